@@ -1,0 +1,94 @@
+#pragma once
+// The fixed-function device over OpenGL 3.3 core (libepoxy) in an SDL2 window.
+//
+// Each frame is drawn into an off-screen target of exactly the back-buffer size (depth 32, else
+// 24 with stencil, else 16 bits; 4x multisampled when anti-aliasing is asked and the driver
+// allows it). Present() scales that target into the window keeping its shape, with black bars
+// where the shapes differ, then swaps.
+//
+// Conventions kept from the classic device: row-vector matrices, clip z from 0 to 1,
+// counter-clockwise triangles (as seen on screen) culled, texture v = 0 at the image's top row,
+// per-vertex fixed-function lighting without specular.
+//
+// Usage:
+//   GlDevice::PrepareWindowAttributes();              // before SDL_CreateWindow(...
+//   SDL_WINDOW_OPENGL) auto device = GlDevice::Create(window, MakeDeviceParams(ResWidth, ResHeight,
+//   AntiAlias));
+//   ... device->Clear(...); device->BeginScene(); ...; device->EndScene(); device->Present();
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/gl/device_params.h"
+
+namespace bw {
+
+// True when the driver offers multisampled targets of 2 samples or more. Needs SDL video to be
+// initialised; opens and closes a hidden window of its own.
+bool CheckForFSAA();
+
+class GlDevice final : public Device {
+public:
+    // Window attributes for a 3.3 core context; call before creating the window.
+    static void PrepareWindowAttributes();
+    // Makes the context and the off-screen target. Throws DeviceError naming the back-buffer
+    // size and the reason.
+    static std::unique_ptr<GlDevice> Create(SDL_Window* window, const DeviceParams& params);
+
+    ~GlDevice() override;
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    // What creation got.
+    bool VsyncOn() const { return vsyncOn_; }
+    int Samples() const { return samples_; }  // 0 = no multisampling
+    DepthFormat DepthBufferFormat() const { return depthFormat_; }
+    int Width() const { return params_.width; }
+    int Height() const { return params_.height; }
+
+    // The off-screen target as drawn so far, RGBA8, rows top to bottom.
+    ImageData ReadBackBuffer();
+
+    // Re-apply every GL state before every draw instead of only what changed (to catch a stale
+    // state cache).
+    void SetForceAllStates(bool on) { forceAll_ = on; }
+
+    void SetRenderState(RenderState state, std::uint32_t value) override;
+    void SetTextureStageState(int stage, TextureStageState state, std::uint32_t value) override;
+    void SetTransform(TransformState state, const Matrix& matrix) override;
+    void SetMaterial(const MaterialRecord& material) override;
+    void SetLight(int index, const LightRecord& light) override;
+    void LightEnable(int index, bool on) override;
+    void SetTexture(int stage, TextureHandle texture) override;
+    void SetVertexFormat(std::uint32_t fvf) override;
+
+    void Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint32_t stencil) override;
+    void BeginScene() override;
+    void EndScene() override;
+    void Present() override;
+
+    void DrawSubset(MeshHandle mesh, int subset) override;
+    void DrawScreenStrip(int primitiveCount, const ScreenVertex* vertices) override;
+
+    TextureHandle CreateTexture(const ImageData& image) override;
+    MeshHandle CreateMesh(const MeshData& mesh) override;
+
+    struct Impl;  // GL objects and the state cache; internal to gl_device.cpp
+
+private:
+    explicit GlDevice(SDL_Window* window, const DeviceParams& params);
+
+    SDL_Window* window_;
+    DeviceParams params_;
+    std::unique_ptr<Impl> impl_;
+    bool vsyncOn_ = false;
+    int samples_ = 0;
+    DepthFormat depthFormat_ = DepthFormat::None;
+    bool forceAll_ = false;
+};
+
+}  // namespace bw

@@ -1,0 +1,154 @@
+#pragma once
+// A Device that draws nothing: it keeps the state it was handed and a log of every call, and
+// hands out texture and mesh handles. Tests of the scene, the frame and the overlays read it
+// instead of pixels.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace bw {
+
+class RecordingDevice : public Device {
+public:
+    enum class Call {
+        SetRenderState,
+        SetTextureStageState,
+        SetTransform,
+        SetMaterial,
+        SetLight,
+        LightEnable,
+        SetTexture,
+        SetVertexFormat,
+        Clear,
+        BeginScene,
+        EndScene,
+        Present,
+        DrawSubset,
+        DrawScreenStrip,
+        CreateTexture,
+        CreateMesh,
+    };
+
+    // One call as made. Fields not used by a call stay 0.
+    struct Record {
+        Call call{};
+        std::uint32_t a = 0;  // state number, light/stage index, flags, handle, primitive count
+        std::uint32_t b = 0;  // value, subset, colour, on (1/0)
+        int stage = 0;
+        Matrix matrix{};  // SetTransform
+        MaterialRecord material{};
+        LightRecord light{};
+        std::vector<ScreenVertex> vertices;  // DrawScreenStrip
+    };
+
+    // The state as last set (what a real device would draw with now).
+    std::map<RenderState, std::uint32_t> renderStates;
+    std::map<std::pair<int, TextureStageState>, std::uint32_t> stageStates;
+    std::map<TransformState, Matrix> transforms;
+    MaterialRecord material{};
+    std::array<LightRecord, 5> lights{};
+    std::array<bool, 5> lightOn{};
+    std::array<TextureHandle, 8> textures{};
+    std::uint32_t vertexFormat = 0;
+
+    std::vector<Record> log;
+    std::vector<ImageData> createdTextures;  // handle h is createdTextures[h - 1]
+    std::vector<MeshData> createdMeshes;     // handle h is createdMeshes[h - 1]
+
+    // Failure injection: the next creation throws DeviceError.
+    bool failNextCreate = false;
+
+    std::uint32_t RenderStateOr(RenderState s, std::uint32_t fallback) const {
+        auto it = renderStates.find(s);
+        return it == renderStates.end() ? fallback : it->second;
+    }
+    std::uint32_t StageStateOr(int stage, TextureStageState s, std::uint32_t fallback) const {
+        auto it = stageStates.find({stage, s});
+        return it == stageStates.end() ? fallback : it->second;
+    }
+    // Calls of one kind, in order.
+    std::vector<Record> CallsOf(Call call) const {
+        std::vector<Record> r;
+        for (const Record& rec : log)
+            if (rec.call == call) r.push_back(rec);
+        return r;
+    }
+    void ClearLog() { log.clear(); }
+
+    void SetRenderState(RenderState state, std::uint32_t value) override {
+        renderStates[state] = value;
+        Add({.call = Call::SetRenderState, .a = static_cast<std::uint32_t>(state), .b = value});
+    }
+    void SetTextureStageState(int stage, TextureStageState state, std::uint32_t value) override {
+        stageStates[{stage, state}] = value;
+        Add({.call = Call::SetTextureStageState,
+             .a = static_cast<std::uint32_t>(state),
+             .b = value,
+             .stage = stage});
+    }
+    void SetTransform(TransformState state, const Matrix& matrix) override {
+        transforms[state] = matrix;
+        Add({.call = Call::SetTransform, .a = static_cast<std::uint32_t>(state), .matrix = matrix});
+    }
+    void SetMaterial(const MaterialRecord& m) override {
+        material = m;
+        Add({.call = Call::SetMaterial, .material = m});
+    }
+    void SetLight(int index, const LightRecord& light) override {
+        if (index >= 0 && index < 5) lights[index] = light;
+        Add({.call = Call::SetLight, .a = static_cast<std::uint32_t>(index), .light = light});
+    }
+    void LightEnable(int index, bool on) override {
+        if (index >= 0 && index < 5) lightOn[index] = on;
+        Add({.call = Call::LightEnable, .a = static_cast<std::uint32_t>(index), .b = on ? 1u : 0u});
+    }
+    void SetTexture(int stage, TextureHandle texture) override {
+        if (stage >= 0 && stage < 8) textures[stage] = texture;
+        Add({.call = Call::SetTexture, .a = texture, .stage = stage});
+    }
+    void SetVertexFormat(std::uint32_t fvf) override {
+        vertexFormat = fvf;
+        Add({.call = Call::SetVertexFormat, .a = fvf});
+    }
+    void Clear(std::uint32_t flags, std::uint32_t colour, float, std::uint32_t) override {
+        Add({.call = Call::Clear, .a = flags, .b = colour});
+    }
+    void BeginScene() override { Add({.call = Call::BeginScene}); }
+    void EndScene() override { Add({.call = Call::EndScene}); }
+    void Present() override { Add({.call = Call::Present}); }
+    void DrawSubset(MeshHandle mesh, int subset) override {
+        Add({.call = Call::DrawSubset, .a = mesh, .b = static_cast<std::uint32_t>(subset)});
+    }
+    void DrawScreenStrip(int primitiveCount, const ScreenVertex* vertices) override {
+        Record r{.call = Call::DrawScreenStrip, .a = static_cast<std::uint32_t>(primitiveCount)};
+        if (vertices && primitiveCount > 0)
+            r.vertices.assign(vertices, vertices + primitiveCount + 2);
+        Add(std::move(r));
+    }
+    TextureHandle CreateTexture(const ImageData& image) override {
+        if (std::exchange(failNextCreate, false))
+            throw DeviceError("RecordingDevice: texture creation failed (injected)");
+        createdTextures.push_back(image);
+        const auto handle = static_cast<TextureHandle>(createdTextures.size());
+        Add({.call = Call::CreateTexture, .a = handle});
+        return handle;
+    }
+    MeshHandle CreateMesh(const MeshData& mesh) override {
+        if (std::exchange(failNextCreate, false))
+            throw DeviceError("RecordingDevice: mesh creation failed (injected)");
+        createdMeshes.push_back(mesh);
+        const auto handle = static_cast<MeshHandle>(createdMeshes.size());
+        Add({.call = Call::CreateMesh, .a = handle});
+        return handle;
+    }
+
+private:
+    void Add(Record r) { log.push_back(std::move(r)); }
+};
+
+}  // namespace bw
