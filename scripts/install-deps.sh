@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Brasswood need; only the
+# missing ones, through sudo when not root.
+set -euo pipefail
+
+build=(build-essential cmake ninja-build pkg-config clang
+       libsdl2-dev libepoxy-dev libassimp-dev libopenal-dev libmpg123-dev libimgui-dev libstb-dev
+       libgtest-dev libgmock-dev libbenchmark-dev)
+# Headless display, input and sound for the tests.
+headless=(xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1 mesa-utils xdotool imagemagick
+          x11-utils x11-xserver-utils openbox lame sox libsox-fmt-mp3 mpg123 time)
+
+wanted=("${build[@]}")
+[[ "${1:-}" == "--tests" ]] && wanted+=("${headless[@]}")
+
+missing=()
+for package in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

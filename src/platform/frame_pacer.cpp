@@ -1,0 +1,27 @@
+#include "platform/frame_pacer.h"
+
+namespace bw {
+
+std::int64_t FramePacer::WaitForNextFrame() {
+    if (!enabled_) return 0;
+    const std::int64_t now = clock_.NowUs();
+    if (!started_) {
+        started_ = true;
+        anchorUs_ = now;
+        frame_ = 0;
+    }
+    ++frame_;
+    // Due time of this slot; computed from the anchor so rounding never accumulates.
+    std::int64_t due = anchorUs_ + frame_ * 1'000'000 / kFramesPerSecond;
+    constexpr std::int64_t kPeriodUs = 1'000'000 / kFramesPerSecond;
+    if (now - due > kPeriodUs) {
+        anchorUs_ = now;
+        frame_ = 0;
+        return 0;
+    }
+    if (due <= now) return 0;
+    clock_.SleepUntilUs(due);
+    return due - now;
+}
+
+}  // namespace bw

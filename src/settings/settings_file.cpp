@@ -1,0 +1,245 @@
+#include "settings/settings_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+namespace bw {
+namespace {
+
+constexpr int kLineCount = 20;
+
+std::string_view Trim(std::string_view text) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// A plain decimal number with optional sign, fraction and exponent, blanks around it allowed.
+std::optional<double> ParseNumber(std::string_view text) {
+    text = Trim(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
+        return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+// The line buffer shared by all fields: a failed read keeps the previous text; the untouched
+// start value converts to zero without failing, any other text must convert.
+struct LineBuffer {
+    std::string text;
+    bool pristine = true;
+
+    std::optional<double> Number() const {
+        if (pristine) return 0.0;
+        return ParseNumber(text);
+    }
+    std::optional<float> Float() const {
+        auto n = Number();
+        if (!n || std::fabs(*n) > std::numeric_limits<float>::max()) return std::nullopt;
+        return static_cast<float>(*n);
+    }
+    std::optional<std::int16_t> Int16() const {
+        auto n = Number();
+        if (!n) return std::nullopt;
+        const double rounded = std::nearbyint(*n);  // ties to even
+        if (rounded < -32768.0 || rounded > 32767.0) return std::nullopt;
+        return static_cast<std::int16_t>(rounded);
+    }
+    std::optional<bool> Bool() const {
+        if (auto n = Number()) return *n != 0.0;
+        const std::string word = Lower(Trim(text));
+        if (word == "true") return true;
+        if (word == "false") return false;
+        return std::nullopt;
+    }
+};
+
+// Lines end with CR LF, LF or CR; a last line without an end still counts.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::string FormatNumber(double value) {
+    std::string out = value < 0 ? "-" : " ";
+    const double magnitude = std::fabs(value);
+    char digits[64];
+    std::to_chars_result r;
+    if (magnitude == std::floor(magnitude) && magnitude < 1e15)
+        r = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(magnitude));
+    else
+        r = std::to_chars(digits, digits + sizeof digits, static_cast<float>(magnitude));
+    out.append(digits, r.ptr);
+    out += " \r\n";
+    return out;
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+GameSettings LoadSettingsFromMemory(std::optional<std::string_view> fileText) {
+    GameSettings s;
+    const auto lines = fileText ? SplitLines(*fileText) : std::vector<std::string_view>{};
+    LineBuffer buffer;
+    int next = 0;
+    const auto readLine = [&] {
+        if (next < static_cast<int>(lines.size())) {
+            buffer.text = std::string(lines[static_cast<std::size_t>(next)]);
+            buffer.pristine = false;
+        }
+        ++next;
+    };
+    const auto readFloat = [&](float& field) {
+        readLine();
+        if (auto v = buffer.Float()) field = *v;
+    };
+    const auto readBool = [&](bool& field) {
+        readLine();
+        if (auto v = buffer.Bool()) field = *v;
+    };
+    const auto readInt16 = [&](std::int16_t& field) {
+        readLine();
+        if (auto v = buffer.Int16()) field = *v;
+    };
+
+    readFloat(s.ResWidth);
+    readFloat(s.ResHeight);
+    readLine();
+    if (auto n = buffer.Number()) {
+        s.MaxTexSize = (std::floor(*n) + 1.0) * 256.0;
+        if (s.MaxTexSize > s.ResWidth && s.MaxTexSize > s.ResHeight) s.MaxTexSize = s.ResWidth;
+    }
+    for (bool* option : {&s.AntiAlias, &s.AnnouncersOn, &s.SoundFxOn, &s.MusicOn}) readBool(*option);
+    for (std::int16_t* field : {&s.BtnP1Cock, &s.BtnP1Fire, &s.BtnP2Cock, &s.BtnP2Fire,
+                                &s.KeyP1Cock, &s.KeyP1Fire, &s.KeyP2Cock, &s.KeyP2Fire,
+                                &s.KeyStart1, &s.KeyStart2, &s.KeyCoinUp, &s.KeyViewChange,
+                                &s.KeyExit})
+        readInt16(*field);
+    static_assert(kLineCount == 20);
+    return s;
+}
+
+GameSettings loadcfg(const std::filesystem::path& programFolder) {
+    const auto text = ReadWholeFile(programFolder / kSettingsFileName);
+    if (!text) return LoadSettingsFromMemory(std::nullopt);
+    return LoadSettingsFromMemory(std::string_view(*text));
+}
+
+std::optional<std::pair<float, float>> ParseResolution(std::string_view text) {
+    const std::string lower = Lower(text);
+    const auto x = lower.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    const auto secondEnd = lower.find('x', x + 1);
+    const auto first = ParseNumber(std::string_view(lower).substr(0, x));
+    const auto second = ParseNumber(std::string_view(lower).substr(
+        x + 1, secondEnd == std::string::npos ? std::string::npos : secondEnd - x - 1));
+    if (!first || !second) return std::nullopt;
+    const double limit = std::numeric_limits<float>::max();
+    if (std::fabs(*first) > limit || std::fabs(*second) > limit) return std::nullopt;
+    return std::pair{static_cast<float>(*first), static_cast<float>(*second)};
+}
+
+std::string FormatSettingsFile(float resWidth, float resHeight, const SettingsDialogValues& v,
+                               const GameSettings& k) {
+    std::string out;
+    for (double n : {static_cast<double>(resWidth), static_cast<double>(resHeight),
+                     static_cast<double>(v.texturePosition), v.antiAlias ? 1.0 : 0.0,
+                     v.announcers ? 1.0 : 0.0, v.soundFx ? 1.0 : 0.0, v.music ? 1.0 : 0.0,
+                     static_cast<double>(v.btnP1Cock), static_cast<double>(v.btnP1Fire),
+                     static_cast<double>(v.btnP2Cock), static_cast<double>(v.btnP2Fire)})
+        out += FormatNumber(n);
+    for (std::int16_t key : {k.KeyP1Cock, k.KeyP1Fire, k.KeyP2Cock, k.KeyP2Fire, k.KeyStart1,
+                             k.KeyStart2, k.KeyCoinUp, k.KeyViewChange, k.KeyExit})
+        out += FormatNumber(key);
+    return out;
+}
+
+std::optional<std::string> savecfg(const std::filesystem::path& programFolder,
+                                   const SettingsDialogValues& values, GameSettings& settings) {
+    const auto resolution = ParseResolution(values.resolutionText);
+    if (!resolution)
+        return "The resolution \"" + values.resolutionText +
+               "\" is not two numbers like 1024x768; nothing was saved.";
+
+    const std::string text = FormatSettingsFile(resolution->first, resolution->second, values, settings);
+    const auto target = programFolder / kSettingsFileName;
+    const auto temporary = programFolder / (std::string(kSettingsFileName) + ".tmp." + std::to_string(getpid()));
+    const auto fail = [&](const char* what) -> std::optional<std::string> {
+        const std::string reason = std::strerror(errno);
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return std::string("Could not save ") + target.string() + " (" + what + ": " + reason +
+               "); the old settings are kept.";
+    };
+
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot create a file in that folder");
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return fail("write failed");
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        return fail("flush failed");
+    }
+    if (::close(fd) != 0) return fail("close failed");
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail("rename failed");
+    // Make the rename itself durable.
+    const int dir = ::open(programFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    settings.ResWidth = resolution->first;
+    settings.ResHeight = resolution->second;
+    return std::nullopt;
+}
+
+}  // namespace bw

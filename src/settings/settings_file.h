@@ -1,0 +1,47 @@
+#pragma once
+// "bwd.cfg": 20 lines of plain text, one number a line, each line " 640 " or "-1 " and CR LF.
+//   1 ResWidth  2 ResHeight  3 texture quality list position (0 Low, 1 Medium, 2 High, -1 none)
+//   4..7 AntiAlias, AnnouncersOn, SoundFxOn, MusicOn (1 / 0)
+//   8..11 mouse buttons: P1 cock, P1 fire, P2 cock, P2 fire (list position 0..3)
+//   12..20 keys: P1 cock, P1 fire, P2 cock, P2 fire, start 1, start 2, coin, view change, exit
+// The reader never fails: a line that is missing or does not convert leaves its field as it
+// was, and a short file repeats its last line for the fields after it.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/game_settings.h"
+
+namespace bw {
+
+inline constexpr const char* kSettingsFileName = "bwd.cfg";
+
+// Reads settings text into a zeroed record.
+GameSettings LoadSettingsFromMemory(std::optional<std::string_view> fileText);
+
+// Reads "bwd.cfg" in the program folder into GameSettings. A missing file gives the zero record.
+GameSettings loadcfg(const std::filesystem::path& programFolder);
+
+// What the settings dialog holds when the player saves.
+struct SettingsDialogValues {
+    std::string resolutionText;  // "1024x768", "1280 X 1024", ...
+    int texturePosition = -1;    // list position, -1 none
+    bool antiAlias = false, announcers = false, soundFx = false, music = false;
+    int btnP1Cock = -1, btnP1Fire = -1, btnP2Cock = -1, btnP2Fire = -1;  // list positions
+};
+
+// Splits "W x H" (any case, blanks allowed) into two numbers; nullopt when it does not.
+std::optional<std::pair<float, float>> ParseResolution(std::string_view text);
+
+// The 20-line file text for these values and the key codes of settings.
+std::string FormatSettingsFile(float resWidth, float resHeight, const SettingsDialogValues& values,
+                               const GameSettings& keys);
+
+// Stores the resolution into settings and writes "bwd.cfg" atomically (temporary file in the
+// same folder, flushed, renamed over the old one). On failure returns a message for the player
+// and leaves both the file and settings as they were.
+std::optional<std::string> savecfg(const std::filesystem::path& programFolder,
+                                   const SettingsDialogValues& values, GameSettings& settings);
+
+}  // namespace bw

@@ -1,0 +1,249 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace bw {
+namespace {
+
+std::string Lines(std::initializer_list<const char*> lines, const char* end = "\r\n") {
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + end;
+    return text;
+}
+
+const std::string kDefaultFile = Lines({" 640 ", " 480 ", " 1 ", " 0 ", " 1 ", " 1 ", " 1 ", " 0 ",
+                                        " 1 ", " 0 ", " 1 ", " 65 ", " 83 ", " 75 ", " 76 ", " 49 ",
+                                        " 50 ", " 53 ", " 86 ", " 27 "});
+
+TEST(SettingsRead, ReadsEveryFieldOfAWrittenFile) {
+    const GameSettings s = LoadSettingsFromMemory(kDefaultFile);
+    EXPECT_EQ(s.ResWidth, 640);
+    EXPECT_EQ(s.ResHeight, 480);
+    EXPECT_EQ(s.MaxTexSize, 512);
+    EXPECT_FALSE(s.AntiAlias);
+    EXPECT_TRUE(s.AnnouncersOn && s.SoundFxOn && s.MusicOn);
+    EXPECT_EQ(s.BtnP1Cock, 0);
+    EXPECT_EQ(s.BtnP1Fire, 1);
+    EXPECT_EQ(s.BtnP2Cock, 0);
+    EXPECT_EQ(s.BtnP2Fire, 1);
+    EXPECT_EQ(s.KeyP1Cock, 65);
+    EXPECT_EQ(s.KeyP2Fire, 76);
+    EXPECT_EQ(s.KeyCoinUp, 53);
+    EXPECT_EQ(s.KeyExit, 27);
+}
+
+TEST(SettingsRead, WriteThenReadRoundTrips) {
+    GameSettings keys = LoadSettingsFromMemory(kDefaultFile);
+    keys.KeyViewChange = 112;
+    SettingsDialogValues values{.resolutionText = "1024x768", .texturePosition = 2,
+                                .antiAlias = true, .announcers = false, .soundFx = true,
+                                .music = false, .btnP1Cock = 3, .btnP1Fire = 2, .btnP2Cock = 1,
+                                .btnP2Fire = 0};
+    const GameSettings back = LoadSettingsFromMemory(FormatSettingsFile(1024, 768, values, keys));
+    EXPECT_EQ(back.ResWidth, 1024);
+    EXPECT_EQ(back.ResHeight, 768);
+    EXPECT_EQ(back.MaxTexSize, 768);
+    EXPECT_TRUE(back.AntiAlias);
+    EXPECT_FALSE(back.AnnouncersOn);
+    EXPECT_TRUE(back.SoundFxOn);
+    EXPECT_FALSE(back.MusicOn);
+    EXPECT_EQ(back.BtnP1Cock, 3);
+    EXPECT_EQ(back.BtnP2Fire, 0);
+    EXPECT_EQ(back.KeyViewChange, 112);
+    EXPECT_EQ(back.KeyExit, 27);
+}
+
+TEST(SettingsWrite, NumbersHaveALeadingSignOrBlankAndOneTrailingBlank) {
+    GameSettings keys{};
+    keys.KeyExit = 27;
+    SettingsDialogValues values{.resolutionText = "", .texturePosition = -1};
+    const std::string text = FormatSettingsFile(640, 480, values, keys);
+    EXPECT_EQ(text.substr(0, 19), " 640 \r\n 480 \r\n-1 \r\n");
+    EXPECT_EQ(text.substr(text.size() - 6), " 27 \r\n");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 20);
+}
+
+struct TexCase {
+    const char* width;
+    const char* height;
+    const char* quality;
+    double expected;
+};
+
+class MaxTexSizeTest : public ::testing::TestWithParam<TexCase> {};
+
+TEST_P(MaxTexSizeTest, FollowsTheQualityAndTheScreen) {
+    const auto& c = GetParam();
+    const GameSettings s = LoadSettingsFromMemory(Lines({c.width, c.height, c.quality}));
+    EXPECT_EQ(s.MaxTexSize, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MaxTexSizeTest,
+                         ::testing::Values(TexCase{"320", "240", "1", 320},
+                                           TexCase{"320", "240", "2", 320},
+                                           TexCase{"640", "480", "2", 640},
+                                           TexCase{"640", "480", "1", 512},
+                                           TexCase{"640", "480", "0", 256},
+                                           TexCase{"1024", "768", "2", 768},
+                                           TexCase{"640", "480", "-1", 0},
+                                           TexCase{"480", "640", "2", 480}));
+
+TEST(SettingsRead, AShortFileRepeatsItsLastLine) {
+    const GameSettings s = LoadSettingsFromMemory(Lines({"800", "600"}));
+    EXPECT_EQ(s.ResWidth, 800);
+    EXPECT_EQ(s.ResHeight, 600);
+    EXPECT_EQ(s.MaxTexSize, 800);
+    EXPECT_TRUE(s.AntiAlias && s.AnnouncersOn && s.SoundFxOn && s.MusicOn);
+    EXPECT_EQ(s.BtnP2Fire, 600);
+    EXPECT_EQ(s.KeyP1Cock, 600);
+    EXPECT_EQ(s.KeyExit, 600);
+}
+
+TEST(SettingsRead, MissingAndEmptyFilesGiveTheZeroRecord) {
+    const GameSettings none = LoadSettingsFromMemory(std::nullopt);
+    EXPECT_EQ(none, GameSettings{});
+    EXPECT_EQ(LoadSettingsFromMemory(""), GameSettings{});
+}
+
+TEST(SettingsRead, OptionsReadNumbersAndTheWordsTrueAndFalse) {
+    const GameSettings s = LoadSettingsFromMemory(
+        Lines({"640", "480", "1", "True", "false", "maybe", "-1", "0", "0", "0", "0"}));
+    EXPECT_TRUE(s.AntiAlias);
+    EXPECT_FALSE(s.AnnouncersOn);
+    EXPECT_FALSE(s.SoundFxOn);  // not a number nor a word it knows: stays false
+    EXPECT_TRUE(s.MusicOn);
+}
+
+TEST(SettingsRead, BadLinesKeepTheFieldAndTheNextLineReadsNormally) {
+    const GameSettings s = LoadSettingsFromMemory(
+        Lines({"wide", "", "1", "0", "0", "0", "0", "2.5", "3.5", "40000", " 1 "}));
+    EXPECT_EQ(s.ResWidth, 0);
+    EXPECT_EQ(s.ResHeight, 0);
+    EXPECT_EQ(s.BtnP1Cock, 2);   // halves round to even
+    EXPECT_EQ(s.BtnP1Fire, 4);
+    EXPECT_EQ(s.BtnP2Cock, 0);   // out of 16-bit range: kept
+    EXPECT_EQ(s.BtnP2Fire, 1);
+}
+
+TEST(SettingsRead, LinesEndedByLineFeedsAloneAlsoRead) {
+    std::string text = kDefaultFile;
+    std::erase(text, '\r');
+    EXPECT_EQ(LoadSettingsFromMemory(text), LoadSettingsFromMemory(kDefaultFile));
+}
+
+TEST(SettingsRead, LinesAfterTheTwentiethAreIgnored) {
+    EXPECT_EQ(LoadSettingsFromMemory(kDefaultFile + " 99 \r\n 98 \r\n"),
+              LoadSettingsFromMemory(kDefaultFile));
+}
+
+TEST(SettingsRead, RandomBytesNeverCrashTheReader) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        std::string text(random() % 300, '\0');
+        for (char& c : text) c = static_cast<char>(random() % 256);
+        // A few well-formed-looking lines now and then.
+        if (i % 3 == 0) text = " 1e30 \r\n-1e400\r\n.\r\n+\r\n" + text;
+        (void)LoadSettingsFromMemory(text);
+    }
+}
+
+struct ResolutionCase {
+    const char* text;
+    bool ok;
+    float width, height;
+};
+
+class ResolutionTest : public ::testing::TestWithParam<ResolutionCase> {};
+
+TEST_P(ResolutionTest, SplitsAtEveryX) {
+    const auto& c = GetParam();
+    const auto parsed = ParseResolution(c.text);
+    ASSERT_EQ(parsed.has_value(), c.ok) << c.text;
+    if (c.ok) {
+        EXPECT_EQ(parsed->first, c.width);
+        EXPECT_EQ(parsed->second, c.height);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ResolutionTest,
+                         ::testing::Values(ResolutionCase{"800x600", true, 800, 600},
+                                           ResolutionCase{"800X600", true, 800, 600},
+                                           ResolutionCase{" 1024 X 768 ", true, 1024, 768},
+                                           ResolutionCase{"1280x1024x32", true, 1280, 1024},
+                                           ResolutionCase{"1280", false, 0, 0},
+                                           ResolutionCase{"widexhigh", false, 0, 0},
+                                           ResolutionCase{"x600", false, 0, 0}));
+
+class SettingsFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/bwcfgXXXXXX";
+        folder_ = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        chmod(folder_.c_str(), 0755);
+        std::filesystem::remove_all(folder_);
+    }
+    std::string Read() const {
+        std::ifstream in(folder_ / "bwd.cfg", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void Write(const std::string& text) const {
+        std::ofstream(folder_ / "bwd.cfg", std::ios::binary) << text;
+    }
+    std::filesystem::path folder_;
+};
+
+TEST_F(SettingsFolder, SaveWritesTheFileAndLoadReadsItBack) {
+    GameSettings settings = LoadSettingsFromMemory(kDefaultFile);
+    const SettingsDialogValues values{.resolutionText = "1280X1024", .texturePosition = 1,
+                                      .announcers = true, .soundFx = true, .music = true,
+                                      .btnP1Cock = 0, .btnP1Fire = 1, .btnP2Cock = 0,
+                                      .btnP2Fire = 1};
+    ASSERT_EQ(savecfg(folder_, values, settings), std::nullopt);
+    EXPECT_EQ(settings.ResWidth, 1280);
+    const GameSettings back = loadcfg(folder_);
+    EXPECT_EQ(back.ResWidth, 1280);
+    EXPECT_EQ(back.ResHeight, 1024);
+    EXPECT_EQ(back.KeyCoinUp, 53);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1)
+        << "no temporary file is left behind";
+}
+
+TEST_F(SettingsFolder, BadResolutionLeavesTheOldFileUntouched) {
+    Write(kDefaultFile);
+    GameSettings settings = LoadSettingsFromMemory(kDefaultFile);
+    const auto error = savecfg(folder_, {.resolutionText = "big"}, settings);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("big"), std::string::npos);
+    EXPECT_EQ(Read(), kDefaultFile);
+    EXPECT_EQ(settings.ResWidth, 640);
+}
+
+TEST_F(SettingsFolder, UnwritableFolderKeepsTheOldFileAndSaysWhy) {
+    if (geteuid() == 0) {
+        // Root writes anywhere; a folder that does not exist stands in for one we cannot write.
+        GameSettings settings{};
+        const auto error = savecfg(folder_ / "missing", {.resolutionText = "640x480"}, settings);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_NE(error->find("bwd.cfg"), std::string::npos);
+        return;
+    }
+    Write(kDefaultFile);
+    chmod(folder_.c_str(), 0555);
+    GameSettings settings{};
+    const auto error = savecfg(folder_, {.resolutionText = "800x600"}, settings);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(Read(), kDefaultFile);
+}
+
+}  // namespace
+}  // namespace bw
