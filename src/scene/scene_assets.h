@@ -1,0 +1,72 @@
+#pragma once
+// Everything the frame draws, loaded once at start-up: the floor, needle and cabinet meshes with
+// their materials and textures, the score-display and marquee image sets, and the six overlay
+// panels. Lives as long as the main window; nothing is reloaded or resized while the game runs.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/assets/asset_loaders.h"  // AssetError
+#include "platform/device.h"
+#include "settings/game_settings.h"
+
+namespace bw {
+
+using ScreenQuad = std::array<ScreenVertex, 4>;  // top-left, top-right, bottom-left, bottom-right
+
+struct SceneAssets {
+    // Per-mesh arrays hold one element per subset plus a last one that stays empty.
+    MeshHandle FloorMesh = 0;
+    std::int32_t FloorMaterialCount = 0;
+    std::vector<MaterialRecord> FloorMaterials;
+    std::vector<TextureHandle> FloorTextures;  // 0 where a subset has no texture
+
+    MeshHandle NeedleMesh = 0;
+    std::int32_t NeedleMaterialCount = 0;
+    std::vector<MaterialRecord> NeedleMaterials;
+
+    MeshHandle CabinetMesh = 0;
+    std::int32_t CabinetMaterialCount = 0;
+    std::vector<MaterialRecord> CabinetMaterials;
+    std::vector<TextureHandle> CabinetTextures;
+    std::vector<std::string> CabinetTexturePaths;  // full path, "" where a subset names none
+
+    // 0 = the subset's own image, 1..10 = "_1".."_10", 11 = draw signal / game over.
+    std::array<TextureHandle, 12> DisplayTextures{};
+    std::array<TextureHandle, 12> MarqueeTextures{};
+    std::int16_t P1DisplaySubset = 0;
+    std::int16_t P2DisplaySubset = 0;
+    std::int16_t MarqueeSubset = 0;
+
+    TextureHandle Logo1Texture = 0, Logo2Texture = 0, CoinTexture = 0, PressStartTexture = 0,
+                  P1ScreenTexture = 0, P2ScreenTexture = 0;
+    ScreenQuad Logo1Quad{}, Logo2Quad{}, CoinQuad{}, PressStartQuad{}, P1ScreenQuad{},
+        P2ScreenQuad{};
+};
+
+// Loads the scene from programFolder (no trailing separator): "/models/floor/floor.x",
+// "/models/needle/needle.x", "/models/brasswood/brasswood.x" with the textures their
+// materials name and the display and marquee sets, then the overlays in "/graphics/".
+// Textures are capped at settings.MaxTexSize per edge; overlays are sized from ResWidth and
+// ResHeight. Returns false only when the cabinet mesh loads but holds no triangles (nothing
+// after it is loaded). Throws AssetError naming the file and the reason when a mesh or
+// picture is missing, unreadable or of no known kind, and DeviceError from the device.
+bool InitGeometry(Device& device, const GameSettings& settings, const std::string& programFolder,
+                  SceneAssets& assets);
+
+ScreenVertex MakeScreenVertex(float x, float y, float z, float rhw, std::uint32_t colour,
+                              std::uint32_t specular, float tu, float tv);
+
+// The texture edge rule: each edge of a "W|H" size is the smaller of itself and maxTexSize.
+// Throws AssetError (naming path) when the size has no width part.
+void TextureEdge(const std::string& size, double maxTexSize, const std::string& path,
+                 std::int32_t& width, std::int32_t& height);
+
+// The last piece of a material's texture name after every "\" ("/" is kept).
+std::string TextureNameOf(const std::string& storedName);
+
+// True when path names a normal file that is not hidden (its name does not begin with ".").
+bool FileFound(const std::string& path);
+
+}  // namespace bw
