@@ -8,7 +8,7 @@ build=(build-essential cmake ninja-build pkg-config clang
        libgtest-dev libgmock-dev libbenchmark-dev)
 # Headless display, input and sound for the tests.
 headless=(xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1 mesa-utils xdotool imagemagick
-          x11-utils x11-xserver-utils openbox lame sox libsox-fmt-mp3 mpg123 time)
+          x11-utils x11-xserver-utils openbox lame sox libsox-fmt-mp3 mpg123 time python3-numpy python3-pil)
 
 wanted=("${build[@]}")
 [[ "${1:-}" == "--tests" ]] && wanted+=("${headless[@]}")

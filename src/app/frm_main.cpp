@@ -1,84 +1,181 @@
 #include "app/frm_main.h"
 
-#include <epoxy/gl.h>
-
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "audio/setup_sounds.h"
+#include "render/frame.h"
 
 namespace bw {
 namespace {
+
 bool FrameCapLifted() {
     const char* value = std::getenv("BRASSWOOD_UNCAPPED");
     return value && *value && *value != '0';
 }
-}  // namespace
 
-FrmMain::FrmMain(std::filesystem::path programFolder, GameSettings& settings, Clock& clock)
-    : programFolder_(std::move(programFolder)), settings_(settings), clock_(clock),
-      pacer_(clock, !FrameCapLifted()) {}
-
-FrmMain::~FrmMain() {
-    if (glContext_) SDL_GL_DeleteContext(glContext_);
+// A damaged settings file can leave the resolution or the texture limit at zero, which no
+// device can show; start at a size that works and say which setting was replaced.
+void ReplaceUnusableSizes(GameSettings& settings, const std::filesystem::path& folder) {
+    const auto file = (folder / "bwd.cfg").string();
+    const bool usable = settings.ResWidth >= 64 && settings.ResHeight >= 48 &&
+                        settings.ResWidth <= 16384 && settings.ResHeight <= 16384;
+    if (!usable) {
+        std::fprintf(stderr,
+                     "brasswood: %s: the resolution %gx%g (lines 1 and 2) cannot be shown; "
+                     "using 640x480\n",
+                     file.c_str(), static_cast<double>(settings.ResWidth),
+                     static_cast<double>(settings.ResHeight));
+        settings.ResWidth = 640;
+        settings.ResHeight = 480;
+    }
+    if (!(settings.MaxTexSize >= 1)) {
+        std::fprintf(stderr,
+                     "brasswood: %s: no texture quality (line 3); using Medium (512 pixels)\n",
+                     file.c_str());
+        settings.MaxTexSize = 512;
+    }
 }
 
+}  // namespace
+
+FrmMain::FrmMain(std::filesystem::path programFolder, GameSettings& settings, Clock& clock,
+                 std::unique_ptr<SoundChannels> sound, EventTrace& trace)
+    : programFolder_(std::move(programFolder)), settings_(settings), clock_(clock),
+      sound_(std::move(sound)), trace_(trace), pacer_(clock, !FrameCapLifted()),
+      cameras_(state_) {
+    // The match's periodic timers count from now.
+    timers_.SetNow(clock_.TickMs());
+    match_ = std::make_unique<Match>(state_, settings_, *sound_, cameras_, timers_,
+                                     programFolder_.string());
+    match_->SetKillEngine([this] { KillEngine(); });
+    match_->SetMouse(&mouse_);
+    if (trace_.On())
+        match_->SetTrace([this](std::string_view event, std::string_view detail) {
+            trace_.Write(event, detail);
+        });
+}
+
+FrmMain::~FrmMain() = default;
+
 int FrmMain::Load() {
-    state_.SpinAngle = 180.0f;
-    window_ = std::make_unique<SdlWindow>(WindowOptions{
-        .caption = "Brasswood", .clientWidth = 640, .clientHeight = 480, .openGl = true, .fullScreen = true});
+    GlDevice::PrepareWindowAttributes();
+    window_ = std::make_unique<SdlWindow>(WindowOptions{.caption = "Brasswood",
+                                                        .clientWidth = 640,
+                                                        .clientHeight = 480,
+                                                        .openGl = true,
+                                                        .fullScreen = true});
     window_->Show();
     window_->Focus();
-    state_.AttractMode = true;
-    state_.NeedleValue = 107.0f;
-    timers_.SetNow(clock_.TickMs());
+    match_->StartUp();  // SpinAngle 180, SetupCameras, AttractMode, NeedleValue 107
+
     EngineRunning = Initialise();
+
+    // The mouse belongs to the game while the window has the focus.
+    mouse_.SetAcquired((SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0);
+    match_->ShowAttractView();
+    match_->PlayIntro();
+    trace_.Write("ready", "");
+
     if (EngineRunning) RunFrameLoop();
     // Start-up failed: release what exists and end quietly.
+    device_.reset();
+    window_.reset();
     return 1;
 }
 
 bool FrmMain::Initialise() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    glContext_ = SDL_GL_CreateContext(window_->Handle());
-    return glContext_ != nullptr;
+    ReplaceUnusableSizes(settings_, programFolder_);
+    device_ = GlDevice::Create(
+        window_->Handle(), MakeDeviceParams(settings_.ResWidth, settings_.ResHeight, settings_.AntiAlias));
+    ApplyInitialDeviceState(*device_, settings_, transforms_);
+    cameras_.SetDevice(device_.get());
+    if (!InitGeometry(*device_, settings_, programFolder_.string(), assets_)) return false;
+    if (!SetupLights(*device_, lights_)) return false;
+    SetupSounds(*sound_, settings_, programFolder_.string());
+    ChooseFramePacing();
+    return true;
+}
+
+// The needle and the attract spin count frames, so the game runs at 60 frames per second:
+// on a 60 Hz display vertical sync alone paces it; elsewhere the pacer waits for each slot.
+void FrmMain::ChooseFramePacing() {
+    if (FrameCapLifted()) {
+        SDL_GL_SetSwapInterval(0);
+        pacer_.SetEnabled(false);
+        return;
+    }
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_->Handle());
+    const bool sixtyHz = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 &&
+                         mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+    if (device_->VsyncOn() && sixtyHz) {
+        pacer_.SetEnabled(false);
+    } else {
+        if (device_->VsyncOn()) SDL_GL_SetSwapInterval(0);
+        pacer_.SetEnabled(true);
+    }
 }
 
 void FrmMain::RunFrameLoop() {
+    Device& device = *device_;
     while (EngineRunning) {
-        Render();
+        transforms_.WorldMatrix = MatrixMultiply(
+            MatrixMultiply(MatrixIdentity(), MatrixRotationY(DegreesToRadians(state_.SpinAngle))),
+            MatrixScaling(0.2f, 0.2f, 0.2f));
+        device.SetTransform(TransformState::World, transforms_.WorldMatrix);
+        device.LightEnable(0, false);
+        device.LightEnable(1, false);
+        device.LightEnable(2, true);
+        device.LightEnable(3, false);
+        device.LightEnable(4, true);
+        Render(device, assets_, state_, settings_, transforms_);
+        trace_.FramePresented();
         fps_.EndFrame(clock_, state_.Fps);
+        // Waiting here, before the message step, keeps input fresh: a key that arrives while
+        // waiting is handled (and its sound started) at once, not a frame later.
         pacer_.WaitForNextFrame();
         MessageStep();
     }
 }
 
-void FrmMain::Render() {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    SDL_GL_SwapWindow(window_->Handle());
-}
-
+// Pending window events first, in arrival order, then the due timers in their fixed order.
 void FrmMain::MessageStep() {
     PumpEvents(*this);
     timers_.Step(clock_.TickMs());
 }
 
 void FrmMain::OnKey(const KeyEvent& key) {
-    if (!key.down) {
-        const std::int16_t code = key.shift != 0 ? key.shift : key.code;
-        if (code == settings_.KeyExit) KillEngine();
-    }
+    if (trace_.On())
+        trace_.Write("key", std::to_string(key.code) + (key.down ? " down" : " up") +
+                                (key.repeat ? " repeat" : "") + " shift=" + std::to_string(key.shift));
+    if (key.down)
+        match_->Form_KeyDown(key.code, key.shift);
+    else
+        match_->Form_KeyUp(key.code, key.shift);
 }
 
-void FrmMain::OnMouseButton(Uint32, int, bool) {}
-void FrmMain::OnFocus(Uint32, bool) {}
+// Each button event is one buffered mouse event, and its notification is handled at once,
+// in arrival order with the keys.
+void FrmMain::OnMouseButton(Uint32, int button, bool pressed) {
+    mouse_.PushButton(button, pressed);
+    if (trace_.On()) trace_.Write("mouse", std::to_string(button) + (pressed ? " down" : " up"));
+    match_->DirectXEvent8_DXCallback(BufferedMouse::kEventHandle);
+}
+
+// The mouse works again when the window gets the focus back.
+void FrmMain::OnFocus(Uint32, bool gained) { mouse_.SetAcquired(gained); }
 void FrmMain::OnCloseRequest(Uint32) { KillEngine(); }
 void FrmMain::OnQuit() { KillEngine(); }
 
 void FrmMain::KillEngine() {
-    if (glContext_) SDL_GL_DeleteContext(glContext_);
-    glContext_ = nullptr;
+    for (int channel = 1; channel <= 6; ++channel) sound_->TerminateEngine(channel);
+    device_.reset();
+    sound_.reset();  // closes the sound device (a captured mix gets its final header)
     window_.reset();
+    trace_.Write("exit", "");
+    trace_.Flush();
     SDL_Quit();
     std::fflush(nullptr);
     std::_Exit(0);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/event_trace.h"
+#include "audio/open_sound_channels.h"
 #include "app/frm_loading.h"
 #include "app/frm_main.h"
 #include "platform/clock.h"
@@ -29,6 +31,13 @@ bool DisplayAvailable() {
 
 int RunGame(const std::filesystem::path& programFolder, bw::GameSettings& settings) {
     bw::SteadyClock clock;
+    bw::EventTrace trace;
+    // The six sound channels exist from the start of the process. Without a sound device the
+    // game plays silently.
+    std::string whyOff;
+    auto sound = bw::OpenSoundChannels(whyOff);
+    if (!whyOff.empty()) std::fprintf(stderr, "brasswood: sound is off: %s\n", whyOff.c_str());
+    trace.Write("sound", whyOff.empty() ? "on" : "off");
     // The loading window shows for 300 ms; its timer's first tick opens the main window,
     // whose load handler runs the game until the process ends.
     bw::FrmLoading loading(programFolder);
@@ -49,7 +58,7 @@ int RunGame(const std::filesystem::path& programFolder, bw::GameSettings& settin
         clock.SleepUntilUs(clock.NowUs() + 10'000);
         loadingTimers.Step(clock.TickMs());
     }
-    bw::FrmMain main(programFolder, settings, clock);
+    bw::FrmMain main(programFolder, settings, clock, std::move(sound), trace);
     return main.Load();
 }
 
@@ -76,7 +85,7 @@ int main(int argc, char** argv) {
         if (settingsRun) return bw::RunSettingsDialog(programFolder, settings);
         return RunGame(programFolder, settings);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "brasswood: %s\n", error.what());
+        std::fprintf(stderr, "brasswood: cannot start: %s\n", error.what());
         return 1;
     }
 }

@@ -1,0 +1,38 @@
+#pragma once
+// Opt-in traces for the end-to-end tests and the measurements; off unless the environment
+// names a file. BRASSWOOD_TRACE: one line per match event, "<microseconds> <event> <detail>",
+// stamped with the system's monotonic clock (CLOCK_MONOTONIC) so other processes can line it
+// up with their own readings; flushed line by line. BRASSWOOD_FRAME_LOG: the time of every
+// presented frame, kept in memory and written at exit.
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace bw {
+
+std::int64_t MonotonicMicroseconds();
+
+class EventTrace {
+public:
+    EventTrace();
+    ~EventTrace();
+    EventTrace(const EventTrace&) = delete;
+    EventTrace& operator=(const EventTrace&) = delete;
+
+    bool On() const { return file_ != nullptr; }
+    void Write(std::string_view event, std::string_view detail);
+
+    // Frame log.
+    void FramePresented() {
+        if (logFrames_) frameTimes_.push_back(MonotonicMicroseconds());
+    }
+    void Flush();  // writes the frame log; call before the process ends
+
+private:
+    std::FILE* file_ = nullptr;
+    bool logFrames_ = false;
+    std::vector<std::int64_t> frameTimes_;
+};
+
+}  // namespace bw
