@@ -1,0 +1,61 @@
+#include "settings/frm_define.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+#include <utility>
+
+namespace bw {
+namespace {
+
+// Label1 as a 16-bit key code; nullopt for an empty label or text that does not convert.
+std::optional<std::int16_t> LabelAsKeyCode(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (value < -32768 || value > 32767) return std::nullopt;
+    return static_cast<std::int16_t>(value);
+}
+
+}  // namespace
+
+void FrmDefine::Define(std::string_view tag) {
+    defineTarget_ = std::string(tag);
+    if (!open_) {
+        label1_.clear();
+        open_ = true;
+    }
+    ++showRequests_;
+}
+
+void FrmDefine::KeyDown(std::int16_t virtualKey) {
+    if (!open_) return;
+    label1_ = std::to_string(virtualKey);
+}
+
+void FrmDefine::StoreCapturedKey() {
+    if (!open_) return;
+    // Compared in this order, exactly and case-sensitively; the first match wins.
+    const std::array<std::pair<std::string_view, std::int16_t*>, 9> targets = {{
+        {kTagP1Fire, &settings_.KeyP1Fire},
+        {kTagP1Cock, &settings_.KeyP1Cock},
+        {kTagP2Fire, &settings_.KeyP2Fire},
+        {kTagP2Cock, &settings_.KeyP2Cock},
+        {kTagStart1, &settings_.KeyStart1},
+        {kTagStart2, &settings_.KeyStart2},
+        {kTagCoinUp, &settings_.KeyCoinUp},
+        {kTagViewChange, &settings_.KeyViewChange},
+        {kTagExitKey, &settings_.KeyExit},
+    }};
+    for (const auto& [tag, field] : targets) {
+        if (defineTarget_ != tag) continue;
+        if (const auto code = LabelAsKeyCode(label1_)) *field = *code;
+        break;
+    }
+    open_ = false;
+}
+
+}  // namespace bw

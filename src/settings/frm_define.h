@@ -1,0 +1,59 @@
+#pragma once
+// frmDefine, the key-capture window, as behaviour without a window: which action a captured key
+// goes to (DefineTarget), what Label1 shows, whether the window is open, and StoreCapturedKey.
+// The drawing layer shows and hides the real window when IsOpen() changes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "settings/game_settings.h"
+
+namespace bw {
+
+// Action tags of the Define buttons (DefineTarget values).
+inline constexpr std::string_view kTagP1Cock = "p1cock";
+inline constexpr std::string_view kTagP1Fire = "p1fire";
+inline constexpr std::string_view kTagP2Cock = "p2cock";
+inline constexpr std::string_view kTagP2Fire = "p2fire";
+inline constexpr std::string_view kTagStart1 = "start1";
+inline constexpr std::string_view kTagStart2 = "start2";
+inline constexpr std::string_view kTagCoinUp = "coinup";
+inline constexpr std::string_view kTagViewChange = "viewchange";
+inline constexpr std::string_view kTagExitKey = "exitkey";
+
+class FrmDefine {
+public:
+    // Captured keys go into settings at once (they reach the file only when the dialog saves).
+    explicit FrmDefine(GameSettings& settings) : settings_(settings) {}
+
+    // A Define button: DefineTarget = tag, then the window opens with an empty Label1; if it is
+    // already open it keeps its label and is only brought to the front.
+    void Define(std::string_view tag);
+
+    // Key-down while the window has the keyboard: Label1 = the virtual-key code in decimal.
+    void KeyDown(std::int16_t virtualKey);
+    // Key-up, and the close box: both store the key shown.
+    void KeyUp() { StoreCapturedKey(); }
+    void Unload() { StoreCapturedKey(); }
+
+    // Stores Label1 into the setting named by DefineTarget (read now, not when the window
+    // opened), then closes the window. An empty label or an unknown tag stores nothing; a window
+    // that is already closed does nothing.
+    void StoreCapturedKey();
+
+    bool IsOpen() const { return open_; }
+    const std::string& Label1() const { return label1_; }
+    const std::string& DefineTarget() const { return defineTarget_; }
+
+    // Bumped by every Define, so the drawing layer knows to bring the window to the front.
+    int ShowRequests() const { return showRequests_; }
+
+private:
+    GameSettings& settings_;
+    std::string defineTarget_;  // empty until the first Define
+    std::string label1_;
+    bool open_ = false;
+    int showRequests_ = 0;
+};
+
+}  // namespace bw

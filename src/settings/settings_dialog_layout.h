@@ -1,0 +1,41 @@
+#pragma once
+// Where FrmCfg's and frmDefine's controls sit, in client pixels from the top left. The
+// end-to-end test clicks by these numbers (tests/settings_dialog/settings_dialog_e2e.py).
+
+namespace bw {
+
+struct Rect {
+    float x, y, w, h;
+};
+
+struct Layout {
+    int cfgWidth = 518, cfgHeight = 248;        // FrmCfg client area
+    int defineWidth = 224, defineHeight = 118;  // frmDefine client area
+    float fontPx = 13;                          // DejaVu Sans for the dialog's text
+    float framePadX = 4, framePadY = 2;  // a list or button row is fontPx + 2 * framePadY high
+    float inset = 8;                     // from a group's frame to its controls
+
+    Rect graphics{6, 4, 238, 100};
+    float resLabelY = 20, resBoxY = 38, textureY = 60, textureListX = 114, antiAliasY = 82;
+
+    Rect bling{6, 108, 238, 92};
+    float musicY = 124, soundFxY = 146, announcersY = 168;
+
+    Rect input{250, 4, 262, 196};
+    float inputFirstRowY = 22, inputRowPitch = 19;
+    float mouseListX = 344, mouseListW = 104;
+    float defineX = 454, defineW = 50;
+    float InputRowY(int row) const {
+        return inputFirstRowY + inputRowPitch * static_cast<float>(row);
+    }
+
+    Rect saveButton{320, 212, 108, 26};
+    Rect exitButton{434, 212, 78, 26};
+    Rect errorText{6, 206, 306, 40};  // a refused save's reason, beside the buttons
+
+    float label1Y = 14;  // frmDefine's Label1, centred across the window
+};
+
+inline constexpr Layout kLayout{};
+
+}  // namespace bw

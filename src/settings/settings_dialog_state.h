@@ -1,0 +1,98 @@
+#pragma once
+// FrmCfg, the "Game Settings" dialog, as behaviour without a window: the control states, the
+// load step that fills them from GameSettings, the key-capture window, and the two ways out.
+// settings_dialog.cpp draws these controls and feeds the player's input back in.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/frm_define.h"
+#include "settings/game_settings.h"
+#include "settings/settings_file.h"
+
+namespace bw {
+
+inline constexpr std::array<const char*, 5> kResolutionItems = {"320x240", "640x480", "800x600",
+                                                                "1024x768", "1600x1200"};
+inline constexpr std::array<const char*, 3> kTextureItems = {"Low", "Medium", "High"};
+inline constexpr std::array<const char*, 4> kMouseButtonItems = {"Mouse Btn 1", "Mouse Btn 2",
+                                                                 "Mouse Btn 3", "Mouse Btn 4"};
+
+// The controls' states. A list position of -1 means nothing is selected.
+struct FrmCfgControls {
+    std::string cmbRes;      // editable text, e.g. "640x480"
+    int cmbMaxTexSize = -1;  // kTextureItems
+    bool chkalpha = false;
+    bool chkMusic = false;
+    bool chksoundfx = false;
+    bool chkAnnouncers = false;
+    int cmbp1cock = -1, cmbp1fire = -1, cmbp2cock = -1, cmbp2fire = -1;  // kMouseButtonItems
+
+    friend bool operator==(const FrmCfgControls&, const FrmCfgControls&) = default;
+};
+
+// One row of the "Input" group, top to bottom.
+struct InputRow {
+    const char* label;
+    std::string_view tag;            // DefineTarget of its Define button
+    int FrmCfgControls::*mouseList;  // the row's mouse-button list, or nullptr
+};
+inline constexpr std::array<InputRow, 9> kInputRows = {{
+    {"P1 Cock Gun:", kTagP1Cock, &FrmCfgControls::cmbp1cock},
+    {"P1 Fire:", kTagP1Fire, &FrmCfgControls::cmbp1fire},
+    {"P2 Cock Gun:", kTagP2Cock, &FrmCfgControls::cmbp2cock},
+    {"P2 Fire:", kTagP2Fire, &FrmCfgControls::cmbp2fire},
+    {"Start 1:", kTagStart1, nullptr},
+    {"Start 2:", kTagStart2, nullptr},
+    {"Coin:", kTagCoinUp, nullptr},
+    {"Change Views:", kTagViewChange, nullptr},
+    {"Exit:", kTagExitKey, nullptr},
+}};
+
+// "640x480": both numbers in decimal without blanks, joined by "x".
+std::string FormatResolution(float width, float height);
+
+// MaxTexSize / 256 - 1 rounded to nearest, ties to even: 256 -> 0, 512 -> 1, 768 -> 2,
+// 320 -> 0, 640 -> 2; a result outside the list (0 -> -1 among them) shows no selection.
+int TexturePositionFromSize(double maxTexSize);
+
+// The load step of FrmCfg.
+FrmCfgControls LoadFrmCfg(const GameSettings& settings);
+
+// What "&Save and Exit" hands to savecfg.
+SettingsDialogValues ValuesToSave(const FrmCfgControls& controls);
+
+// The whole dialog: controls, the capture window, and how the run ends.
+class SettingsDialog {
+public:
+    enum class Outcome { Open, Saved, Exited };
+
+    SettingsDialog(std::filesystem::path programFolder, GameSettings& settings);
+
+    FrmCfgControls& Controls() { return controls_; }
+    FrmDefine& Define() { return frmDefine_; }
+
+    // "&Save and Exit": savecfg with the controls and the key codes. When it refuses, the
+    // dialog stays open and SaveError() holds the reason; the file is left as it was.
+    void SaveAndExit();
+    // "&Exit" and the close box: nothing is written.
+    void Exit() { outcome_ = Outcome::Exited; }
+
+    Outcome State() const { return outcome_; }
+    const std::optional<std::string>& SaveError() const { return saveError_; }
+    // Any edit of the resolution text clears a shown save error.
+    void ClearSaveError() { saveError_.reset(); }
+
+private:
+    std::filesystem::path programFolder_;
+    GameSettings& settings_;
+    FrmCfgControls controls_;
+    FrmDefine frmDefine_;
+    Outcome outcome_ = Outcome::Open;
+    std::optional<std::string> saveError_;
+};
+
+}  // namespace bw

@@ -1,0 +1,328 @@
+// The dialog's behaviour without a window: the load step, key capture and the two ways out.
+#include "settings/settings_dialog_state.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "settings/frm_define.h"
+#include "settings/settings_file.h"
+
+namespace bw {
+namespace {
+
+struct LoadCase {
+    const char* name;
+    GameSettings settings;
+    FrmCfgControls expected;
+};
+
+class LoadStepTest : public testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadStepTest, FillsControlsFromSettings) {
+    EXPECT_EQ(LoadFrmCfg(GetParam().settings), GetParam().expected);
+}
+
+FrmCfgControls Controls(std::string res, int texture, int b1 = 0, int b2 = 0, int b3 = 0,
+                        int b4 = 0) {
+    FrmCfgControls c;
+    c.cmbRes = std::move(res);
+    c.cmbMaxTexSize = texture;
+    c.cmbp1cock = b1;
+    c.cmbp1fire = b2;
+    c.cmbp2cock = b3;
+    c.cmbp2fire = b4;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, LoadStepTest,
+    testing::Values(
+        LoadCase{"NoFile", LoadSettingsFromMemory(std::nullopt), Controls("0x0", -1)},
+        LoadCase{"Low",
+                 {.ResWidth = 1024, .ResHeight = 768, .MaxTexSize = 256},
+                 Controls("1024x768", 0)},
+        LoadCase{"Medium",
+                 {.ResWidth = 800, .ResHeight = 600, .MaxTexSize = 512},
+                 Controls("800x600", 1)},
+        LoadCase{"High",
+                 {.ResWidth = 1600, .ResHeight = 1200, .MaxTexSize = 768},
+                 Controls("1600x1200", 2)},
+        // Sizes clamped to a small screen's width: 320 / 256 - 1 = 0.25, 640 / 256 - 1 = 1.5.
+        LoadCase{"ClampedTo320", LoadSettingsFromMemory("320\n240\n2\n"),
+                 [] {
+                     auto c = Controls("320x240", 0, 2, 2, 2, 2);
+                     c.chkalpha = c.chkAnnouncers = c.chksoundfx = c.chkMusic = true;
+                     return c;
+                 }()},
+        LoadCase{"ClampedTo640",
+                 {.ResWidth = 640, .ResHeight = 480, .MaxTexSize = 640},
+                 Controls("640x480", 2)},
+        LoadCase{"TextureBeyondList",
+                 {.ResWidth = 1920, .ResHeight = 1080, .MaxTexSize = 1024},
+                 Controls("1920x1080", -1)},
+        LoadCase{"NegativeTexture", {.MaxTexSize = -256}, Controls("0x0", -1)},
+        LoadCase{"MouseButtonsOutsideList",
+                 {.BtnP1Cock = 4, .BtnP1Fire = -1, .BtnP2Cock = 3, .BtnP2Fire = -7},
+                 Controls("0x0", -1, -1, -1, 3, -1)},
+        LoadCase{"EachMouseListItsOwnButton",
+                 {.BtnP1Cock = 0, .BtnP1Fire = 1, .BtnP2Cock = 2, .BtnP2Fire = 3},
+                 Controls("0x0", -1, 0, 1, 2, 3)},
+        LoadCase{"FractionalResolution",
+                 {.ResWidth = 1280.5f, .ResHeight = 720},
+                 Controls("1280.5x720", -1)},
+        LoadCase{"AnnouncersOnly",
+                 {.AnnouncersOn = true},
+                 [] {
+                     auto c = Controls("0x0", -1);
+                     c.chkAnnouncers = true;
+                     return c;
+                 }()},
+        LoadCase{"SoundFxAndAntiAlias",
+                 {.AntiAlias = true, .SoundFxOn = true},
+                 [] {
+                     auto c = Controls("0x0", -1);
+                     c.chkalpha = c.chksoundfx = true;
+                     return c;
+                 }()},
+        LoadCase{"MusicOnly",
+                 {.MusicOn = true},
+                 [] {
+                     auto c = Controls("0x0", -1);
+                     c.chkMusic = true;
+                     return c;
+                 }()}),
+    [](const testing::TestParamInfo<LoadCase>& row) { return std::string(row.param.name); });
+
+// Each tag with the one setting it names.
+struct TagCase {
+    std::string_view tag;
+    std::int16_t GameSettings::*field;
+};
+
+TEST(StoreCapturedKeyTest, EachTagStoresIntoItsOwnSettingOnly) {
+    const TagCase cases[] = {
+        {kTagP1Cock, &GameSettings::KeyP1Cock}, {kTagP1Fire, &GameSettings::KeyP1Fire},
+        {kTagP2Cock, &GameSettings::KeyP2Cock}, {kTagP2Fire, &GameSettings::KeyP2Fire},
+        {kTagStart1, &GameSettings::KeyStart1}, {kTagStart2, &GameSettings::KeyStart2},
+        {kTagCoinUp, &GameSettings::KeyCoinUp}, {kTagViewChange, &GameSettings::KeyViewChange},
+        {kTagExitKey, &GameSettings::KeyExit},
+    };
+    for (const auto& [tag, field] : cases) {
+        SCOPED_TRACE(std::string(tag));
+        GameSettings settings{.KeyP1Cock = 1,
+                              .KeyP1Fire = 2,
+                              .KeyP2Cock = 3,
+                              .KeyP2Fire = 4,
+                              .KeyStart1 = 5,
+                              .KeyStart2 = 6,
+                              .KeyCoinUp = 7,
+                              .KeyViewChange = 8,
+                              .KeyExit = 9};
+        GameSettings expected = settings;
+        expected.*field = 65;
+        FrmDefine define(settings);
+        define.Define(tag);
+        ASSERT_TRUE(define.IsOpen());
+        EXPECT_EQ(define.Label1(), "");
+        define.KeyDown(65);
+        EXPECT_EQ(define.Label1(), "65");
+        define.KeyUp();
+        EXPECT_EQ(settings, expected);
+        EXPECT_FALSE(define.IsOpen());
+    }
+}
+
+TEST(StoreCapturedKeyTest, LastKeyDownIsStored) {
+    GameSettings settings;
+    FrmDefine define(settings);
+    define.Define(kTagCoinUp);
+    define.KeyDown(16);  // Shift
+    define.KeyDown(65);  // A
+    define.KeyUp();      // either release
+    EXPECT_EQ(settings.KeyCoinUp, 65);
+}
+
+TEST(StoreCapturedKeyTest, ClosingWithoutAKeyChangesNothing) {
+    GameSettings settings{.KeyCoinUp = 53};
+    FrmDefine define(settings);
+    define.Define(kTagCoinUp);
+    define.Unload();
+    EXPECT_EQ(settings.KeyCoinUp, 53);
+    EXPECT_FALSE(define.IsOpen());
+    // A stray key-up after the window closed stores nothing either.
+    define.KeyDown(65);
+    define.KeyUp();
+    EXPECT_EQ(settings.KeyCoinUp, 53);
+}
+
+TEST(StoreCapturedKeyTest, ClosingAfterAKeyStoresIt) {
+    GameSettings settings;
+    FrmDefine define(settings);
+    define.Define(kTagStart2);
+    define.KeyDown(50);
+    define.Unload();
+    EXPECT_EQ(settings.KeyStart2, 50);
+}
+
+TEST(StoreCapturedKeyTest, ReopenedWindowStartsWithEmptyLabel) {
+    GameSettings settings{.KeyStart1 = 49};
+    FrmDefine define(settings);
+    define.Define(kTagCoinUp);
+    define.KeyDown(65);
+    define.KeyUp();
+    define.Define(kTagStart1);
+    EXPECT_EQ(define.Label1(), "");
+    define.Unload();
+    EXPECT_EQ(settings.KeyStart1, 49);
+    EXPECT_EQ(settings.KeyCoinUp, 65);
+}
+
+TEST(StoreCapturedKeyTest, SecondDefineWhileOpenRedirectsTheKey) {
+    GameSettings settings{.KeyP1Fire = 70};
+    FrmDefine define(settings);
+    define.Define(kTagP1Fire);
+    const int requests = define.ShowRequests();
+    define.Define(kTagExitKey);
+    EXPECT_TRUE(define.IsOpen());
+    EXPECT_GT(define.ShowRequests(), requests);  // brought to the front
+    define.KeyDown(27);
+    define.KeyUp();
+    EXPECT_EQ(settings.KeyP1Fire, 70);
+    EXPECT_EQ(settings.KeyExit, 27);
+}
+
+TEST(StoreCapturedKeyTest, SecondDefineKeepsTheKeyAlreadyShown) {
+    GameSettings settings;
+    FrmDefine define(settings);
+    define.Define(kTagP1Fire);
+    define.KeyDown(66);
+    define.Define(kTagExitKey);
+    EXPECT_EQ(define.Label1(), "66");
+    define.Unload();
+    EXPECT_EQ(settings.KeyP1Fire, 0);
+    EXPECT_EQ(settings.KeyExit, 66);
+}
+
+TEST(StoreCapturedKeyTest, TagsCompareExactly) {
+    for (std::string_view tag : {"", "CoinUp", "coinup ", "exit"}) {
+        GameSettings settings;
+        const GameSettings before = settings;
+        FrmDefine define(settings);
+        define.Define(tag);
+        define.KeyDown(65);
+        define.KeyUp();
+        EXPECT_EQ(settings, before) << '"' << tag << '"';
+        EXPECT_FALSE(define.IsOpen());
+    }
+}
+
+// A program folder in the temp directory with a settings file in it.
+class SaveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("bw_dialog_" + std::to_string(getpid()) + "_" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    void WriteFile(const std::string& text) {
+        std::ofstream(folder_ / kSettingsFileName, std::ios::binary) << text;
+    }
+    std::string ReadFile() const {
+        std::ifstream in(folder_ / kSettingsFileName, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::filesystem::path folder_;
+};
+
+constexpr const char* kFixture =
+    " 800 \r\n 600 \r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 2 \r\n 3 \r\n"
+    " 17 \r\n 32 \r\n 16 \r\n 13 \r\n 49 \r\n 50 \r\n 53 \r\n 86 \r\n 27 \r\n";
+
+TEST_F(SaveTest, UnchangedDialogWritesTheSameFile) {
+    WriteFile(kFixture);
+    GameSettings settings = loadcfg(folder_);
+    SettingsDialog dialog(folder_, settings);
+    dialog.SaveAndExit();
+    EXPECT_EQ(dialog.State(), SettingsDialog::Outcome::Saved);
+    EXPECT_EQ(ReadFile(), kFixture);
+}
+
+TEST_F(SaveTest, SavesEditedControlsAndCapturedKey) {
+    WriteFile(kFixture);
+    GameSettings settings = loadcfg(folder_);
+    SettingsDialog dialog(folder_, settings);
+    FrmCfgControls& c = dialog.Controls();
+    c.cmbRes = "1280X1024";
+    c.cmbMaxTexSize = 2;
+    c.chkalpha = false;
+    c.chkAnnouncers = true;
+    c.chkMusic = true;
+    c.cmbp2fire = 0;
+    dialog.Define().Define(kTagCoinUp);
+    dialog.Define().KeyDown(65);
+    dialog.Define().KeyUp();
+    dialog.SaveAndExit();
+    ASSERT_EQ(dialog.State(), SettingsDialog::Outcome::Saved);
+    EXPECT_EQ(ReadFile(),
+              " 1280 \r\n 1024 \r\n 2 \r\n 0 \r\n 1 \r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 2 \r\n 0 \r\n"
+              " 17 \r\n 32 \r\n 16 \r\n 13 \r\n 49 \r\n 50 \r\n 65 \r\n 86 \r\n 27 \r\n");
+}
+
+TEST_F(SaveTest, RefusedSaveKeepsDialogOpenAndFileAsItWas) {
+    WriteFile(kFixture);
+    GameSettings settings = loadcfg(folder_);
+    SettingsDialog dialog(folder_, settings);
+    dialog.Controls().cmbRes = "1280 by 1024";
+    dialog.Define().Define(kTagCoinUp);
+    dialog.Define().KeyDown(65);
+    dialog.Define().KeyUp();
+    dialog.SaveAndExit();
+    EXPECT_EQ(dialog.State(), SettingsDialog::Outcome::Open);
+    ASSERT_TRUE(dialog.SaveError().has_value());
+    EXPECT_NE(dialog.SaveError()->find("1280 by 1024"), std::string::npos);
+    EXPECT_EQ(ReadFile(), kFixture);
+    EXPECT_EQ(settings.ResWidth, 800);
+
+    // Corrected, the same dialog saves.
+    dialog.Controls().cmbRes = "1280x1024";
+    dialog.ClearSaveError();
+    dialog.SaveAndExit();
+    EXPECT_EQ(dialog.State(), SettingsDialog::Outcome::Saved);
+    EXPECT_EQ(loadcfg(folder_).KeyCoinUp, 65);
+}
+
+TEST_F(SaveTest, ExitWritesNothingEvenAfterACapture) {
+    WriteFile(kFixture);
+    GameSettings settings = loadcfg(folder_);
+    SettingsDialog dialog(folder_, settings);
+    dialog.Define().Define(kTagCoinUp);
+    dialog.Define().KeyDown(65);
+    dialog.Define().KeyUp();
+    dialog.Exit();
+    EXPECT_EQ(dialog.State(), SettingsDialog::Outcome::Exited);
+    EXPECT_EQ(ReadFile(), kFixture);
+}
+
+TEST_F(SaveTest, NoFileSavesWhatTheEmptyDialogShows) {
+    GameSettings settings = loadcfg(folder_);
+    SettingsDialog dialog(folder_, settings);
+    dialog.SaveAndExit();
+    ASSERT_EQ(dialog.State(), SettingsDialog::Outcome::Saved);
+    EXPECT_EQ(ReadFile(),
+              " 0 \r\n 0 \r\n-1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n"
+              " 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n");
+}
+
+}  // namespace
+}  // namespace bw
