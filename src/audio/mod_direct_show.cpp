@@ -1,0 +1,84 @@
+#include "audio/mod_direct_show.h"
+
+namespace bw {
+
+ModDirectShow::ModDirectShow(std::unique_ptr<MediaPlatform> platform)
+    : platform_(std::move(platform)) {}
+
+ModDirectShow::~ModDirectShow() {
+    for (SoundChannel& c : channels_) {
+        if (c.graph != nullptr) c.graph->Stop();
+        c = SoundChannel{};
+    }
+}
+
+ModDirectShow::SoundChannel* ModDirectShow::Channel(int channel) {
+    if (channel < 1 || channel > kChannelCount) return nullptr;
+    return &channels_[static_cast<std::size_t>(channel - 1)];
+}
+
+bool ModDirectShow::TerminateEngine(int channel) {
+    SoundChannel* c = Channel(channel);
+    if (c == nullptr) return false;
+    if (c->graph != nullptr && !c->graph->Stop()) return false;
+    // The audio and position controls belong to the graph and go with it.
+    c->audio = nullptr;
+    c->graph.reset();
+    c->position = nullptr;
+    return true;
+}
+
+bool ModDirectShow::LoadMP3(int channel, const std::string& path) {
+    if (!TerminateEngine(channel)) return false;
+    SoundChannel& c = *Channel(channel);
+    c.graph = platform_ != nullptr ? platform_->CreateGraph() : nullptr;
+    if (c.graph == nullptr) return false;
+    if (!c.graph->RenderFile(path)) return false;
+    c.audio = c.graph->Audio();
+    if (c.audio == nullptr) return false;
+    SetPlayBackVolume(channel, 0);
+    if (!c.audio->PutBalance(0)) return false;
+    c.position = c.graph->Position();
+    if (c.position != nullptr && !c.position->PutRate(1.0)) return false;
+    if (c.position == nullptr || !c.position->PutCurrentPosition(0.0)) return false;
+    return true;
+}
+
+bool ModDirectShow::SetPlayBackVolume(int channel, int volume) {
+    SoundChannel* c = Channel(channel);
+    if (c == nullptr) return false;
+    if (c->graph == nullptr) return true;
+    return c->audio != nullptr && c->audio->PutVolume(static_cast<long>(volume) * kVolumeScale);
+}
+
+bool ModDirectShow::PlayMP3(int channel) {
+    SoundChannel* c = Channel(channel);
+    const bool ran = c != nullptr && c->graph != nullptr && c->graph->Run();
+    if (!ran && channel == 1) StopMP3(1);
+    return ran;
+}
+
+bool ModDirectShow::StopMP3(int channel) {
+    SoundChannel* c = Channel(channel);
+    if (c == nullptr || c->graph == nullptr || !c->graph->Stop()) return false;
+    return c->position != nullptr && c->position->PutCurrentPosition(0.0);
+}
+
+bool ModDirectShow::RewindMP3(int channel) {
+    SoundChannel* c = Channel(channel);
+    return c != nullptr && c->position != nullptr && c->position->PutCurrentPosition(0.0);
+}
+
+bool ModDirectShow::LoopMP3(int channel) {
+    SoundChannel* c = Channel(channel);
+    if (c == nullptr || c->position == nullptr) return false;
+    double duration = 0;
+    double position = 0;
+    if (!c->position->GetDuration(duration) || !c->position->GetCurrentPosition(position)) {
+        return false;
+    }
+    if (position >= duration) return c->position->PutCurrentPosition(0.0);
+    return true;
+}
+
+}  // namespace bw

@@ -1,0 +1,48 @@
+#pragma once
+// modDirectShow: the six sound channels over a media platform. Each channel holds the three
+// controls of one player (graph, audio, position), each absent while the channel is empty.
+// A file that cannot be built leaves the graph control alone: running it plays nothing and
+// succeeds, while volume, stop (its seek), rewind and loop fail quietly.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "audio/sound_channels.h"
+#include "platform/audio/media_player.h"
+
+namespace bw {
+
+inline constexpr int kChannelCount = 6;
+// The device's volume is the program's value times this, in hundredths of a decibel.
+inline constexpr long kVolumeScale = 50;
+
+class ModDirectShow final : public SoundChannels {
+public:
+    explicit ModDirectShow(std::unique_ptr<MediaPlatform> platform);
+    ~ModDirectShow() override;  // releases the channels, then the platform
+    ModDirectShow(const ModDirectShow&) = delete;
+    ModDirectShow& operator=(const ModDirectShow&) = delete;
+
+    bool TerminateEngine(int channel) override;
+    bool LoadMP3(int channel, const std::string& path) override;
+    bool SetPlayBackVolume(int channel, int volume) override;
+    bool PlayMP3(int channel) override;
+    bool StopMP3(int channel) override;
+    bool RewindMP3(int channel) override;
+    bool LoopMP3(int channel) override;
+
+private:
+    // Lives from LoadMP3 to the next LoadMP3 or TerminateEngine of the same channel.
+    struct SoundChannel {
+        std::unique_ptr<MediaGraph> graph;  // graph control
+        MediaAudio* audio = nullptr;        // audio control, owned by the graph
+        MediaPosition* position = nullptr;  // position control, owned by the graph
+    };
+
+    SoundChannel* Channel(int channel);  // null outside 1..6
+
+    std::unique_ptr<MediaPlatform> platform_;  // declared first: outlives the channels
+    std::array<SoundChannel, kChannelCount> channels_;
+};
+
+}  // namespace bw

@@ -1,0 +1,168 @@
+// The OpenAL Soft players on the null device: positions move in real time, so these tests wait
+// a little; each wait leaves a wide margin.
+#include "platform/audio/al_media_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "audio/open_sound_channels.h"
+
+namespace bw {
+namespace {
+
+const std::string kFixtures = BW_AUDIO_FIXTURES;
+
+void Wait(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+class AlMediaPlatformTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 0); }
+    void SetUp() override {
+        std::string why;
+        platform = AlMediaPlatform::Open(why);
+        ASSERT_NE(platform, nullptr) << why;
+    }
+    std::unique_ptr<AlMediaPlatform> platform;
+};
+
+double Pos(MediaPosition& p) {
+    double s = -1;
+    EXPECT_TRUE(p.GetCurrentPosition(s));
+    return s;
+}
+
+struct FileCase {
+    const char* file;
+    double duration;  // seconds, as decoded
+    bool streamed;
+};
+
+class PlayerLifecycle : public AlMediaPlatformTest,
+                        public ::testing::WithParamInterface<FileCase> {};
+
+// Build, run, stop, seek, play to the end, run on at the end, seek back: for a file decoded
+// whole and for one that streams.
+TEST_P(PlayerLifecycle, KeepsThePositionSemanticsTheChannelsRelyOn) {
+    const FileCase& c = GetParam();
+    std::unique_ptr<MediaGraph> graph = platform->CreateGraph();
+    ASSERT_TRUE(graph->RenderFile(kFixtures + "/" + c.file));
+    MediaPosition& pos = *graph->Position();
+    double duration = 0;
+    ASSERT_TRUE(pos.GetDuration(duration));
+    EXPECT_NEAR(duration, c.duration, 0.002);
+    EXPECT_EQ(Pos(pos), 0.0);
+
+    ASSERT_TRUE(graph->Run());
+    Wait(120);
+    const double running = Pos(pos);
+    EXPECT_GT(running, 0.05);
+    EXPECT_LT(running, 0.25);
+
+    ASSERT_TRUE(graph->Stop());
+    const double stopped = Pos(pos);
+    Wait(60);
+    EXPECT_EQ(Pos(pos), stopped) << "a stopped player keeps its position";
+
+    ASSERT_TRUE(pos.PutCurrentPosition(0.0));
+    EXPECT_EQ(Pos(pos), 0.0);
+    Wait(40);
+    EXPECT_EQ(Pos(pos), 0.0) << "seeking does not start it";
+
+    // Play through the end: it counts as running, with the position at the duration.
+    ASSERT_TRUE(pos.PutCurrentPosition(duration - 0.1));
+    ASSERT_TRUE(graph->Run());
+    Wait(300);
+    EXPECT_EQ(Pos(pos), duration);
+    Wait(60);
+    EXPECT_EQ(Pos(pos), duration);
+
+    // Seeking back while running plays it again.
+    ASSERT_TRUE(pos.PutCurrentPosition(0.0));
+    Wait(80);
+    const double again = Pos(pos);
+    EXPECT_GT(again, 0.02);
+    EXPECT_LT(again, 0.2);
+
+    // A seek while playing jumps at once.
+    ASSERT_TRUE(pos.PutCurrentPosition(duration / 2));
+    const double jumped = Pos(pos);
+    EXPECT_GE(jumped, duration / 2 - 0.001);
+    EXPECT_LT(jumped, duration / 2 + 0.03);
+    ASSERT_TRUE(graph->Stop());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlayerLifecycle,
+                         ::testing::Values(FileCase{"short.mp3", 0.3, false},
+                                           FileCase{"music.mp3", 6.0, true}),
+                         [](const auto& p) { return p.param.streamed ? "Streamed" : "Whole"; });
+
+TEST_F(AlMediaPlatformTest, TheMusicStreamsAndTheCuesAreDecodedWhole) {
+    // The choice follows the decoded size: 6 s of stereo streams, 1 s of mono does not.
+    EXPECT_GT(6.0 * 44100 * 2, kWholeDecodeMaxSamples);
+    EXPECT_LT(1.1 * 44100 * 1, kWholeDecodeMaxSamples);
+}
+
+TEST_F(AlMediaPlatformTest, VolumeBalanceAndRateAcceptOnlyTheirRanges) {
+    std::unique_ptr<MediaGraph> graph = platform->CreateGraph();
+    ASSERT_TRUE(graph->RenderFile(kFixtures + "/short.mp3"));
+    MediaAudio& audio = *graph->Audio();
+    MediaPosition& pos = *graph->Position();
+    struct Case {
+        long value;
+        bool volumeOk;
+        bool balanceOk;
+    };
+    for (const Case& c : {Case{0, true, true}, Case{-1250, true, true}, Case{-10000, true, true},
+                          Case{-10001, false, false}, Case{1, false, true},
+                          Case{10000, false, true}, Case{10001, false, false}}) {
+        EXPECT_EQ(audio.PutVolume(c.value), c.volumeOk) << c.value;
+        EXPECT_EQ(audio.PutBalance(c.value), c.balanceOk) << c.value;
+    }
+    EXPECT_TRUE(pos.PutRate(1.0));
+    EXPECT_TRUE(pos.PutRate(1.5));
+    EXPECT_FALSE(pos.PutRate(0.0));
+    EXPECT_FALSE(pos.PutRate(-1.0));
+}
+
+TEST_F(AlMediaPlatformTest, AFileThatCannotBeBuiltLeavesAnEmptyPlayer) {
+    for (const char* file : {"/no such file.mp3", "/not_mp3.mp3"}) {
+        std::unique_ptr<MediaGraph> graph = platform->CreateGraph();
+        EXPECT_FALSE(graph->RenderFile(kFixtures + file)) << file;
+        EXPECT_EQ(graph->Audio(), nullptr);
+        EXPECT_EQ(graph->Position(), nullptr);
+        EXPECT_TRUE(graph->Run()) << "running an empty player plays nothing and succeeds";
+        EXPECT_TRUE(graph->Stop());
+    }
+}
+
+TEST_F(AlMediaPlatformTest, ReportsAShortMixingPeriod) {
+    const AlDeviceFacts facts = platform->DeviceFacts();
+    EXPECT_EQ(facts.periodFrames, kPeriodFrames);
+    EXPECT_GT(facts.latencyMs, 0.0);
+    EXPECT_LE(facts.latencyMs, 15.0);
+}
+
+TEST(OpenSoundChannels, ChannelsOnTheDeviceFollowTheGameSemantics) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    std::string whyOff = "stale";
+    std::unique_ptr<SoundChannels> channels = OpenSoundChannels(whyOff);
+    ASSERT_EQ(whyOff, "");
+    EXPECT_TRUE(channels->LoadMP3(2, kFixtures + "/short.mp3"));
+    EXPECT_TRUE(channels->PlayMP3(2));
+    EXPECT_TRUE(channels->LoopMP3(2));
+    EXPECT_FALSE(channels->LoadMP3(4, kFixtures + "/missing/shot.mp3"));
+    EXPECT_FALSE(channels->RewindMP3(4));
+    EXPECT_TRUE(channels->PlayMP3(4));
+    EXPECT_FALSE(channels->StopMP3(1));
+    EXPECT_TRUE(channels->SetPlayBackVolume(1, -25));
+    for (int c = 1; c <= 6; ++c) EXPECT_TRUE(channels->TerminateEngine(c)) << c;
+}
+
+}  // namespace
+}  // namespace bw
