@@ -82,50 +82,53 @@ public:
 
     void SetRenderState(RenderState state, std::uint32_t value) override {
         renderStates[state] = value;
-        Add({.call = Call::SetRenderState, .a = static_cast<std::uint32_t>(state), .b = value});
+        Add(Make(Call::SetRenderState, static_cast<std::uint32_t>(state), value));
     }
     void SetTextureStageState(int stage, TextureStageState state, std::uint32_t value) override {
         stageStates[{stage, state}] = value;
-        Add({.call = Call::SetTextureStageState,
-             .a = static_cast<std::uint32_t>(state),
-             .b = value,
-             .stage = stage});
+        Add(Make(Call::SetTextureStageState, static_cast<std::uint32_t>(state), value, stage));
     }
     void SetTransform(TransformState state, const Matrix& matrix) override {
         transforms[state] = matrix;
-        Add({.call = Call::SetTransform, .a = static_cast<std::uint32_t>(state), .matrix = matrix});
+        Record r = Make(Call::SetTransform, static_cast<std::uint32_t>(state));
+        r.matrix = matrix;
+        Add(std::move(r));
     }
     void SetMaterial(const MaterialRecord& m) override {
         material = m;
-        Add({.call = Call::SetMaterial, .material = m});
+        Record r = Make(Call::SetMaterial);
+        r.material = m;
+        Add(std::move(r));
     }
     void SetLight(int index, const LightRecord& light) override {
         if (index >= 0 && index < 5) lights[index] = light;
-        Add({.call = Call::SetLight, .a = static_cast<std::uint32_t>(index), .light = light});
+        Record r = Make(Call::SetLight, static_cast<std::uint32_t>(index));
+        r.light = light;
+        Add(std::move(r));
     }
     void LightEnable(int index, bool on) override {
         if (index >= 0 && index < 5) lightOn[index] = on;
-        Add({.call = Call::LightEnable, .a = static_cast<std::uint32_t>(index), .b = on ? 1u : 0u});
+        Add(Make(Call::LightEnable, static_cast<std::uint32_t>(index), on ? 1u : 0u));
     }
     void SetTexture(int stage, TextureHandle texture) override {
         if (stage >= 0 && stage < 8) textures[stage] = texture;
-        Add({.call = Call::SetTexture, .a = texture, .stage = stage});
+        Add(Make(Call::SetTexture, texture, 0, stage));
     }
     void SetVertexFormat(std::uint32_t fvf) override {
         vertexFormat = fvf;
-        Add({.call = Call::SetVertexFormat, .a = fvf});
+        Add(Make(Call::SetVertexFormat, fvf));
     }
     void Clear(std::uint32_t flags, std::uint32_t colour, float, std::uint32_t) override {
-        Add({.call = Call::Clear, .a = flags, .b = colour});
+        Add(Make(Call::Clear, flags, colour));
     }
-    void BeginScene() override { Add({.call = Call::BeginScene}); }
-    void EndScene() override { Add({.call = Call::EndScene}); }
-    void Present() override { Add({.call = Call::Present}); }
+    void BeginScene() override { Add(Make(Call::BeginScene)); }
+    void EndScene() override { Add(Make(Call::EndScene)); }
+    void Present() override { Add(Make(Call::Present)); }
     void DrawSubset(MeshHandle mesh, int subset) override {
-        Add({.call = Call::DrawSubset, .a = mesh, .b = static_cast<std::uint32_t>(subset)});
+        Add(Make(Call::DrawSubset, mesh, static_cast<std::uint32_t>(subset)));
     }
     void DrawScreenStrip(int primitiveCount, const ScreenVertex* vertices) override {
-        Record r{.call = Call::DrawScreenStrip, .a = static_cast<std::uint32_t>(primitiveCount)};
+        Record r = Make(Call::DrawScreenStrip, static_cast<std::uint32_t>(primitiveCount));
         if (vertices && primitiveCount > 0)
             r.vertices.assign(vertices, vertices + primitiveCount + 2);
         Add(std::move(r));
@@ -135,7 +138,7 @@ public:
             throw DeviceError("RecordingDevice: texture creation failed (injected)");
         createdTextures.push_back(image);
         const auto handle = static_cast<TextureHandle>(createdTextures.size());
-        Add({.call = Call::CreateTexture, .a = handle});
+        Add(Make(Call::CreateTexture, handle));
         return handle;
     }
     MeshHandle CreateMesh(const MeshData& mesh) override {
@@ -143,11 +146,19 @@ public:
             throw DeviceError("RecordingDevice: mesh creation failed (injected)");
         createdMeshes.push_back(mesh);
         const auto handle = static_cast<MeshHandle>(createdMeshes.size());
-        Add({.call = Call::CreateMesh, .a = handle});
+        Add(Make(Call::CreateMesh, handle));
         return handle;
     }
 
 private:
+    static Record Make(Call call, std::uint32_t a = 0, std::uint32_t b = 0, int stage = 0) {
+        Record r;
+        r.call = call;
+        r.a = a;
+        r.b = b;
+        r.stage = stage;
+        return r;
+    }
     void Add(Record r) { log.push_back(std::move(r)); }
 };
 

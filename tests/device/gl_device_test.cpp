@@ -1,0 +1,473 @@
+// The GL device drawn for real (Xvfb, Mesa llvmpipe) and read back.
+// Set BW_DEVICE_SHOTS=folder to keep PNGs of the pictures.
+#include "platform/gl/gl_device.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "cpu_light_model.h"
+#include "platform/recording_device.h"
+#include "scene/graphics_device.h"
+
+namespace bw {
+namespace {
+
+constexpr int kSize = 128;
+constexpr float kPlaneZ = 10;
+constexpr int kStep = 8;  // grid spacing in pixels; vertices sit on pixel centres
+
+struct Pixel {
+    int r, g, b, a;
+};
+
+Pixel At(const ImageData& image, int x, int y) {
+    const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void MaybeSave(const ImageData& image, const std::string& name) {
+    const char* folder = std::getenv("BW_DEVICE_SHOTS");
+    if (!folder) return;
+    const std::string path = std::string(folder) + "/" + name + ".png";
+    stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4);
+}
+
+// World position of the grid vertex drawn at pixel (8 i, 8 j): pixel centres under an
+// orthographic projection of kSize x kSize units.
+Vector3 GridWorld(int i, int j) {
+    return {static_cast<float>(kStep * i) + 0.5f - kSize / 2.0f,
+            kSize / 2.0f - 0.5f - static_cast<float>(kStep * j), kPlaneZ};
+}
+
+// The frame loop's cabinet transform at 180 degrees: identity x rotation y x scaling 0.2.
+Matrix CabinetWorld() {
+    return MatrixMultiply(MatrixRotationY(DegreesToRadians(180)), MatrixScaling(0.2f, 0.2f, 0.2f));
+}
+
+// A plane facing the camera once the cabinet transform is applied: model positions are the
+// inverse of the wanted world positions ((x, y, z) -> (-5 x, 5 y, -5 z)); the model normal
+// (0, 0, 1) becomes (0, 0, -0.2) and must be normalised by the device.
+MeshData FacingPlane() {
+    MeshData mesh;
+    constexpr int n = kSize / kStep + 1;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const Vector3 w = GridWorld(i, j);
+            mesh.vertices.push_back({{-5 * w.x, 5 * w.y, -5 * w.z}, {0, 0, 1}, 0, 0});
+        }
+    std::vector<std::uint32_t> tri;
+    for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            const auto tl = static_cast<std::uint32_t>(j * n + i), tr = tl + 1,
+                       bl = tl + static_cast<std::uint32_t>(n), br = bl + 1;
+            // Clockwise on screen.
+            tri.insert(tri.end(), {tl, tr, bl, tr, br, bl});
+        }
+    mesh.subsetIndices.push_back(tri);
+    mesh.materials.push_back({});
+    mesh.textureNames.push_back("");
+    return mesh;
+}
+
+class GlDeviceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        GlDevice::PrepareWindowAttributes();
+        window_ = SDL_CreateWindow("device test", 0, 0, kSize, kSize,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        device_ = GlDevice::Create(window_, {kSize, kSize, false}).release();
+        plane_ = device_->CreateMesh(FacingPlane());
+    }
+    static void TearDownTestSuite() {
+        delete device_;
+        device_ = nullptr;
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    // Overlay-style state: untouched transforms, no lighting.
+    void SetUp() override {
+        GlDevice& d = *device_;
+        d.SetForceAllStates(false);
+        d.SetRenderState(RenderState::ZEnable, 1);
+        d.SetRenderState(RenderState::AlphaBlendEnable, 0);
+        d.SetRenderState(RenderState::Lighting, 1);
+        d.SetTextureStageState(0, TextureStageState::AlphaOp, dev::kTopSelectArg1);
+        d.SetTextureStageState(0, TextureStageState::AlphaArg1, dev::kTaTexture);
+        d.SetTextureStageState(0, TextureStageState::MagFilter, dev::kFilterPoint);
+        d.SetTextureStageState(0, TextureStageState::MinFilter, dev::kFilterPoint);
+        d.SetTexture(0, 0);
+        for (int i = 0; i < 5; ++i) d.LightEnable(i, false);
+        d.SetTransform(TransformState::World, CabinetWorld());
+        d.SetTransform(TransformState::View, MatrixIdentity());
+        d.SetTransform(TransformState::Projection, MatrixOrthoLH(kSize, kSize, 0, 100));
+        d.Clear(dev::kClearTarget | dev::kClearZBuffer, 0, 1.0f, 0);
+    }
+
+    static GlDevice* device_;
+    static SDL_Window* window_;
+    static MeshHandle plane_;
+};
+GlDevice* GlDeviceTest::device_ = nullptr;
+SDL_Window* GlDeviceTest::window_ = nullptr;
+MeshHandle GlDeviceTest::plane_ = 0;
+
+TEST_F(GlDeviceTest, CreationChoosesTheFirstDepthFormatAndReportsVsync) {
+    // llvmpipe offers 32-bit depth, the first asked for.
+    EXPECT_EQ(device_->DepthBufferFormat(), DepthFormat::D32);
+    EXPECT_EQ(device_->Samples(), 0);
+    EXPECT_EQ(device_->Width(), kSize);
+    // Xvfb has no vertical sync; the answer must say so rather than guess.
+    if (std::getenv("BW_EXPECT_NO_VSYNC")) {
+        EXPECT_FALSE(device_->VsyncOn());
+    }
+}
+
+struct LightCase {
+    const char* name;
+    std::array<LightRecord, 5> lights;
+    std::array<bool, 5> on;
+};
+
+LightRecord PointLight(Vector3 at, float range) {
+    LightRecord l;
+    l.type = LightType::Point;
+    l.diffuse = {1, 0.9f, 0.8f, 1};
+    l.ambient = {0.1f, 0.1f, 0.1f, 1};
+    l.position = at;
+    l.range = range;
+    l.attenuation1 = 0.05f;
+    return l;
+}
+
+std::vector<LightCase> LightCases() {
+    std::vector<LightCase> cases;
+    {
+        LightCase c{"point", {}, {}};
+        c.lights[4] = PointLight({20, 10, -20}, 100);  // corners beyond 100 units are cut off
+        c.on[4] = true;
+        cases.push_back(c);
+    }
+    {
+        LightCase c{"out_of_range", {}, {}};
+        c.lights[1] = PointLight({20, 10, -20}, 20);  // nearest vertex is 30 away
+        c.on[1] = true;
+        cases.push_back(c);
+    }
+    {
+        // The cabinet room's light 2: a spot with no direction and phi of 1000 degrees.
+        LightCase c{"light2", {}, {}};
+        RecordingDevice unused;
+        SetupLights(unused, c.lights);
+        c.on[2] = true;
+        cases.push_back(c);
+    }
+    {
+        LightCase c{"spot_cone", {}, {}};
+        LightRecord& l = c.lights[0];
+        l.type = LightType::Spot;
+        l.diffuse = {1, 1, 1, 1};
+        l.position = {-10, 5, -30};
+        l.direction = {0, 0, 1};
+        l.range = 200;
+        l.attenuation0 = 1;
+        l.theta = 1.0f;
+        l.phi = 2.0f;
+        l.falloff = 1;
+        c.on[0] = true;
+        cases.push_back(c);
+    }
+    {
+        LightCase c{"directional_and_point", {}, {}};
+        c.lights[0].type = LightType::Directional;
+        c.lights[0].diffuse = {0.3f, 0.3f, 0.6f, 0};
+        c.lights[0].direction = {1, -1, 2};
+        c.on[0] = true;
+        c.lights[3] = PointLight({-30, -30, -5}, 80);
+        c.on[3] = true;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+TEST_F(GlDeviceTest, LightingMatchesTheFixedFunctionModel) {
+    GlDevice& d = *device_;
+    MaterialRecord m;
+    m.diffuse = {0.9f, 0.7f, 0.5f, 1};
+    m.ambient = {0.4f, 0.5f, 0.6f, 1};
+    m.emissive = {0.05f, 0, 0, 0};
+    constexpr std::uint32_t kAmbient = 0x00303030;
+    d.SetMaterial(m);
+    d.SetRenderState(RenderState::Ambient, kAmbient);
+    for (const LightCase& c : LightCases()) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 5; ++i) {
+            d.SetLight(i, c.lights[i]);
+            d.LightEnable(i, c.on[i]);
+        }
+        d.Clear(dev::kClearTarget | dev::kClearZBuffer, 0, 1.0f, 0);
+        d.BeginScene();
+        d.DrawSubset(plane_, 0);
+        d.EndScene();
+        const ImageData image = d.ReadBackBuffer();
+        MaybeSave(image, std::string("light_") + c.name);
+        int worst = 0, lit = 0;
+        // Interior vertices only: whether a pixel centre on the plane's outer edge is covered
+        // depends on the rasteriser's edge rule.
+        for (int j = 1; j < kSize / kStep; ++j)
+            for (int i = 1; i < kSize / kStep; ++i) {
+                const test::Rgb want =
+                    test::LightVertex(GridWorld(i, j), {0, 0, -1}, m, kAmbient, c.lights, c.on);
+                const Pixel got = At(image, kStep * i, kStep * j);
+                const int wr = static_cast<int>(std::lround(want.r * 255)),
+                          wg = static_cast<int>(std::lround(want.g * 255)),
+                          wb = static_cast<int>(std::lround(want.b * 255));
+                const int diff =
+                    std::max({std::abs(got.r - wr), std::abs(got.g - wg), std::abs(got.b - wb)});
+                worst = std::max(worst, diff);
+                if (wg > 60) ++lit;
+                EXPECT_LE(diff, 2)
+                    << "pixel " << kStep * i << "," << kStep * j << " got " << got.r << " " << got.g
+                    << " " << got.b << " want " << wr << " " << wg << " " << wb;
+                EXPECT_EQ(got.a, 255);  // material diffuse alpha 1
+            }
+        if (std::string(c.name) == "out_of_range") {
+            EXPECT_EQ(lit, 0);
+        } else {
+            EXPECT_GT(lit, 0) << "the light reaches no vertex: the case tests nothing";
+        }
+    }
+}
+
+TEST_F(GlDeviceTest, LightingOffDrawsOpaqueWhiteAndAlphaIsTheMaterialDiffuseAlpha) {
+    GlDevice& d = *device_;
+    d.SetRenderState(RenderState::Lighting, 0);
+    d.BeginScene();
+    d.DrawSubset(plane_, 0);
+    const Pixel off = At(d.ReadBackBuffer(), 64, 64);
+    EXPECT_EQ(off.r, 255);
+    EXPECT_EQ(off.g, 255);
+    EXPECT_EQ(off.b, 255);
+
+    // Lit, translucent material blended over red: alpha = texture alpha x diffuse alpha, with no
+    // texture reading as opaque white.
+    d.SetRenderState(RenderState::Lighting, 1);
+    d.SetRenderState(RenderState::Ambient, 0x00FFFFFF);
+    MaterialRecord m;
+    m.ambient = {0, 0, 1, 1};
+    m.diffuse = {0, 0, 0, 0.25f};
+    d.SetMaterial(m);
+    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    d.SetRenderState(RenderState::SrcBlend, dev::kBlendSrcAlpha);
+    d.SetRenderState(RenderState::DestBlend, dev::kBlendInvSrcAlpha);
+    d.SetTextureStageState(0, TextureStageState::AlphaOp, dev::kTopModulate);
+    d.SetTextureStageState(0, TextureStageState::AlphaArg2, dev::kTaDiffuse);
+    d.Clear(dev::kClearTarget | dev::kClearZBuffer, 0xFFFF0000, 1.0f, 0);
+    d.DrawSubset(plane_, 0);
+    const Pixel blended = At(d.ReadBackBuffer(), 64, 64);
+    EXPECT_NEAR(blended.r, 191, 2);  // 0.75 red
+    EXPECT_NEAR(blended.g, 0, 1);
+    EXPECT_NEAR(blended.b, 64, 2);  // 0.25 blue
+    d.SetRenderState(RenderState::Ambient, 0);
+}
+
+// Screen-space quads as the overlays draw them: x, y in back-buffer pixels.
+std::array<ScreenVertex, 4> ScreenQuad(float x0, float y0, float x1, float y1, float z,
+                                       std::uint32_t colour) {
+    return {{{x0, y0, z, 1, colour, 0, 0, 0},
+             {x1, y0, z, 1, colour, 0, 1, 0},
+             {x0, y1, z, 1, colour, 0, 0, 1},
+             {x1, y1, z, 1, colour, 0, 1, 1}}};
+}
+
+TEST_F(GlDeviceTest, OverlayQuadsLandOnTheirPixelsWithTheImageUpright) {
+    GlDevice& d = *device_;
+    // 2 x 2 image: top row red (opaque), green (half); bottom row blue, white (transparent).
+    ImageData image{2, 2, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 255, 255, 0}};
+    const TextureHandle tex = d.CreateTexture(image);
+    d.SetRenderState(RenderState::ZEnable, 0);
+    d.SetRenderState(RenderState::Lighting, 0);
+    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    d.SetRenderState(RenderState::SrcBlend, dev::kBlendSrcAlpha);
+    d.SetRenderState(RenderState::DestBlend, dev::kBlendInvSrcAlpha);
+    d.SetVertexFormat(dev::kFvfScreenVertex);
+    d.SetTexture(0, tex);
+    d.Clear(dev::kClearTarget, 0xFF000000, 1.0f, 0);
+    d.BeginScene();
+    // White with alpha 0, as the overlays pass: the alpha comes from the picture.
+    const auto quad = ScreenQuad(32, 16, 96, 80, 0, 0x00FFFFFF);
+    d.DrawScreenStrip(2, quad.data());
+    const ImageData out = d.ReadBackBuffer();
+    MaybeSave(out, "overlay");
+    struct Probe {
+        int x, y, r, g, b;
+    } probes[] = {
+        {40, 24, 255, 0, 0},  // top left: red
+        {88, 24, 0, 128, 0},  // top right: green at half alpha over black
+        {40, 72, 0, 0, 255},  // bottom left: blue
+        {88, 72, 0, 0, 0},    // bottom right: transparent
+        {31, 40, 0, 0, 0},    // just left of the quad
+        {40, 15, 0, 0, 0},    // just above
+        {32, 16, 255, 0, 0},  // the quad's first pixel
+        {95, 79, 0, 0, 0},    // its last
+    };
+    for (const Probe& p : probes) {
+        const Pixel got = At(out, p.x, p.y);
+        EXPECT_NEAR(got.r, p.r, 2) << p.x << "," << p.y;
+        EXPECT_NEAR(got.g, p.g, 2) << p.x << "," << p.y;
+        EXPECT_NEAR(got.b, p.b, 2) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(At(out, 96, 40).r, 0);  // the right edge x = 96 is outside
+
+    // The vertex colour modulates the picture.
+    d.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    const auto tinted = ScreenQuad(0, 0, 128, 128, 0, 0xFF808080);
+    d.DrawScreenStrip(2, tinted.data());
+    EXPECT_NEAR(At(d.ReadBackBuffer(), 10, 10).r, 128, 2);
+}
+
+TEST_F(GlDeviceTest, CountsClockwiseAsFrontAndTestsDepthWhenEnabled) {
+    GlDevice& d = *device_;
+    d.SetRenderState(RenderState::Lighting, 0);
+    // The plane at depth 0.1 (z = 10 of 0..100).
+    d.BeginScene();
+    d.DrawSubset(plane_, 0);
+    ASSERT_EQ(At(d.ReadBackBuffer(), 64, 64).r, 255);
+
+    // The same plane mirrored in x (a mirror reverses the winding): culled.
+    d.Clear(dev::kClearTarget | dev::kClearZBuffer, 0, 1.0f, 0);
+    d.SetTransform(TransformState::World, MatrixMultiply(CabinetWorld(), MatrixScaling(-1, 1, 1)));
+    d.DrawSubset(plane_, 0);
+    EXPECT_EQ(At(d.ReadBackBuffer(), 64, 64).r, 0) << "counter-clockwise triangles are culled";
+
+    // Depth: a screen quad behind the plane (z 0.5) is hidden, one in front (z 0.05) shows.
+    d.SetTransform(TransformState::World, CabinetWorld());
+    d.Clear(dev::kClearTarget | dev::kClearZBuffer, 0, 1.0f, 0);
+    d.DrawSubset(plane_, 0);
+    const auto behind = ScreenQuad(0, 0, 64, 128, 0.5f, 0xFFFF0000);
+    const auto front = ScreenQuad(64, 0, 128, 128, 0.05f, 0xFF0000FF);
+    d.DrawScreenStrip(2, behind.data());
+    d.DrawScreenStrip(2, front.data());
+    ImageData out = d.ReadBackBuffer();
+    EXPECT_EQ(At(out, 20, 64).g, 255) << "behind: the plane stays";
+    EXPECT_EQ(At(out, 100, 64).b, 255);
+    EXPECT_EQ(At(out, 100, 64).g, 0) << "in front: the quad covers the plane";
+
+    // With the depth test off, the quad behind is drawn over the plane.
+    d.SetRenderState(RenderState::ZEnable, 0);
+    d.DrawScreenStrip(2, behind.data());
+    out = d.ReadBackBuffer();
+    EXPECT_EQ(At(out, 20, 64).g, 0);
+    EXPECT_EQ(At(out, 20, 64).r, 255);
+}
+
+TEST_F(GlDeviceTest, PerspectiveSceneMapsNearAndFarInsideTheDepthRange) {
+    GlDevice& d = *device_;
+    // The scene's projection, camera at the origin looking down +z; the plane's vertices are at
+    // world z 10, between near 1 and far 500. A depth range mapped wrongly clips it away.
+    d.SetRenderState(RenderState::Lighting, 0);
+    d.SetTransform(TransformState::Projection, MatrixPerspectiveFovLH(kPi / 4, 1.0f, 1.0f, 500.0f));
+    d.SetTransform(TransformState::View, MatrixLookAtLH({0, 0, -400}, {0, 0, 0}, {0, 1, 0}));
+    d.BeginScene();
+    d.DrawSubset(plane_, 0);
+    ImageData out = d.ReadBackBuffer();
+    EXPECT_EQ(At(out, 64, 64).r, 255) << "410 units away, inside far 500";
+    d.SetTransform(TransformState::View, MatrixLookAtLH({0, 0, -495}, {0, 0, 0}, {0, 1, 0}));
+    d.Clear(dev::kClearTarget | dev::kClearZBuffer, 0, 1.0f, 0);
+    d.DrawSubset(plane_, 0);
+    out = d.ReadBackBuffer();
+    EXPECT_EQ(At(out, 64, 64).r, 0) << "505 units away, beyond far 500";
+}
+
+TEST_F(GlDeviceTest, ForcingEveryStateDrawsTheSamePicture) {
+    // A sequence that changes state between draws; the state cache must give the same picture as
+    // applying everything every time.
+    auto draw = [&](bool force) {
+        GlDevice& d = *device_;
+        SetUp();
+        d.SetForceAllStates(force);
+        const ImageData image{1, 1, {200, 100, 50, 255}};
+        const TextureHandle tex = d.CreateTexture(image);
+        d.SetRenderState(RenderState::Ambient, 0x00969696);
+        MaterialRecord m;
+        m.ambient = m.diffuse = {0.5f, 0.8f, 1, 1};
+        d.SetMaterial(m);
+        d.BeginScene();
+        d.SetTexture(0, tex);
+        d.DrawSubset(plane_, 0);
+        d.SetRenderState(RenderState::ZEnable, 0);
+        d.SetRenderState(RenderState::Lighting, 0);
+        d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+        d.SetRenderState(RenderState::SrcBlend, dev::kBlendSrcAlpha);
+        d.SetRenderState(RenderState::DestBlend, dev::kBlendInvSrcAlpha);
+        const auto q = ScreenQuad(10, 10, 60, 60, 0, 0x80FFFFFF);
+        d.SetTextureStageState(0, TextureStageState::AlphaOp, dev::kTopModulate);
+        d.SetTextureStageState(0, TextureStageState::AlphaArg2, dev::kTaDiffuse);
+        d.DrawScreenStrip(2, q.data());
+        d.SetTexture(0, 0);
+        d.SetRenderState(RenderState::ZEnable, 1);
+        d.SetRenderState(RenderState::Lighting, 1);
+        d.SetTransform(TransformState::World,
+                       MatrixMultiply(CabinetWorld(), MatrixTranslation(20, 0, -1)));
+        d.DrawSubset(plane_, 0);
+        d.EndScene();
+        ImageData out = d.ReadBackBuffer();
+        d.SetForceAllStates(false);
+        return out;
+    };
+    const ImageData cached = draw(false);
+    const ImageData forced = draw(true);
+    MaybeSave(cached, "state_sequence");
+    EXPECT_EQ(cached.rgba, forced.rgba);
+}
+
+TEST_F(GlDeviceTest, PresentKeepsTheTargetIntact) {
+    GlDevice& d = *device_;
+    d.Clear(dev::kClearTarget, 0xFF00FF00, 1.0f, 0);
+    d.Present();
+    EXPECT_EQ(At(d.ReadBackBuffer(), 5, 5).g, 255);
+}
+
+TEST(GlDeviceCreate, AntiAliasingGivesFourSamplesAndStillDraws) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    GlDevice::PrepareWindowAttributes();
+    SDL_Window* w = SDL_CreateWindow("aa", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(CheckForFSAA());
+    {
+        auto d = GlDevice::Create(w, {64, 48, true});
+        EXPECT_EQ(d->Samples(), 4);
+        EXPECT_NE(d->DepthBufferFormat(), DepthFormat::None);
+        d->Clear(dev::kClearTarget, 0xFF0000FF, 1.0f, 0);
+        const ImageData out = d->ReadBackBuffer();
+        EXPECT_EQ(out.width, 64);
+        EXPECT_EQ(out.height, 48);
+        EXPECT_EQ(At(out, 63, 47).b, 255);
+    }
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+}
+
+TEST(GlDeviceCreate, ImpossibleSizeFailsNamingTheResolution) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    GlDevice::PrepareWindowAttributes();
+    SDL_Window* w = SDL_CreateWindow("big", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(w, nullptr);
+    try {
+        GlDevice::Create(w, {100000, 80000, false});
+        ADD_FAILURE() << "no error";
+    } catch (const DeviceError& e) {
+        EXPECT_NE(std::string(e.what()).find("100000 x 80000"), std::string::npos) << e.what();
+    }
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+}
+
+}  // namespace
+}  // namespace bw
