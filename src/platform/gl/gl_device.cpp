@@ -674,8 +674,10 @@ void GlDevice::Present() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.resolveFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, dw, dh);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);  // the bars
+    if (r.x > 0 || r.y > 0 || r.width < dw || r.height < dh) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);  // the bars
+    }
     glBlitFramebuffer(0, 0, w, h, r.x, r.y, r.x + r.width, r.y + r.height, GL_COLOR_BUFFER_BIT,
                       (r.width == w && r.height == h) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window_);
