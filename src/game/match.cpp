@@ -1,0 +1,274 @@
+// Match flow: the game starts, the round timers, the game over.
+#include "game/match.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "audio/sound_channels.h"
+#include "game/reaction.h"
+#include "platform/timer.h"
+#include "render/cameras.h"
+#include "settings/game_settings.h"
+
+namespace bw {
+
+namespace {
+constexpr int kMusicChannel = 1;
+constexpr int kCueChannel = 2;
+constexpr int kMusicVolume = -25;
+constexpr std::int16_t kRoundsPerGame = 10;
+constexpr std::int16_t kDrawSignalImage = 11;
+constexpr std::int16_t kGameOverImage = 11;
+}  // namespace
+
+std::string_view MatchStateName(MatchState state) {
+    switch (state) {
+        case MatchState::Attract:
+            return "Attract";
+        case MatchState::SignalWait:
+            return "SignalWait";
+        case MatchState::WaitingForFire:
+            return "WaitingForFire";
+        case MatchState::Rest:
+            return "Rest";
+        case MatchState::PanToDial:
+            return "PanToDial";
+        case MatchState::DialShown:
+            return "DialShown";
+        case MatchState::ReturnPan:
+            return "ReturnPan";
+    }
+    return "?";
+}
+
+Match::Match(GameState& state, const GameSettings& settings, SoundChannels& sound, Cameras& cameras,
+             TimerSet& timers, std::string programFolder)
+    : s_(state),
+      settings_(settings),
+      sound_(sound),
+      cameras_(cameras),
+      programFolder_(std::move(programFolder)) {
+    timers_.TimWaitToSignal =
+        &timers.Add("TimWaitToSignal", 3500, false, [this] { TimWaitToSignalTick(); });
+    timers_.TimWaitingForFire =
+        &timers.Add("TimWaitingForFire", 1, false, [this] { TimWaitingForFireTick(); });
+    timers_.timRestASec = &timers.Add("timRestASec", 500, false, [this] { timRestASecTick(); });
+    timers_.timwaitforpan1 =
+        &timers.Add("timwaitforpan1", 1, false, [this] { timwaitforpan1Tick(); });
+    timers_.timShowScore = &timers.Add("timShowScore", 2000, false, [this] { timShowScoreTick(); });
+    timers_.timwaitforpan2 =
+        &timers.Add("timwaitforpan2", 1, false, [this] { timwaitforpan2Tick(); });
+    timers_.Timer2 = &timers.Add("Timer2", 450, true, [this] { Timer2Tick(); });
+    timers_.timreplayloop = &timers.Add("timreplayloop", 1, true, [this] { timreplayloopTick(); });
+    cameras_.AttachPanTimer(timers);
+}
+
+void Match::StartUp() {
+    s_.SpinAngle = 180.0f;
+    cameras_.SetupCameras();
+    s_.AttractMode = true;
+    s_.NeedleValue = kNeedleFullScale;
+}
+
+void Match::ShowAttractView() {
+    cameras_.ApplyCamera(cameras_.CamAttract);
+}
+
+void Match::PlayIntro() {
+    if (settings_.AnnouncersOn) PlayCue(SoundFx("intro.mp3"));
+}
+
+std::string Match::SoundFx(std::string_view file) const {
+    std::string path = programFolder_;
+    path += "/sound fx/";
+    path += file;
+    return path;
+}
+
+void Match::PlayCue(const std::string& path) {
+    sound_.LoadMP3(kCueChannel, path);
+    sound_.PlayMP3(kCueChannel);
+}
+
+void Match::StartMusic() {
+    if (!settings_.MusicOn) return;
+    sound_.LoadMP3(kMusicChannel, programFolder_ + "/music/" + "background.mp3");
+    sound_.SetPlayBackVolume(kMusicChannel, kMusicVolume);
+    sound_.PlayMP3(kMusicChannel);
+}
+
+void Match::Trace(std::string_view event, std::string_view detail) const {
+    if (trace_) trace_(event, detail);
+}
+
+void Match::Enter(MatchState next) {
+    if (trace_) {
+        std::string detail(MatchStateName(state_));
+        detail += " -> ";
+        detail += MatchStateName(next);
+        trace_("state", detail);
+    }
+    state_ = next;
+}
+
+void Match::updateScores() {
+    s_.match.P1DisplayImage = s_.match.P1Score;
+    s_.match.P2DisplayImage = s_.match.P2Score;
+}
+
+void Match::updateRounds() {
+    s_.match.MarqueeImage = s_.match.RoundsLeft >= 1 ? s_.match.RoundsLeft : kGameOverImage;
+}
+
+void Match::Start1PGame() {
+    s_.AttractMode = false;
+    s_.ViewName = "p1down";
+    cameras_.StartPan(cameras_.CamP1Down);
+    StartMusic();
+    s_.match.P1Score = 0;
+    s_.match.P2Score = 0;
+    s_.match.RoundsLeft = kRoundsPerGame;
+    s_.match.PlayerCount = 1;
+    updateRounds();
+    updateScores();
+    timers_.TimWaitToSignal->Enable();
+    Enter(MatchState::SignalWait);
+}
+
+void Match::Start2PGame() {
+    s_.AttractMode = false;
+    s_.ViewName = "p2split";
+    cameras_.ApplyCamera(cameras_.CamP2Split);
+    StartMusic();
+    s_.SplitMode = true;
+    s_.match.P1Score = 0;
+    s_.match.P2Score = 0;
+    s_.match.RoundsLeft = kRoundsPerGame;
+    s_.match.PlayerCount = 2;
+    updateScores();
+    updateRounds();
+    timers_.TimWaitToSignal->Enable();
+    Enter(MatchState::SignalWait);
+}
+
+void Match::InsertCoin() {
+    // The count stops at the top of its 16-bit range: the coin still sounds, no credit is lost.
+    if (s_.match.Credits < std::numeric_limits<std::int16_t>::max()) ++s_.match.Credits;
+    PlayCue(SoundFx("coinup.mp3"));
+    if (s_.AttractMode) s_.SpinAngle = 180.0f;
+    Trace("coin", "credits=" + std::to_string(s_.match.Credits));
+}
+
+void Match::RequestStart(int playerCount) {
+    if (!s_.AttractMode || s_.match.Credits <= 0) return;
+    --s_.match.Credits;
+    Trace("start", "players=" + std::to_string(playerCount));
+    if (playerCount == 2) {
+        Start2PGame();
+    } else {
+        Start1PGame();
+    }
+}
+
+// The bell.
+void Match::TimWaitToSignalTick() {
+    s_.NeedleValue = kNeedleFullScale;
+    timers_.TimWaitToSignal->Disable();
+    if (settings_.SoundFxOn) PlayCue(SoundFx("bell.mp3"));
+    s_.match.P1DisplayImage = kDrawSignalImage;
+    s_.match.P2DisplayImage = kDrawSignalImage;
+    s_.WaitingForFire = true;
+    timers_.TimWaitingForFire->Enable();
+    s_.P1Cocked = false;
+    s_.P2Cocked = false;
+    s_.P1Fired = false;
+    s_.P2Fired = false;
+    waitingTicks_ = 0;
+    Trace("bell", "");
+    Enter(MatchState::WaitingForFire);
+}
+
+// Once per frame from the bell: the needle falls until a shot is found, which then scores.
+void Match::TimWaitingForFireTick() {
+    if (!s_.P1Fired && !s_.P2Fired) {
+        UpdateNeedle();
+        ++waitingTicks_;
+        return;
+    }
+    timers_.TimWaitingForFire->Disable();
+    s_.WaitingForFire = false;
+    if (s_.P1Fired) ++s_.match.P1Score;  // both shots in one frame: both score
+    if (s_.P2Fired) ++s_.match.P2Score;
+    updateScores();
+    timers_.timRestASec->Enable();
+    if (trace_) {
+        char detail[96];
+        std::snprintf(detail, sizeof detail, "p1=%d p2=%d waitingTicks=%d needle=%.9g",
+                      s_.P1Fired ? 1 : 0, s_.P2Fired ? 1 : 0, waitingTicks_,
+                      static_cast<double>(s_.NeedleValue));
+        trace_("shot", detail);
+    }
+    Enter(MatchState::Rest);
+}
+
+void Match::timRestASecTick() {
+    timers_.timRestASec->Disable();
+    if (s_.match.RoundsLeft > 0) {
+        --s_.match.RoundsLeft;
+        updateRounds();
+    } else {
+        s_.match.MarqueeImage = kGameOverImage;
+    }
+    s_.match.DialShown = true;
+    cameras_.StartPan(cameras_.CamScore);
+    timers_.timwaitforpan1->Enable();
+    Enter(MatchState::PanToDial);
+}
+
+void Match::timwaitforpan1Tick() {
+    if (cameras_.Panning()) return;
+    timers_.timwaitforpan1->Disable();
+    timers_.timShowScore->Enable();
+    Enter(MatchState::DialShown);
+    PlayRankSound();
+}
+
+void Match::timShowScoreTick() {
+    timers_.timShowScore->Disable();
+    cameras_.ReturnToView();
+    timers_.timwaitforpan2->Enable();
+    Enter(MatchState::ReturnPan);
+}
+
+void Match::timwaitforpan2Tick() {
+    s_.match.DialShown = false;
+    if (s_.match.RoundsLeft <= 0) s_.AttractMode = true;
+    if (cameras_.Panning()) return;
+    timers_.timwaitforpan2->Disable();
+    if (!s_.AttractMode) {
+        // Next round, or a game started during the return pan (already in SignalWait).
+        timers_.TimWaitToSignal->Enable();
+        if (state_ == MatchState::ReturnPan) Enter(MatchState::SignalWait);
+        return;
+    }
+    s_.SplitMode = false;
+    cameras_.StartPan(cameras_.CamAttract);
+    sound_.StopMP3(kMusicChannel);
+    s_.match.P1Score = 0;
+    s_.match.P2Score = 0;
+    updateScores();
+    s_.match.RoundsLeft = kRoundsPerGame;
+    if (settings_.AnnouncersOn) PlayCue(SoundFx("gameover.mp3"));
+    Trace("gameover", "");
+    Enter(MatchState::Attract);
+}
+
+void Match::Timer2Tick() {
+    s_.BlinkOn = !s_.BlinkOn;
+}
+
+void Match::timreplayloopTick() {
+    sound_.LoopMP3(kMusicChannel);
+}
+
+}  // namespace bw

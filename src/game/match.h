@@ -1,0 +1,155 @@
+#pragma once
+// The cabinet's match: credits, one- and two-player games of ten rounds, the bell, the shot,
+// the dial close-up with the rank call, the return and the game over; the players' keys and
+// mouse buttons; the needle and the rank call.
+//
+// The match is a chain of periodic timers, stepped by the frame loop's message step (see
+// platform/timer.h). Each tick handler disables its own timer, acts, and enables the next.
+// The constructor adds them to the TimerSet in this order, which is the order they tick
+// within one step:
+//   TimWaitToSignal 3500 ms, TimWaitingForFire 1 ms, timRestASec 500 ms,
+//   timwaitforpan1 1 ms, timShowScore 2000 ms, timwaitforpan2 1 ms,
+//   Timer2 450 ms (enabled), timreplayloop 1 ms (enabled), then the cameras' timpan 1 ms.
+// Timer2 and timreplayloop count from TimerSet::Now(): call timers.SetNow(...) before
+// constructing the match.
+//
+// Match states (State()), each with the match timers it runs (timpan runs for pans):
+//   Attract         none (prompts blink, the cabinet spins)
+//   SignalWait      TimWaitToSignal
+//   WaitingForFire  TimWaitingForFire (WaitingForFire is true)
+//   Rest            timRestASec
+//   PanToDial       timwaitforpan1
+//   DialShown       timShowScore
+//   ReturnPan       timwaitforpan2
+// One overlap: a start request during the return pan after the tenth round (AttractMode is
+// already true) enters SignalWait while timwaitforpan2 still waits for the pan to end.
+//
+// Threading: everything runs on the frame loop's thread inside its message step; nothing
+// here reads a clock.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "game/game_state.h"
+#include "game/rank_random.h"
+
+namespace bw {
+
+class BufferedMouse;
+class Cameras;
+struct GameSettings;
+class SoundChannels;
+class Timer;
+class TimerSet;
+
+enum class MatchState : std::uint8_t {
+    Attract,
+    SignalWait,
+    WaitingForFire,
+    Rest,
+    PanToDial,
+    DialShown,
+    ReturnPan,
+};
+std::string_view MatchStateName(MatchState state);
+
+// The match's timers, in the order they were added (timpan belongs to Cameras).
+struct MatchTimers {
+    Timer* TimWaitToSignal = nullptr;
+    Timer* TimWaitingForFire = nullptr;
+    Timer* timRestASec = nullptr;
+    Timer* timwaitforpan1 = nullptr;
+    Timer* timShowScore = nullptr;
+    Timer* timwaitforpan2 = nullptr;
+    Timer* Timer2 = nullptr;
+    Timer* timreplayloop = nullptr;
+};
+
+class Match {
+public:
+    // Optional trace: (event, detail). Events: "coin" ("credits=N"), "start" ("players=N"),
+    // "bell", "shot" ("p1=0|1 p2=0|1 waitingTicks=K needle=V"), "rank" (the rank file path),
+    // "gameover", "state" ("From -> To"). Tracing never changes what the match does.
+    using TraceHook = std::function<void(std::string_view event, std::string_view detail)>;
+    // Uniform numbers in [0, 1) for the rank call.
+    using RandomSource = std::function<double()>;
+
+    // programFolder: the program's folder without a trailing "/"; data paths are
+    // programFolder + "/sound fx/" + "coinup.mp3" and so on.
+    Match(GameState& state, const GameSettings& settings, SoundChannels& sound, Cameras& cameras,
+          TimerSet& timers, std::string programFolder);
+    Match(const Match&) = delete;
+    Match& operator=(const Match&) = delete;
+
+    // Wiring (all optional).
+    void SetKillEngine(std::function<void()> killEngine) { killEngine_ = std::move(killEngine); }
+    void SetMouse(BufferedMouse* mouse) { mouse_ = mouse; }
+    void SetTrace(TraceHook trace) { trace_ = std::move(trace); }
+    void SetRandom(RandomSource random) { random_ = std::move(random); }
+
+    // Start-up of the main window, before the device exists: SpinAngle 180, SetupCameras,
+    // AttractMode true, NeedleValue 107.
+    void StartUp();
+    // After the device exists (Cameras::SetDevice): ApplyCamera with CamAttract.
+    void ShowAttractView();
+    // The intro call, if AnnouncersOn.
+    void PlayIntro();
+
+    // Game flow.
+    void Start1PGame();
+    void Start2PGame();
+    void updateScores();
+    void updateRounds();
+    void InsertCoin();                   // coin: Credits + 1 (held at 32767), cue, spin reset
+    void RequestStart(int playerCount);  // start request for 1 or 2 players
+
+    // Reaction timing.
+    void UpdateNeedle();
+    void PlayRankSound();
+
+    // Player input. Modifier state: Shift 1, Ctrl 2, Alt 4, added.
+    void Form_KeyDown(std::int16_t code, std::int16_t shift);
+    void Form_KeyUp(std::int16_t code, std::int16_t shift);
+    void MouseButtonAction(std::int16_t button);
+    // The mouse notification: reads up to 10 buffered events and acts on the buttons.
+    void DirectXEvent8_DXCallback(std::uintptr_t handle);
+
+    MatchState State() const { return state_; }
+    const MatchTimers& Timers() const { return timers_; }
+
+private:
+    // Tick handlers, named after their timers.
+    void TimWaitToSignalTick();
+    void TimWaitingForFireTick();
+    void timRestASecTick();
+    void timwaitforpan1Tick();
+    void timShowScoreTick();
+    void timwaitforpan2Tick();
+    void Timer2Tick();
+    void timreplayloopTick();
+
+    void Enter(MatchState next);  // the one place a state changes
+    void StartMusic();
+    void PlayCue(const std::string& path);  // LoadMP3 + PlayMP3 on channel 2
+    void Trace(std::string_view event, std::string_view detail) const;
+    std::string SoundFx(std::string_view file) const;
+
+    GameState& s_;
+    const GameSettings& settings_;
+    SoundChannels& sound_;
+    Cameras& cameras_;
+    std::string programFolder_;
+
+    MatchTimers timers_;
+    MatchState state_ = MatchState::Attract;
+    int waitingTicks_ = 0;  // needle steps since the bell (for the trace)
+
+    std::function<void()> killEngine_;
+    BufferedMouse* mouse_ = nullptr;
+    TraceHook trace_;
+    RankRandom defaultRandom_;
+    RandomSource random_;
+};
+
+}  // namespace bw

@@ -1,0 +1,101 @@
+// The players' keys and mouse buttons. Gun actions and the view change act on key-down,
+// start, coin and exit on key-up; a mouse button becomes the key-down of the key bound to
+// the same action, so keys and buttons share one set of rules.
+#include <array>
+
+#include "audio/sound_channels.h"
+#include "game/match.h"
+#include "platform/buffered_mouse.h"
+#include "render/cameras.h"
+#include "settings/game_settings.h"
+
+namespace bw {
+
+// Only the first row whose key matches is tried; its guard alone decides. A held key's
+// auto-repeat arrives here again and repeats the action (the guards do not look at the flag
+// the action sets). A key code of 0 is bound to nothing.
+void Match::Form_KeyDown(std::int16_t code, std::int16_t /*shift*/) {
+    if (code == 0) return;
+    const bool inRound = !s_.AttractMode && s_.WaitingForFire;
+    const bool twoPlayers = s_.match.PlayerCount == 2;
+    if (code == settings_.KeyP1Cock) {
+        if (!inRound) return;
+        s_.P1Cocked = true;
+        if (settings_.SoundFxOn) {
+            sound_.RewindMP3(3);
+            sound_.PlayMP3(3);
+        }
+        // The camera turns up while cocking; ViewName stays, so the return pan goes back.
+        if (s_.ViewName == "p1down" || s_.ViewName == "p1top") cameras_.StartPan(cameras_.CamP1Up);
+    } else if (code == settings_.KeyP2Cock) {
+        if (!inRound || !twoPlayers) return;
+        s_.P2Cocked = true;
+        if (settings_.SoundFxOn) {
+            sound_.RewindMP3(5);
+            sound_.PlayMP3(5);
+        }
+    } else if (code == settings_.KeyP1Fire) {
+        if (!inRound || !s_.P1Cocked) return;
+        s_.P1Fired = true;
+        if (settings_.SoundFxOn) {
+            sound_.RewindMP3(4);
+            sound_.PlayMP3(4);
+        }
+    } else if (code == settings_.KeyP2Fire) {
+        if (!inRound || !twoPlayers || !s_.P2Cocked) return;
+        s_.P2Fired = true;
+        if (settings_.SoundFxOn) {
+            sound_.RewindMP3(6);
+            sound_.PlayMP3(6);
+        }
+    } else if (code == settings_.KeyViewChange) {
+        if (s_.AttractMode) return;
+        cameras_.CycleView();
+    }
+}
+
+// A key released while Shift, Ctrl or Alt is held arrives as the modifier state (1 to 7),
+// which no ordinary key has: it triggers nothing.
+void Match::Form_KeyUp(std::int16_t code, std::int16_t shift) {
+    if (shift != 0) code = shift;
+    if (code == 0) return;
+    if (code == settings_.KeyStart1) {
+        RequestStart(1);
+    } else if (code == settings_.KeyStart2) {
+        RequestStart(2);
+    } else if (code == settings_.KeyCoinUp) {
+        InsertCoin();
+    } else if (code == settings_.KeyExit) {
+        if (killEngine_) killEngine_();
+    }
+}
+
+// Presses and releases both arrive here; the flag checks make the release after a press that
+// took effect do nothing. Fire is tested before cock.
+void Match::MouseButtonAction(std::int16_t button) {
+    if (s_.AttractMode || !s_.WaitingForFire) return;
+    if (button == settings_.BtnP1Fire) {
+        if (!s_.P1Fired) Form_KeyDown(settings_.KeyP1Fire, 0);
+    } else if (button == settings_.BtnP2Fire) {
+        if (!s_.P2Fired) Form_KeyDown(settings_.KeyP2Fire, 0);
+    } else if (button == settings_.BtnP1Cock) {
+        if (!s_.P1Cocked) Form_KeyDown(settings_.KeyP1Cock, 0);
+    } else if (button == settings_.BtnP2Cock) {
+        if (!s_.P2Cocked) Form_KeyDown(settings_.KeyP2Cock, 0);
+    }
+}
+
+// Runs in the message step, in arrival order with the keys and timers of that step. It does
+// not process further messages itself: the event pump goes on with them after it returns.
+// A read failure (mouse not acquired) drops this call's events.
+void Match::DirectXEvent8_DXCallback(std::uintptr_t handle) {
+    if (mouse_ == nullptr || handle != BufferedMouse::kEventHandle) return;
+    std::array<MouseEvent, BufferedMouse::kCapacity> events{};
+    const int n = mouse_->GetDeviceData(events.data(), static_cast<int>(events.size()));
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t offset = events[static_cast<std::size_t>(i)].offset;
+        if (offset >= 12 && offset <= 19) MouseButtonAction(static_cast<std::int16_t>(offset - 12));
+    }
+}
+
+}  // namespace bw

@@ -1,0 +1,332 @@
+// Whole games in virtual time: the states, credits, displays, marquee and cues in order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "match_rig.h"
+
+namespace bw {
+namespace {
+
+using test::MatchRig;
+using Log = std::vector<std::string>;
+
+const std::string kFx = test::kFolder + "/sound fx/";
+
+bool Contains(const Log& log, const std::string& entry) {
+    return std::find(log.begin(), log.end(), entry) != log.end();
+}
+
+TEST(MatchStartUp, IdleCabinetFacingThePlayer) {
+    MatchRig rig;
+    EXPECT_EQ(rig.match->State(), MatchState::Attract);
+    EXPECT_TRUE(rig.state.AttractMode);
+    EXPECT_EQ(rig.state.NeedleValue, 107.0f);
+    EXPECT_EQ(rig.state.SpinAngle, 180.0f);
+    EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamAttract);
+    EXPECT_EQ(rig.device.transforms.at(TransformState::View), ViewOf(rig.cameras.CamAttract));
+    EXPECT_EQ(rig.state.ViewName, "");
+    rig.match->PlayIntro();
+    EXPECT_EQ(rig.sound.Take(), (Log{"LoadMP3(2," + kFx + "intro.mp3)", "PlayMP3(2)"}));
+}
+
+TEST(MatchTimers, AddedInTheCabinetsOrderWithTimpanLast) {
+    MatchRig rig;
+    std::vector<std::string> names;
+    for (const auto& timer : rig.timers.Timers())
+        names.push_back(timer->Name() + "/" + std::to_string(timer->IntervalMs()) +
+                        (timer->Enabled() ? "/on" : "/off"));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"TimWaitToSignal/3500/off", "TimWaitingForFire/1/off",
+                                        "timRestASec/500/off", "timwaitforpan1/1/off",
+                                        "timShowScore/2000/off", "timwaitforpan2/1/off",
+                                        "Timer2/450/on", "timreplayloop/1/on", "timpan/1/off"}));
+}
+
+// Coin to game over, one player, checking each step of every round.
+TEST(OnePlayerGame, FromCoinToGameOver) {
+    MatchRig rig;
+    std::string timerFault;
+    rig.afterFrame = [&] {
+        if (timerFault.empty()) timerFault = test::CheckTimers(*rig.match, rig.state);
+    };
+    rig.state.SpinAngle = 271.5f;  // the attract spin
+    rig.KeyUp(test::kKeyCoin);
+    EXPECT_EQ(rig.state.match.Credits, 1);
+    EXPECT_EQ(rig.state.SpinAngle, 180.0f);
+    EXPECT_EQ(rig.sound.Take(), (Log{"LoadMP3(2," + kFx + "coinup.mp3)", "PlayMP3(2)"}));
+
+    rig.KeyUp(test::kKeyStart1);
+    EXPECT_EQ(rig.state.match.Credits, 0);
+    EXPECT_EQ(rig.match->State(), MatchState::SignalWait);
+    EXPECT_FALSE(rig.state.AttractMode);
+    EXPECT_EQ(rig.state.ViewName, "p1down");
+    EXPECT_FALSE(rig.state.SplitMode);
+    EXPECT_EQ(rig.cameras.PanTarget(), rig.cameras.CamP1Down);
+    EXPECT_EQ(rig.state.match.PlayerCount, 1);
+    EXPECT_EQ(rig.state.match.RoundsLeft, 10);
+    EXPECT_EQ(rig.state.match.MarqueeImage, 10);
+    EXPECT_EQ(rig.state.match.P1DisplayImage, 0);
+    EXPECT_EQ(rig.state.match.P2DisplayImage, 0);
+    EXPECT_EQ(rig.sound.Take(), (Log{"LoadMP3(1," + test::kFolder + "/music/background.mp3)",
+                                     "SetPlayBackVolume(1,-25)", "PlayMP3(1)"}));
+
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int toBell = rig.RunUntilState(MatchState::WaitingForFire);
+        EXPECT_NEAR(toBell, 210, 1);  // 3.5 s
+        EXPECT_EQ(rig.sound.Take(), (Log{"LoadMP3(2," + kFx + "bell.mp3)", "PlayMP3(2)"}));
+        EXPECT_EQ(rig.state.match.P1DisplayImage, 11);
+        EXPECT_EQ(rig.state.match.P2DisplayImage, 11);
+        EXPECT_EQ(rig.state.NeedleValue, 107.0f);
+        EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamP1Down);
+
+        rig.P1ShootAfter(5);
+        EXPECT_EQ(rig.match->State(), MatchState::Rest);
+        EXPECT_FALSE(rig.state.WaitingForFire);
+        EXPECT_EQ(rig.sound.Take(),
+                  (Log{"RewindMP3(3)", "PlayMP3(3)", "RewindMP3(4)", "PlayMP3(4)"}));
+        EXPECT_EQ(rig.cameras.PanTarget(), rig.cameras.CamP1Up);  // cocking turns the camera up
+        EXPECT_EQ(rig.state.match.P1Score, round);
+        EXPECT_EQ(rig.state.match.P1DisplayImage, round);
+        EXPECT_EQ(rig.state.match.P2DisplayImage, 0);
+        EXPECT_EQ(rig.state.match.MarqueeImage, 11 - round);
+
+        EXPECT_NEAR(rig.RunUntilState(MatchState::PanToDial), 30, 1);  // 0.5 s
+        EXPECT_EQ(rig.state.match.RoundsLeft, 10 - round);
+        EXPECT_EQ(rig.state.match.MarqueeImage, round < 10 ? 10 - round : 11);
+        EXPECT_TRUE(rig.state.match.DialShown);
+        EXPECT_EQ(rig.cameras.PanTarget(), rig.cameras.CamScore);
+
+        rig.RunUntilState(MatchState::DialShown);
+        EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamScore);
+        EXPECT_EQ(rig.sound.Take(), (Log{"LoadMP3(2," + kFx + "fast/fast1.mp3)", "PlayMP3(2)"}));
+
+        EXPECT_NEAR(rig.RunUntilState(MatchState::ReturnPan), 120, 1);  // 2 s
+        EXPECT_EQ(rig.cameras.PanTarget(), rig.cameras.CamP1Down);
+        EXPECT_TRUE(rig.state.match.DialShown);
+        rig.Frame();
+        EXPECT_FALSE(rig.state.match.DialShown);
+        EXPECT_EQ(rig.state.AttractMode, round == 10);
+        if (round < 10) {
+            rig.RunUntilState(MatchState::SignalWait);
+            EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamP1Down);
+            EXPECT_TRUE(rig.sound.Take().empty());
+        }
+    }
+    EXPECT_EQ(rig.state.match.MarqueeImage, 11);
+    EXPECT_TRUE(rig.sound.Take().empty());
+    rig.RunUntilState(MatchState::Attract);
+    EXPECT_EQ(rig.sound.Take(),
+              (Log{"StopMP3(1)", "LoadMP3(2," + kFx + "gameover.mp3)", "PlayMP3(2)"}));
+    EXPECT_TRUE(rig.state.AttractMode);
+    EXPECT_FALSE(rig.state.SplitMode);
+    EXPECT_EQ(rig.cameras.PanTarget(), rig.cameras.CamAttract);
+    EXPECT_EQ(rig.state.match.P1Score, 0);
+    EXPECT_EQ(rig.state.match.P1DisplayImage, 0);
+    EXPECT_EQ(rig.state.match.RoundsLeft, 10);
+    EXPECT_EQ(rig.state.match.MarqueeImage, 11);  // left as it was
+    EXPECT_EQ(rig.state.ViewName, "p1down");
+    EXPECT_EQ(rig.state.match.PlayerCount, 1);
+    EXPECT_EQ(rig.LastTrace("gameover"), "gameover");
+    rig.RunUntil([&] { return !rig.cameras.Panning(); });
+    EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamAttract);
+    EXPECT_EQ(timerFault, "");
+}
+
+TEST(TwoPlayerGame, StartsInTheSplitViewAtOnce) {
+    MatchRig rig;
+    rig.KeyUp(test::kKeyCoin);
+    rig.KeyUp(test::kKeyStart2);
+    EXPECT_EQ(rig.state.match.PlayerCount, 2);
+    EXPECT_EQ(rig.state.ViewName, "p2split");
+    EXPECT_TRUE(rig.state.SplitMode);
+    EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamP2Split);
+    EXPECT_FALSE(rig.cameras.Panning());
+    EXPECT_EQ(rig.state.match.MarqueeImage, 10);
+}
+
+// Who fires on which frame, and the score after the round.
+TEST(TwoPlayerGame, TheShotRegisteredOnTheEarlierFrameWins) {
+    struct Row {
+        const char* name;
+        int p1Frame, p2Frame;  // frame after the bell when the player cocks and fires
+        int p1Score, p2Score;
+    };
+    for (Row row : {Row{"p1 first", 3, 4, 1, 0}, Row{"p2 first", 9, 2, 0, 1},
+                    Row{"same frame", 7, 7, 1, 1}}) {
+        SCOPED_TRACE(row.name);
+        MatchRig rig;
+        rig.StartGame(2);
+        rig.sound.Take();
+        const int last = std::max(row.p1Frame, row.p2Frame);
+        for (int f = 1; f <= last; ++f) {
+            rig.Frame([&] {
+                if (f == row.p1Frame) {
+                    rig.match->Form_KeyDown(test::kKeyP1Cock, 0);
+                    rig.match->Form_KeyDown(test::kKeyP1Fire, 0);
+                }
+                if (f == row.p2Frame) {
+                    rig.match->Form_KeyDown(test::kKeyP2Cock, 0);
+                    rig.match->Form_KeyDown(test::kKeyP2Fire, 0);
+                }
+            });
+        }
+        EXPECT_EQ(rig.state.match.P1Score, row.p1Score);
+        EXPECT_EQ(rig.state.match.P2Score, row.p2Score);
+        EXPECT_EQ(rig.state.match.P1DisplayImage, row.p1Score);
+        EXPECT_EQ(rig.state.match.P2DisplayImage, row.p2Score);
+        // The later player's input found no round: no flag, no cue.
+        const Log cues = rig.sound.Take();
+        EXPECT_EQ(rig.state.P1Fired, row.p1Score == 1);
+        EXPECT_EQ(rig.state.P2Fired, row.p2Score == 1);
+        EXPECT_EQ(Contains(cues, "PlayMP3(4)"), row.p1Score == 1);
+        EXPECT_EQ(Contains(cues, "PlayMP3(6)"), row.p2Score == 1);
+        EXPECT_EQ(Contains(cues, "PlayMP3(3)"), row.p1Score == 1);
+        EXPECT_EQ(Contains(cues, "PlayMP3(5)"), row.p2Score == 1);
+        // The round goes on as after a single shot.
+        rig.RunUntilState(MatchState::WaitingForFire);
+        EXPECT_EQ(rig.state.match.RoundsLeft, 9);
+        EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamP2Split);
+    }
+}
+
+TEST(GameOver, StartDuringTheLastReturnPanStartsAtOnceAndSkipsTheGameOver) {
+    MatchRig rig;
+    rig.StartGame(1);
+    for (int round = 1; round < 10; ++round) rig.PlayRound();
+    rig.KeyUp(test::kKeyCoin);
+    rig.P1ShootAfter(3);
+    rig.RunUntilState(MatchState::ReturnPan);
+    EXPECT_FALSE(rig.state.AttractMode);
+    rig.KeyUp(test::kKeyStart1);  // too early: still the old game
+    EXPECT_EQ(rig.state.match.Credits, 1);
+    ASSERT_TRUE(rig.cameras.Panning());
+    EXPECT_TRUE(rig.state.AttractMode);  // from the first tick of the return-pan wait
+    rig.sound.Take();
+    rig.KeyUp(test::kKeyStart1);
+    EXPECT_EQ(rig.state.match.Credits, 0);
+    EXPECT_EQ(rig.match->State(), MatchState::SignalWait);
+    EXPECT_FALSE(rig.state.AttractMode);
+    EXPECT_EQ(rig.state.match.RoundsLeft, 10);
+    EXPECT_EQ(rig.state.match.MarqueeImage, 10);
+    rig.RunUntil([&] { return !rig.match->Timers().timwaitforpan2->Enabled(); });
+    const Log cues = rig.sound.Take();
+    EXPECT_FALSE(Contains(cues, "StopMP3(1)"));
+    EXPECT_FALSE(Contains(cues, "LoadMP3(2," + kFx + "gameover.mp3)"));
+    EXPECT_EQ(rig.LastTrace("gameover"), "");
+    EXPECT_EQ(rig.match->State(), MatchState::SignalWait);
+    rig.RunUntilState(MatchState::WaitingForFire);
+    EXPECT_EQ(rig.state.match.RoundsLeft, 10);
+    EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamP1Down);
+}
+
+TEST(GameOver, TwoPlayerStartDuringTheGameOverPan) {
+    MatchRig rig;
+    rig.StartGame(1);
+    for (int round = 1; round <= 10; ++round) rig.PlayRound();
+    ASSERT_EQ(rig.match->State(), MatchState::Attract);
+    ASSERT_TRUE(rig.cameras.Panning());  // on its way to the attract view
+    rig.KeyUp(test::kKeyCoin);
+    rig.Frame([&] {
+        rig.match->Form_KeyUp(test::kKeyStart2, 0);
+        EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamP2Split);  // set at once...
+    });
+    EXPECT_NE(rig.state.LiveCamera, rig.cameras.CamP2Split);  // ...and the pan moves it on
+    EXPECT_TRUE(rig.state.SplitMode);
+    rig.RunUntil([&] { return !rig.cameras.Panning(); });
+    EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamAttract);  // the old pan carried it on
+    rig.RunUntilState(MatchState::WaitingForFire);
+    rig.PlayRound();
+    EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamP2Split);  // ReturnToView brings it back
+}
+
+TEST(Credits, StartRequestsNeedACreditAndAttractMode) {
+    MatchRig rig;
+    rig.KeyUp(test::kKeyStart1);
+    rig.KeyUp(test::kKeyStart2);
+    EXPECT_EQ(rig.match->State(), MatchState::Attract);
+    rig.StartGame(1);
+    rig.KeyUp(test::kKeyCoin);
+    rig.state.SpinAngle = 12.0f;
+    rig.sound.Take();
+    rig.KeyUp(test::kKeyCoin);  // a coin during a game
+    EXPECT_EQ(rig.state.match.Credits, 2);
+    EXPECT_EQ(rig.state.SpinAngle, 12.0f);
+    EXPECT_EQ(rig.sound.Take(), (Log{"LoadMP3(2," + kFx + "coinup.mp3)", "PlayMP3(2)"}));
+    rig.KeyUp(test::kKeyStart1);
+    rig.KeyUp(test::kKeyStart2);
+    EXPECT_EQ(rig.state.match.Credits, 2);
+    EXPECT_EQ(rig.state.match.PlayerCount, 1);
+    EXPECT_EQ(rig.match->State(), MatchState::WaitingForFire);
+}
+
+TEST(Credits, ACoinAtTheTopOfTheCountStillSoundsAndKeepsTheCount) {
+    MatchRig rig;
+    rig.state.match.Credits = std::numeric_limits<std::int16_t>::max() - 1;
+    rig.KeyUp(test::kKeyCoin);
+    rig.KeyUp(test::kKeyCoin);
+    EXPECT_EQ(rig.state.match.Credits, 32767);
+    EXPECT_EQ(rig.sound.Take(), (Log{"LoadMP3(2," + kFx + "coinup.mp3)", "PlayMP3(2)",
+                                     "LoadMP3(2," + kFx + "coinup.mp3)", "PlayMP3(2)"}));
+    rig.KeyUp(test::kKeyStart1);
+    EXPECT_EQ(rig.state.match.Credits, 32766);
+}
+
+TEST(Rounds, NobodyFiresTheRoundWaitsForEverAndExitStillWorks) {
+    MatchRig rig;
+    rig.StartGame(1);
+    rig.Frames(3000);
+    EXPECT_EQ(rig.match->State(), MatchState::WaitingForFire);
+    EXPECT_NEAR(rig.state.NeedleValue, -107.0 / 60.0, 1e-3);
+    rig.KeyUp(test::kKeyExit);
+    EXPECT_EQ(rig.killCalls, 1);
+}
+
+TEST(Rounds, BlinkAndMusicLoopRunFromStartUp) {
+    MatchRig rig;
+    int blinks = 0;
+    bool last = rig.state.BlinkOn;
+    rig.afterFrame = [&] {
+        if (rig.state.BlinkOn != last) ++blinks;
+        last = rig.state.BlinkOn;
+    };
+    rig.Frames(270);                      // 4.5 s
+    EXPECT_EQ(rig.sound.loopCalls, 270);  // the music loop is polled every frame
+    EXPECT_NEAR(blinks, 10, 1);           // the prompt blinks every 450 ms
+}
+
+// Which cues each setting silences in a one-round game.
+TEST(Settings, EachSettingSilencesOnlyItsCues) {
+    struct Row {
+        bool music, fx, announcers;
+        std::vector<std::string> present, absent;
+    };
+    const std::string music = "LoadMP3(1," + test::kFolder + "/music/background.mp3)";
+    const std::string bell = "LoadMP3(2," + kFx + "bell.mp3)";
+    const std::string rank = "LoadMP3(2," + kFx + "fast/fast1.mp3)";
+    const std::string coin = "LoadMP3(2," + kFx + "coinup.mp3)";
+    const std::string over = "LoadMP3(2," + kFx + "gameover.mp3)";
+    const Row rows[] = {
+        {false, true, true, {coin, bell, rank, over, "StopMP3(1)", "PlayMP3(3)"}, {music}},
+        {true, false, true, {coin, music, rank, over}, {bell, "PlayMP3(3)", "PlayMP3(4)"}},
+        {true, true, false, {coin, music, bell, "StopMP3(1)"}, {rank, over}},
+    };
+    for (const Row& row : rows) {
+        MatchRig rig;
+        rig.settings.MusicOn = row.music;
+        rig.settings.SoundFxOn = row.fx;
+        rig.settings.AnnouncersOn = row.announcers;
+        rig.StartGame(1);
+        for (int round = 1; round <= 10; ++round) rig.PlayRound();
+        EXPECT_EQ(rig.match->State(), MatchState::Attract);
+        EXPECT_EQ(rig.state.match.P1Score, 0);  // the game ran to its end either way
+        const Log log = rig.sound.Take();
+        for (const auto& e : row.present) EXPECT_TRUE(Contains(log, e)) << e;
+        for (const auto& e : row.absent) EXPECT_FALSE(Contains(log, e)) << e;
+    }
+}
+
+}  // namespace
+}  // namespace bw
