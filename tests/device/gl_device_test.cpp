@@ -3,9 +3,13 @@
 #include "platform/gl/gl_device.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -464,6 +468,69 @@ TEST(GlDeviceCreate, ImpossibleSizeFailsNamingTheResolution) {
         ADD_FAILURE() << "no error";
     } catch (const DeviceError& e) {
         EXPECT_NE(std::string(e.what()).find("100000 x 80000"), std::string::npos) << e.what();
+    }
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+}
+
+}  // namespace
+}  // namespace bw
+
+namespace bw {
+namespace {
+
+// What the X screen shows in the window's place (no window manager: the window sits at 0, 0),
+// taken with ImageMagick's import.
+ImageData ScreenShot(int w, int h) {
+    char path[] = "/tmp/bw_present_XXXXXX.png";
+    const int fd = mkstemps(path, 4);
+    if (fd < 0) return {};
+    close(fd);
+    const std::string command =
+        "import -window root -crop " + std::to_string(w) + "x" + std::to_string(h) + "+0+0 " + path;
+    ImageData image;
+    if (std::system(command.c_str()) == 0) {
+        int n = 0;
+        if (std::uint8_t* pixels = stbi_load(path, &image.width, &image.height, &n, 4)) {
+            image.rgba.assign(pixels,
+                              pixels + static_cast<std::size_t>(image.width) * image.height * 4);
+            stbi_image_free(pixels);
+        }
+    }
+    std::remove(path);
+    return image;
+}
+
+TEST(GlDevicePresent, ScalesThePictureIntoTheWindowWithBlackBars) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    GlDevice::PrepareWindowAttributes();
+    SDL_Window* w = SDL_CreateWindow("bars", 0, 0, 200, 100, SDL_WINDOW_OPENGL);
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 10; ++i) {  // let the window be mapped before reading its front buffer
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+    {
+        // A 50 x 50 picture, top half red and bottom half blue, in a 200 x 100 window: scaled to
+        // 100 x 100 in the middle, bars of 50 either side.
+        auto d = GlDevice::Create(w, {50, 50, false});
+        d->Clear(dev::kClearTarget, 0xFF0000FF, 1.0f, 0);
+        d->SetRenderState(RenderState::ZEnable, 0);
+        const auto red = ScreenQuad(0, 0, 50, 25, 0, 0xFFFF0000);
+        d->DrawScreenStrip(2, red.data());
+        d->Present();
+        SDL_PumpEvents();
+        const ImageData shown = ScreenShot(200, 100);
+        MaybeSave(shown, "present_bars");
+        ASSERT_EQ(shown.width, 200);
+        struct Probe {
+            int x, y, r, b;
+        } probes[] = {{10, 50, 0, 0},    {190, 50, 0, 0},  {60, 10, 255, 0},
+                      {140, 40, 255, 0}, {60, 90, 0, 255}, {140, 60, 0, 255}};
+        for (const Probe& p : probes) {
+            EXPECT_EQ(At(shown, p.x, p.y).r, p.r) << p.x << "," << p.y;
+            EXPECT_EQ(At(shown, p.x, p.y).b, p.b) << p.x << "," << p.y;
+        }
     }
     SDL_DestroyWindow(w);
     SDL_Quit();
