@@ -142,7 +142,7 @@ void WriteProgramFolder(const fs::path& folder) {
         return m;
     };
     const fs::path floor = folder / "models/floor";
-    WriteXMesh(floor / "floor.x", {{{-300, 0, -300}, {300, 0, 300}, 0}}, {lit("floor.png")});
+    WriteXMesh(floor / "floor.x", {{{-1000, 0, -1000}, {1000, 0, 1000}, 0}}, {lit("floor.png")});
     WritePng(floor / "floor.png", 16, 16, kFloor);
 
     XMaterial needle = lit("");

@@ -81,10 +81,10 @@ namespace layout {
 constexpr float kFrontZ = 42;  // body front; the body runs back to kBackZ
 constexpr float kBackZ = 100;
 constexpr float kPanelZ = 40;  // displays and marquee, just in front of the body
-inline const XBox kBody{{-60, 0, kFrontZ}, {60, 200, kBackZ}, 0};
-inline const XBox kP2Display{{20, 100, kPanelZ}, {50, 130, kPanelZ}, 1};
-inline const XBox kP1Display{{-50, 100, kPanelZ}, {-20, 130, kPanelZ}, 2};
-inline const XBox kMarquee{{-50, 160, kPanelZ}, {50, 190, kPanelZ}, 3};
+inline const XBox kBody{{-60, 0, kFrontZ}, {60, 130, kBackZ}, 0};
+inline const XBox kP2Display{{20, 50, kPanelZ}, {50, 70, kPanelZ}, 1};
+inline const XBox kP1Display{{-50, 50, kPanelZ}, {-20, 70, kPanelZ}, 2};
+inline const XBox kMarquee{{-50, 105, kPanelZ}, {50, 125, kPanelZ}, 3};
 inline const XBox kNeedle{{-4, 0, 0}, {4, 40, 8}, 0};
 inline Vector3 Centre(const XBox& b) {
     return {(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2, (b.min.z + b.max.z) / 2};

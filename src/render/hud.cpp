@@ -1,0 +1,73 @@
+#include "render/hud.h"
+
+namespace bw {
+namespace {
+
+void DrawOverlay(Device& device, TextureHandle texture, const ScreenQuad& quad) {
+    device.SetTexture(0, texture);
+    device.DrawScreenStrip(2, quad.data());
+}
+
+}  // namespace
+
+void SetWorld(Device& device, std::int16_t mode, const GameState& state,
+              const GameSettings& settings, Transforms& transforms) {
+    if (mode == kOverlayMode) {
+        const Matrix identity = MatrixIdentity();
+        device.SetTransform(TransformState::World, identity);
+        device.SetTransform(TransformState::View, identity);
+        device.SetTransform(TransformState::Projection,
+                            MatrixOrthoLH(settings.ResWidth, settings.ResHeight, 0, 1));
+        device.SetRenderState(RenderState::ZEnable, 0);
+        device.SetRenderState(RenderState::Lighting, 0);
+        device.SetVertexFormat(dev::kFvfScreenVertex);
+    } else if (mode == kSceneMode) {
+        device.SetRenderState(RenderState::Ambient, 0x00969696);
+        device.SetRenderState(RenderState::ZEnable, 1);
+        device.SetRenderState(RenderState::Lighting, 1);
+        transforms.WorldMatrix = MatrixIdentity();
+        device.SetTransform(TransformState::World, transforms.WorldMatrix);
+        transforms.ViewMatrix = ViewOf(state.LiveCamera);
+        device.SetTransform(TransformState::View, transforms.ViewMatrix);
+        transforms.ProjectionMatrix = ScenePerspective(settings);
+        device.SetTransform(TransformState::Projection, transforms.ProjectionMatrix);
+    }
+}
+
+void SetAlpha(Device& device, std::int16_t preset) {
+    device.SetTextureStageState(0, TextureStageState::AlphaOp, dev::kTopSelectArg1);
+    device.SetTextureStageState(0, TextureStageState::AlphaArg1, dev::kTaTexture);
+    device.SetTextureStageState(0, TextureStageState::AlphaArg2, dev::kTaDiffuse);
+    device.SetTexture(1, 0);
+    device.SetVertexFormat(dev::kFvfScreenVertex);
+    device.SetTextureStageState(1, TextureStageState::AlphaOp, dev::kTopDisable);
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device.SetRenderState(RenderState::SrcBlend, dev::kBlendSrcAlpha);
+    device.SetRenderState(RenderState::DestBlend, dev::kBlendInvSrcAlpha);
+    if (preset == kAlphaScene) {
+        device.SetTextureStageState(0, TextureStageState::AlphaOp, dev::kTopModulate);
+    }
+}
+
+void RenderHud(Device& device, const SceneAssets& assets, const GameState& state,
+               const GameSettings& settings, Transforms& transforms) {
+    SetWorld(device, kOverlayMode, state, settings, transforms);
+    SetAlpha(device, kAlphaOverlay);
+    if (state.SplitMode && !state.match.DialShown) {
+        DrawOverlay(device, assets.P1ScreenTexture, assets.P1ScreenQuad);
+        DrawOverlay(device, assets.P2ScreenTexture, assets.P2ScreenQuad);
+    }
+    if (state.AttractMode) {
+        DrawOverlay(device, assets.Logo1Texture, assets.Logo1Quad);
+        DrawOverlay(device, assets.Logo2Texture, assets.Logo2Quad);
+        if (state.BlinkOn && state.match.Credits == 0) {
+            DrawOverlay(device, assets.CoinTexture, assets.CoinQuad);
+        }
+        if (state.BlinkOn && state.match.Credits > 0) {
+            DrawOverlay(device, assets.PressStartTexture, assets.PressStartQuad);
+        }
+    }
+    SetWorld(device, kSceneMode, state, settings, transforms);
+}
+
+}  // namespace bw

@@ -1,0 +1,359 @@
+// Render and RenderHud against a recording device: what is drawn, with which texture and
+// transform, and the state the frame leaves behind.
+#include "render/frame.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/recording_device.h"
+#include "render/hud.h"
+
+namespace bw {
+namespace {
+
+using Call = RecordingDevice::Call;
+
+// A scene record with recognisable handles: cabinet subset i has texture 100 + i, display k
+// 200 + k, marquee k 300 + k, floor subset i 400 + i; overlays 501..506.
+SceneAssets Assets(int cabinetSubsets = 5, int needleMaterials = 1, int floorSubsets = 2) {
+    SceneAssets a;
+    a.CabinetMesh = 1, a.NeedleMesh = 2, a.FloorMesh = 3;
+    a.CabinetMaterialCount = cabinetSubsets;
+    for (int i = 0; i <= cabinetSubsets; ++i) {
+        MaterialRecord m;
+        m.power = static_cast<float>(i);
+        a.CabinetMaterials.push_back(m);
+        a.CabinetTextures.push_back(i == cabinetSubsets ? 0 : 100u + i);
+    }
+    a.CabinetTextures[4] = 0;  // a subset without texture
+    a.NeedleMaterialCount = needleMaterials;
+    a.NeedleMaterials.assign(needleMaterials + 1, MaterialRecord{});
+    a.FloorMaterialCount = floorSubsets;
+    a.FloorMaterials.assign(floorSubsets + 1, MaterialRecord{});
+    for (int i = 0; i <= floorSubsets; ++i) a.FloorTextures.push_back(400u + i);
+    for (int k = 0; k < 12; ++k) {
+        a.DisplayTextures[k] = 200u + k;
+        a.MarqueeTextures[k] = 300u + k;
+    }
+    a.P2DisplaySubset = 1, a.P1DisplaySubset = 2, a.MarqueeSubset = 3;
+    a.Logo1Texture = 501, a.Logo2Texture = 502, a.CoinTexture = 503;
+    a.PressStartTexture = 504, a.P1ScreenTexture = 505, a.P2ScreenTexture = 506;
+    return a;
+}
+
+GameSettings Settings() {
+    GameSettings s;
+    s.ResWidth = 800;
+    s.ResHeight = 600;
+    return s;
+}
+
+struct Draw {
+    MeshHandle mesh;
+    int subset;
+    TextureHandle texture;  // stage 0 at the time
+    Matrix world;
+};
+
+std::vector<Draw> SubsetDraws(const RecordingDevice& device) {
+    std::vector<Draw> draws;
+    TextureHandle texture = 0;
+    Matrix world{};
+    for (const auto& r : device.log) {
+        if (r.call == Call::SetTexture && r.stage == 0) texture = r.a;
+        if (r.call == Call::SetTransform &&
+            r.a == static_cast<std::uint32_t>(TransformState::World))
+            world = r.matrix;
+        if (r.call == Call::DrawSubset)
+            draws.push_back({r.a, static_cast<int>(r.b), texture, world});
+    }
+    return draws;
+}
+
+std::vector<TextureHandle> OverlayTextures(const RecordingDevice& device) {
+    std::vector<TextureHandle> drawn;
+    TextureHandle texture = 0;
+    for (const auto& r : device.log) {
+        if (r.call == Call::SetTexture && r.stage == 0) texture = r.a;
+        if (r.call == Call::DrawScreenStrip) {
+            EXPECT_EQ(r.a, 2u);
+            drawn.push_back(texture);
+        }
+    }
+    return drawn;
+}
+
+std::vector<Draw> Of(const std::vector<Draw>& draws, MeshHandle mesh) {
+    std::vector<Draw> r;
+    for (const Draw& d : draws)
+        if (d.mesh == mesh) r.push_back(d);
+    return r;
+}
+
+Matrix Scale02() {
+    return MatrixScaling(0.2f, 0.2f, 0.2f);
+}
+Matrix RotY(float deg) {
+    return MatrixRotationY(DegreesToRadians(deg));
+}
+Matrix RotZ(float deg) {
+    return MatrixRotationZ(DegreesToRadians(deg));
+}
+Matrix Mul(const Matrix& a, const Matrix& b) {
+    return MatrixMultiply(a, b);
+}
+
+void ExpectNear(const Matrix& a, const Matrix& b) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], 1e-4) << r << "," << c;
+}
+
+TEST(Render, SpinAngle) {
+    struct Case {
+        const char* name;
+        bool attract, split;
+        std::int16_t fps;
+        float before, after;
+    };
+    const std::vector<Case> cases = {
+        {"game", false, false, 60, 33, 180},
+        {"split", true, true, 60, 33, 180},
+        {"attract at 60 fps", true, false, 60, 10, static_cast<float>(10 + 60 / 360.0)},
+        {"attract, first second", true, false, 0, 42, 42},
+        {"passing 360 restarts at 0", true, false, 60, 359.9f, 0},
+        {"360 itself stays", true, false, 0, 360, 360},
+    };
+    const SceneAssets assets = Assets();
+    for (const Case& c : cases) {
+        RecordingDevice device;
+        GameState state;
+        Transforms transforms;
+        state.AttractMode = c.attract, state.SplitMode = c.split, state.Fps = c.fps;
+        state.SpinAngle = c.before;
+        Render(device, assets, state, Settings(), transforms);
+        EXPECT_EQ(state.SpinAngle, c.after) << c.name;
+    }
+}
+
+TEST(Render, AttractFrameShowsOwnImagesAndNoNeedle) {
+    RecordingDevice device;
+    GameState state;
+    Transforms transforms;
+    state.AttractMode = true;
+    state.SpinAngle = 90;
+    state.match.P1DisplayImage = 4, state.match.P2DisplayImage = 5, state.match.MarqueeImage = 6;
+    const SceneAssets assets = Assets(5, 3);
+    Render(device, assets, state, Settings(), transforms);
+
+    const auto draws = SubsetDraws(device);
+    EXPECT_TRUE(Of(draws, assets.NeedleMesh).empty());
+    EXPECT_EQ(device.CallsOf(Call::SetMaterial).size(), 3u + 5u + 2u) << "needle materials set";
+    const auto cabinet = Of(draws, assets.CabinetMesh);
+    ASSERT_EQ(cabinet.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(cabinet[i].subset, i);
+        EXPECT_EQ(cabinet[i].texture, assets.CabinetTextures[i]) << i;
+        ExpectNear(cabinet[i].world, Mul(RotY(state.SpinAngle), Scale02()));
+    }
+    const auto floor = Of(draws, assets.FloorMesh);
+    ASSERT_EQ(floor.size(), 2u);
+    EXPECT_EQ(floor[1].texture, 401u);
+    ExpectNear(floor[1].world, Mul(RotY(state.SpinAngle), Scale02()));
+
+    // Frame order: clear, begin, ..., end, present.
+    EXPECT_EQ(device.log.front().call, Call::Clear);
+    EXPECT_EQ(device.log.front().a, dev::kClearTarget | dev::kClearZBuffer);
+    EXPECT_EQ(device.log.front().b, 0u);
+    EXPECT_EQ(device.log[1].call, Call::BeginScene);
+    EXPECT_EQ(device.log[device.log.size() - 2].call, Call::EndScene);
+    EXPECT_EQ(device.log.back().call, Call::Present);
+}
+
+TEST(Render, GameFrameShowsScoresAndAnUntexturedNeedle) {
+    RecordingDevice device;
+    GameState state;
+    Transforms transforms;
+    state.AttractMode = false;
+    state.NeedleValue = 30;
+    state.match.P1DisplayImage = 4, state.match.P2DisplayImage = 11, state.match.MarqueeImage = 7;
+    const SceneAssets assets = Assets(5, 2);
+    device.SetTexture(0, 999);  // left bound by an earlier frame
+    Render(device, assets, state, Settings(), transforms);
+
+    const auto draws = SubsetDraws(device);
+    const auto needle = Of(draws, assets.NeedleMesh);
+    ASSERT_EQ(needle.size(), 2u) << "subset 0 once per needle material";
+    for (const Draw& d : needle) {
+        EXPECT_EQ(d.subset, 0);
+        EXPECT_EQ(d.texture, 0u);
+        ExpectNear(d.world, Mul(Mul(RotZ(-30), MatrixTranslation(0, 80, -40)), Scale02()));
+    }
+    const auto cabinet = Of(draws, assets.CabinetMesh);
+    ASSERT_EQ(cabinet.size(), 5u);
+    EXPECT_EQ(cabinet[0].texture, 100u);
+    EXPECT_EQ(cabinet[1].texture, 211u) << "player 2's display";
+    EXPECT_EQ(cabinet[2].texture, 204u) << "player 1's display";
+    EXPECT_EQ(cabinet[3].texture, 307u) << "marquee";
+    EXPECT_EQ(cabinet[4].texture, 0u) << "no texture";
+    ExpectNear(cabinet[0].world, Mul(RotY(180), Scale02()));
+    EXPECT_TRUE(OverlayTextures(device).empty()) << "no overlays during a one-cabinet game";
+}
+
+TEST(Render, DisplayRulesShareSubsetZeroInOrder) {
+    // All three special subsets at 0 (nothing found): player 1's rule wins.
+    RecordingDevice device;
+    GameState state;
+    Transforms transforms;
+    SceneAssets assets = Assets();
+    assets.P1DisplaySubset = assets.P2DisplaySubset = assets.MarqueeSubset = 0;
+    state.match.P1DisplayImage = 3;
+    Render(device, assets, state, Settings(), transforms);
+    const auto cabinet = Of(SubsetDraws(device), assets.CabinetMesh);
+    EXPECT_EQ(cabinet[0].texture, 203u);
+    EXPECT_EQ(cabinet[1].texture, 101u);
+}
+
+TEST(Render, SplitFrameDrawsTwoCabinetsAndTwoNeedles) {
+    RecordingDevice device;
+    GameState state;
+    Transforms transforms;
+    state.AttractMode = false;
+    state.SplitMode = true;
+    state.NeedleValue = 20;
+    const SceneAssets assets = Assets(5, 1, 3);
+    Render(device, assets, state, Settings(), transforms);
+    const auto draws = SubsetDraws(device);
+
+    const auto needle = Of(draws, assets.NeedleMesh);
+    ASSERT_EQ(needle.size(), 2u);
+    ExpectNear(needle[0].world, Mul(Mul(RotZ(-20), MatrixTranslation(0, 80, -40)), Scale02()));
+    ExpectNear(needle[1].world,
+               Mul(Mul(Mul(RotY(180), RotZ(20)), MatrixTranslation(0, 80, 164.6f)), Scale02()));
+
+    const auto cabinet = Of(draws, assets.CabinetMesh);
+    ASSERT_EQ(cabinet.size(), 10u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(cabinet[2 * i].subset, i);
+        EXPECT_EQ(cabinet[2 * i + 1].subset, i);
+        EXPECT_EQ(cabinet[2 * i].texture, cabinet[2 * i + 1].texture);
+        ExpectNear(cabinet[2 * i].world, Mul(RotY(180), Scale02()));
+        ExpectNear(cabinet[2 * i + 1].world,
+                   Mul(Mul(RotY(-360), Scale02()), MatrixTranslation(0, 0, 25)));
+    }
+    EXPECT_EQ(Of(draws, assets.FloorMesh).size(), 3u) << "the floor once";
+}
+
+TEST(Render, SplitReturnPanAfterTheLastRound) {
+    // Attract mode again while the two-cabinet layout is still on.
+    RecordingDevice device;
+    GameState state;
+    Transforms transforms;
+    state.AttractMode = true;
+    state.SplitMode = true;
+    state.SpinAngle = 77;
+    state.Fps = 60;
+    state.match.P1DisplayImage = 5;
+    const SceneAssets assets = Assets();
+    Render(device, assets, state, Settings(), transforms);
+    const auto draws = SubsetDraws(device);
+    EXPECT_EQ(state.SpinAngle, 180);
+    EXPECT_TRUE(Of(draws, assets.NeedleMesh).empty());
+    const auto cabinet = Of(draws, assets.CabinetMesh);
+    ASSERT_EQ(cabinet.size(), 10u);
+    EXPECT_EQ(cabinet[4].texture, 102u) << "own image";
+    EXPECT_EQ(OverlayTextures(device), (std::vector<TextureHandle>{505, 506, 501, 502}));
+}
+
+TEST(RenderHud, DrawsTheOverlaysOfTheMoment) {
+    struct Case {
+        const char* name;
+        bool attract, split, dialShown, blinkOn;
+        std::int16_t credits;
+        std::vector<TextureHandle> drawn;
+    };
+    const std::vector<Case> cases = {
+        {"attract, no coin, blink on", true, false, false, true, 0, {501, 502, 503}},
+        {"attract, no coin, blink off", true, false, false, false, 0, {501, 502}},
+        {"attract, coins, blink on", true, false, false, true, 2, {501, 502, 504}},
+        {"attract, coins, blink off", true, false, false, false, 1, {501, 502}},
+        {"one-cabinet game", false, false, false, true, 0, {}},
+        {"two-cabinet game", false, true, false, true, 0, {505, 506}},
+        {"two-cabinet close-up", false, true, true, true, 0, {}},
+        {"return pan after the last round", true, true, false, true, 0, {505, 506, 501, 502, 503}},
+    };
+    const SceneAssets assets = Assets();
+    for (const Case& c : cases) {
+        RecordingDevice device;
+        GameState state;
+        Transforms transforms;
+        state.AttractMode = c.attract, state.SplitMode = c.split, state.BlinkOn = c.blinkOn;
+        state.match.DialShown = c.dialShown;
+        state.match.Credits = c.credits;
+        RenderHud(device, assets, state, Settings(), transforms);
+        EXPECT_EQ(OverlayTextures(device), c.drawn) << c.name;
+    }
+}
+
+TEST(RenderHud, OverlaysAreDrawnFlatThenTheSceneStateReturns) {
+    RecordingDevice device;
+    GameState state;
+    Transforms transforms;
+    state.AttractMode = true;
+    state.LiveCamera = {{3, 20, 40}, {0, 5, 0}};
+    GameSettings settings = Settings();
+    const SceneAssets assets = Assets();
+
+    // At the first overlay draw: no depth test, no lighting, screen vertices, blending by the
+    // picture's alpha, the orthographic projection.
+    device.SetTransform(TransformState::World, MatrixTranslation(1, 2, 3));
+    RenderHud(device, assets, state, settings, transforms);
+    RecordingDevice replay;
+    for (const auto& r : device.log) {
+        if (r.call == Call::DrawScreenStrip) break;
+        if (r.call == Call::SetRenderState)
+            replay.SetRenderState(static_cast<RenderState>(r.a), r.b);
+        if (r.call == Call::SetTextureStageState)
+            replay.SetTextureStageState(r.stage, static_cast<TextureStageState>(r.a), r.b);
+        if (r.call == Call::SetTransform)
+            replay.SetTransform(static_cast<TransformState>(r.a), r.matrix);
+        if (r.call == Call::SetVertexFormat) replay.SetVertexFormat(r.a);
+        if (r.call == Call::SetTexture) replay.SetTexture(r.stage, r.a);
+    }
+    EXPECT_EQ(replay.renderStates[RenderState::ZEnable], 0u);
+    EXPECT_EQ(replay.renderStates[RenderState::Lighting], 0u);
+    EXPECT_EQ(replay.renderStates[RenderState::AlphaBlendEnable], 1u);
+    EXPECT_EQ(replay.renderStates[RenderState::SrcBlend], dev::kBlendSrcAlpha);
+    EXPECT_EQ(replay.renderStates[RenderState::DestBlend], dev::kBlendInvSrcAlpha);
+    EXPECT_EQ(replay.StageStateOr(0, TextureStageState::AlphaOp, 0), dev::kTopSelectArg1);
+    EXPECT_EQ(replay.StageStateOr(0, TextureStageState::AlphaArg1, 0), dev::kTaTexture);
+    EXPECT_EQ(replay.StageStateOr(1, TextureStageState::AlphaOp, 0), dev::kTopDisable);
+    EXPECT_EQ(replay.vertexFormat, dev::kFvfScreenVertex);
+    EXPECT_EQ(replay.transforms[TransformState::World], MatrixIdentity());
+    EXPECT_EQ(replay.transforms[TransformState::View], MatrixIdentity());
+    EXPECT_EQ(replay.transforms[TransformState::Projection], MatrixOrthoLH(800, 600, 0, 1));
+    EXPECT_EQ(replay.textures[0], assets.Logo1Texture);
+
+    // Afterwards: scene mode from the live camera.
+    EXPECT_EQ(device.renderStates[RenderState::ZEnable], 1u);
+    EXPECT_EQ(device.renderStates[RenderState::Lighting], 1u);
+    EXPECT_EQ(device.renderStates[RenderState::Ambient], 0x00969696u);
+    EXPECT_EQ(device.transforms[TransformState::World], MatrixIdentity());
+    EXPECT_EQ(device.transforms[TransformState::View], ViewOf(state.LiveCamera));
+    EXPECT_EQ(device.transforms[TransformState::Projection], ScenePerspective(settings));
+    EXPECT_EQ(transforms.ViewMatrix, ViewOf(state.LiveCamera));
+    EXPECT_EQ(transforms.ProjectionMatrix, ScenePerspective(settings));
+    EXPECT_EQ(transforms.WorldMatrix, MatrixIdentity());
+}
+
+TEST(SetAlpha, ScenePresetModulatesAlpha) {
+    RecordingDevice device;
+    SetAlpha(device, kAlphaScene);
+    EXPECT_EQ(device.StageStateOr(0, TextureStageState::AlphaOp, 0), dev::kTopModulate);
+    EXPECT_EQ(device.StageStateOr(0, TextureStageState::AlphaArg2, 9), dev::kTaDiffuse);
+    EXPECT_EQ(device.textures[1], 0u);
+    RecordingDevice other;
+    SetWorld(other, 2, GameState{}, Settings(), *std::make_unique<Transforms>());
+    EXPECT_TRUE(other.log.empty()) << "modes other than 0 and 1 do nothing";
+}
+
+}  // namespace
+}  // namespace bw
