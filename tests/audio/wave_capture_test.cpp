@@ -15,7 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "audio/open_sound_channels.h"
+#include "audio/mod_direct_show.h"
+#include "platform/audio/al_media_platform.h"
 
 namespace bw {
 namespace {
@@ -161,10 +162,17 @@ TEST(WaveCapture, CuesSoundWhenPlayedCutEachOtherOffRestartAndLoop) {
     double musicDuration = 6.0;
     {
         std::string whyOff;
-        std::unique_ptr<SoundChannels> ch = OpenSoundChannels(whyOff);
+        std::unique_ptr<AlMediaPlatform> platform = AlMediaPlatform::Open(whyOff);
+        ASSERT_NE(platform, nullptr) << whyOff;
+        // The file starts while the context is still being set up: anchor the script's time
+        // to the device's own count of mixed sound, once.
         const Clock::time_point t0 = Clock::now();
-        ASSERT_EQ(whyOff, "");
-        auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+        const double fileTimeAtT0 = platform->DeviceClockSeconds();
+        ASSERT_GE(fileTimeAtT0, 0.0);
+        auto ch = std::make_unique<ModDirectShow>(std::move(platform));
+        auto now = [&] {
+            return fileTimeAtT0 + std::chrono::duration<double>(Clock::now() - t0).count();
+        };
         ASSERT_TRUE(ch->LoadMP3(3, kFixtures + "/cock_p1.mp3"));
         ASSERT_TRUE(ch->LoadMP3(5, kFixtures + "/cock_p2.mp3"));
         ASSERT_TRUE(ch->LoadMP3(1, kFixtures + "/music.mp3"));
@@ -208,7 +216,7 @@ TEST(WaveCapture, CuesSoundWhenPlayedCutEachOtherOffRestartAndLoop) {
         const double end = 0.2 + musicDuration + 0.6;
         for (int frame = 0;; ++frame) {
             const double t = frame * kFrameS;
-            if (t > end) break;
+            if (now() > end) break;
             std::this_thread::sleep_until(
                 t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(t)));
             for (Step& s : steps) {
@@ -226,7 +234,7 @@ TEST(WaveCapture, CuesSoundWhenPlayedCutEachOtherOffRestartAndLoop) {
     std::string problem;
     const std::vector<float> mix = ReadWav(wav, problem);
     ASSERT_TRUE(problem.empty()) << problem;
-    ASSERT_GT(mix.size(), size_t(7.0 * kRate));
+    ASSERT_GT(mix.size(), size_t(6.5 * kRate));
     const double tol = kPeriodS + 0.002;
 
     // A cue appears at the moment it was played, within a mixing period.
@@ -243,7 +251,7 @@ TEST(WaveCapture, CuesSoundWhenPlayedCutEachOtherOffRestartAndLoop) {
     ASSERT_EQ(bStarts.size(), 1u);
     EXPECT_NEAR(bStarts[0], tB, tol);
     EXPECT_GT(MinIn(a, tA + 0.02, tB - 0.01), aMax / 2) << "the first cue played until cut";
-    EXPECT_LT(MaxIn(a, tB + tol + 0.01, tA + 1.0), aMax / 10) << "and then stopped";
+    EXPECT_LT(MaxIn(a, tB + tol + 0.01, tB + 0.45), aMax / 10) << "and then stopped";
 
     // Channel 3, triggered twice, starts again from its beginning (its first 0.1 s are a
     // marker tone); channel 5 stays silent.

@@ -559,6 +559,25 @@ std::unique_ptr<MediaGraph> AlMediaPlatform::CreateGraph() {
     return std::make_unique<AlGraph>(*impl_);
 }
 
+namespace {
+
+bool GetDeviceInteger64(ALCdevice* device, ALCenum what, ALCint64SOFT& value) {
+    if (!alcIsExtensionPresent(device, "ALC_SOFT_device_clock")) return false;
+    auto getInteger64 =
+        reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+    if (getInteger64 == nullptr) return false;
+    getInteger64(device, what, 1, &value);
+    return true;
+}
+
+}  // namespace
+
+double AlMediaPlatform::DeviceClockSeconds() const {
+    ALCint64SOFT ns = 0;
+    if (!GetDeviceInteger64(impl_->device, ALC_DEVICE_CLOCK_SOFT, ns)) return -1;
+    return static_cast<double>(ns) / 1e9;
+}
+
 AlDeviceFacts AlMediaPlatform::DeviceFacts() const {
     AlDeviceFacts facts;
     ALCdevice* device = impl_->device;
@@ -569,16 +588,10 @@ AlDeviceFacts AlMediaPlatform::DeviceFacts() const {
     alcGetIntegerv(device, ALC_REFRESH, 1, &refresh);
     facts.frequency = frequency;
     facts.periodFrames = refresh > 0 ? (frequency + refresh / 2) / refresh : 0;
-    facts.latencyMs = -1;
-    if (alcIsExtensionPresent(device, "ALC_SOFT_device_clock")) {
-        auto getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
-            alcGetProcAddress(device, "alcGetInteger64vSOFT"));
-        ALCint64SOFT latencyNs = 0;
-        if (getInteger64 != nullptr) {
-            getInteger64(device, ALC_DEVICE_LATENCY_SOFT, 1, &latencyNs);
-            facts.latencyMs = static_cast<double>(latencyNs) / 1e6;
-        }
-    }
+    ALCint64SOFT latencyNs = 0;
+    facts.latencyMs = GetDeviceInteger64(device, ALC_DEVICE_LATENCY_SOFT, latencyNs)
+                          ? static_cast<double>(latencyNs) / 1e6
+                          : -1;
     return facts;
 }
 

@@ -39,6 +39,9 @@ public:
 
     std::unique_ptr<MediaGraph> CreateGraph() override;
     AlDeviceFacts DeviceFacts() const;
+    // Seconds of sound the device has mixed since it opened (-1: not reported). Where this reads
+    // t, a player started now is heard from t of the device's output on.
+    double DeviceClockSeconds() const;
 
     struct Impl;
 

@@ -28,7 +28,11 @@ std::unique_ptr<Mp3Decoder> Mp3Decoder::Open(const std::string& path) {
         return nullptr;
     }
     // Exact with an encoder's info header; otherwise counted by scanning the frame headers.
-    if (mpg123_scan(h) != MPG123_OK) return nullptr;
+    long accurate = 0;
+    double unused = 0;
+    if (mpg123_getstate(h, MPG123_ACCURATE, &accurate, &unused) != MPG123_OK || accurate == 0) {
+        if (mpg123_scan(h) != MPG123_OK) return nullptr;
+    }
     const off_t length = mpg123_length(h);
     if (length <= 0) return nullptr;
     decoder->sampleRate_ = static_cast<int>(rate);
