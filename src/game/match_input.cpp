@@ -13,9 +13,9 @@ namespace bw {
 
 // Only the first row whose key matches is tried; its guard alone decides. A held key's
 // auto-repeat arrives here again and repeats the action (the guards do not look at the flag
-// the action sets). A key code of 0 is bound to nothing.
+// the action sets). Codes are compared as they are, 0 included (a mouse button whose key
+// setting is 0 passes 0 here).
 void Match::Form_KeyDown(std::int16_t code, std::int16_t /*shift*/) {
-    if (code == 0) return;
     const bool inRound = !s_.AttractMode && s_.WaitingForFire;
     const bool twoPlayers = s_.match.PlayerCount == 2;
     if (code == settings_.KeyP1Cock) {
@@ -58,7 +58,6 @@ void Match::Form_KeyDown(std::int16_t code, std::int16_t /*shift*/) {
 // which no ordinary key has: it triggers nothing.
 void Match::Form_KeyUp(std::int16_t code, std::int16_t shift) {
     if (shift != 0) code = shift;
-    if (code == 0) return;
     if (code == settings_.KeyStart1) {
         RequestStart(1);
     } else if (code == settings_.KeyStart2) {
