@@ -33,6 +33,7 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 constexpr float kLabel1FontPx = 24.0f * 96.0f / 72.0f;  // 24 point at 96 dots per inch
 constexpr Uint32 kIdleWaitMs = 500;                     // redraw at least this often (text caret)
 constexpr int kFramesAfterInput = 3;  // a click needs a press frame and a release frame
+constexpr Uint32 kTeardownGraceMs = 100;
 
 // One SDL window with its own OpenGL context and ImGui context.
 class ImGuiWindow {
@@ -353,7 +354,8 @@ private:
         ImGui::SetCursorPos(ImVec2(l.bling.x + l.inset, l.musicY));
         ImGui::Checkbox("Enable Music", &c.chkMusic);
         ImGui::SetCursorPos(ImVec2(l.bling.x + l.inset, l.soundFxY));
-        ImGui::Checkbox("Enable Inauthentic EM Sounds (Recommended)", &c.chksoundfx);
+        // The caption is wider than the group; it breaks before "(Recommended)".
+        ImGui::Checkbox("Enable Inauthentic EM Sounds\n(Recommended)", &c.chksoundfx);
         ImGui::SetCursorPos(ImVec2(l.bling.x + l.inset, l.announcersY));
         ImGui::Checkbox("Enable Announcers", &c.chkAnnouncers);
 
@@ -444,6 +446,10 @@ int RunSettingsDialog(const std::filesystem::path& programFolder, GameSettings& 
         SettingsDialog dialog(programFolder, settings);
         SettingsDialogWindows windows(dialog);
         windows.Run();
+        // SDL_WaitEventTimeout wakes itself with an X event sent over a second connection to
+        // one of our windows; if the window is destroyed before the X server has handled that
+        // event, Xlib's error handler ends the process with status 1. Let the server catch up.
+        SDL_Delay(kTeardownGraceMs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Game Settings: %s\n", e.what());
         status = 1;

@@ -19,7 +19,7 @@ struct Layout {
     float resLabelY = 20, resBoxY = 38, textureY = 60, textureListX = 114, antiAliasY = 82;
 
     Rect bling{6, 108, 238, 92};
-    float musicY = 124, soundFxY = 146, announcersY = 168;
+    float musicY = 122, soundFxY = 142, announcersY = 176;  // the sound box takes two lines
 
     Rect input{250, 4, 262, 196};
     float inputFirstRowY = 22, inputRowPitch = 19;
