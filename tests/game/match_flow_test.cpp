@@ -135,6 +135,35 @@ TEST(OnePlayerGame, FromCoinToGameOver) {
     EXPECT_EQ(timerFault, "");
 }
 
+TEST(Trace, ReportsTheGameAndChangesNothing) {
+    MatchRig traced(/*withTrace=*/true), quiet(/*withTrace=*/false);
+    for (MatchRig* rig : {&traced, &quiet}) {
+        rig->StartGame(2);
+        rig->Frames(20);
+        rig->Frame([&] {
+            rig->match->Form_KeyDown(test::kKeyP2Cock, 0);
+            rig->match->Form_KeyDown(test::kKeyP2Fire, 0);
+        });
+        rig->RunUntilState(MatchState::WaitingForFire);
+        for (int round = 2; round <= 10; ++round) rig->PlayRound(12);
+    }
+    EXPECT_EQ(traced.sound.Take(), quiet.sound.Take());
+    EXPECT_EQ(traced.frames, quiet.frames);
+    EXPECT_EQ(traced.state.LiveCamera, quiet.state.LiveCamera);
+    EXPECT_TRUE(quiet.trace.empty());
+    std::vector<std::string> events;
+    for (const std::string& line : traced.trace)
+        if (line.rfind("state", 0) != 0) events.push_back(line);
+    ASSERT_GE(events.size(), 6u);
+    EXPECT_EQ(events[0], "coin credits=1");
+    EXPECT_EQ(events[1], "start players=2");
+    EXPECT_EQ(events[2], "bell");
+    EXPECT_EQ(events[3].rfind("shot p1=0 p2=1 waitingTicks=20 needle=", 0), 0u) << events[3];
+    EXPECT_EQ(events[4], "rank " + kFx + "medium/medium1.mp3");
+    EXPECT_EQ(events.back(), "gameover");
+    EXPECT_EQ(traced.trace[2], "state Attract -> SignalWait");
+}
+
 TEST(TwoPlayerGame, StartsInTheSplitViewAtOnce) {
     MatchRig rig;
     rig.KeyUp(test::kKeyCoin);

@@ -70,6 +70,14 @@ TEST_F(AtTheBell, MouseButtonsCockAndFireOnceEachPressAndReleaseAreBothEvents) {
     EXPECT_EQ(rig.state.match.P1Score, 1);
 }
 
+TEST_F(AtTheBell, AMouseButtonWorksWithNoKeyBoundToItsAction) {
+    rig.settings.KeyP1Fire = 0;  // the button's key-down carries code 0
+    rig.KeyDown(test::kKeyP1Cock);
+    rig.Mouse(test::kBtnP1Fire, true);
+    EXPECT_TRUE(rig.state.P1Fired);
+    EXPECT_EQ(rig.match->State(), MatchState::Rest);
+}
+
 TEST_F(AtTheBell, PlayerTwoInAOnePlayerGameHasNoEffect) {
     rig.KeyDown(test::kKeyP2Cock);
     rig.KeyDown(test::kKeyP2Fire);
