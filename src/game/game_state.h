@@ -14,8 +14,8 @@ struct MatchRecord {
     std::int16_t PlayerCount = 0;  // 1 or 2 from the first start on
     std::int16_t P1Score = 0;      // rounds won, 0..10
     std::int16_t P2Score = 0;
-    std::int16_t RoundsLeft = 0;  // 10 at a game start, 0 at its end
-    bool DialShown = false;       // dial close-up on: player labels hidden
+    std::int16_t RoundsLeft = 0;      // 10 at a game start, 0 at its end
+    bool DialShown = false;           // dial close-up on: player labels hidden
     std::int16_t P1DisplayImage = 0;  // 0..11: own image, score 1..10, draw signal
     std::int16_t P2DisplayImage = 0;
     std::int16_t MarqueeImage = 0;  // 0..11: own image, rounds left 1..10, game over
@@ -25,15 +25,15 @@ struct GameState {
     MatchRecord match;
 
     // Match flags.
-    bool AttractMode = false;  // no game runs
+    bool AttractMode = false;     // no game runs
     bool WaitingForFire = false;  // from the bell to the first registered shot
     bool P1Cocked = false, P2Cocked = false;
     bool P1Fired = false, P2Fired = false;
     bool BlinkOn = false;  // prompt blink phase
 
-    float NeedleValue = 0;   // dial reading in degrees; 107 is full scale
-    std::int16_t Fps = 0;    // frames in the last sampled second, capped at 60
-    float SpinAngle = 0;     // cabinet turn about y in degrees; 180 during games
+    float NeedleValue = 0;  // dial reading in degrees; 107 is full scale
+    std::int16_t Fps = 0;   // frames in the last sampled second, capped at 60
+    float SpinAngle = 0;    // cabinet turn about y in degrees; 180 during games
 
     // Camera.
     std::string ViewName;     // view chosen for the current game
