@@ -106,15 +106,15 @@ def Extrude(mesh, material, polygon, y0, y1, uvOf):
 kLower = ((-40, 0, 10), (40, 45, 62))
 kBackbox = ((-40, 45, 40), (40, 102, 62))
 kMarquee = ((-42, 102, 38), (42, 118, 64))
-kStandX = (40, 56)  # each player's stand, mirrored
+kStandX = (30, 50)  # each player's stand, mirrored
 kStand = (0, 50, -10, 20)  # y0, y1, z0, z1
 kDisplayX = (22, 38)
 kDisplayY = (74, 88)
 kDisplayZ = 39.0
 kHowTo = (-18, 18, 13, 37)  # brass instruction plate on the counter: x0, x1, z0, z1
 kSideRange = (10.0, 64.0, 0.0, 118.0)
-kSignPost = (-3, 0, 50, 88)  # z0, z1, y0, y1 of the post on the outer edge of each stand
-kSign = (-36, 0, 86, 110)  # z0, z1, y0, y1 of the player sign on top of it, reaching forward  # z0, z1, y0, y1 covered by the side art
+kSignPost = (16, 19, 50, 88)  # z0, z1, y0, y1 of the post at the outer back corner of each stand
+kSign = (-30, 20, 86, 110)  # z0, z1, y0, y1 of the player sign on top of it, reaching forward  # z0, z1, y0, y1 covered by the side art
 
 
 def SideUv(side, z0, z1, y0, y1):
@@ -184,15 +184,16 @@ def BuildCabinet():
             {"front": stand, "top": stand, "back": wood, "left": wood, "right": wood, "bottom": wood},
             skip=("bottom",),
             uvs={"top": (ua, 0.0, ua + 0.5, 0.5), "front": (ua, 0.5, ua + 0.5, 1.0)})
-        # A post on the outer edge of the stand carries the player's sign high up, reaching out
-        # over the player (seen in the side views).
+        # A post at the outer back corner of the stand carries the player's sign high up,
+        # reaching forward over the player (seen in the side views); the post stays out of the
+        # top-down player view.
         px = sign * (kStandX[1] - 1.5)
         pz0, pz1, py0, py1 = kSignPost
         Box(mesh, (px - 1.5, py0, pz0), (px + 1.5, py1, pz1), wood, skip=("bottom", "top"))
         sz0, sz1, sy0, sy1 = kSign
         Box(mesh, (px - 1.0, sy0, sz0), (px + 1.0, sy1, sz1), {"left": signs, "right": signs, "front": wood, "back": wood, "top": wood, "bottom": wood},
             uvs={"left": (ua, 0.0, ua + 0.5, 1.0), "right": (ua, 0.0, ua + 0.5, 1.0)})
-        BuildGun(mesh, gun, sign * (kStandX[0] + kStandX[1]) / 2, y1, (z0 + z1) / 2 + 1.0, -sign)
+        BuildGun(mesh, gun, sign * (kStandX[0] + kStandX[1]) / 2, y1, -1.0, -sign)
     # Give every material its own power, so that no loader that merges equal materials can fold
     # the two display subsets into one.
     for k, m in enumerate(mesh.materials):
@@ -570,19 +571,21 @@ def GunTexture():
 
 
 def SignTexture():
-    """The players' signs (30 x 24 units each), player 1 in the left half, player 2 in the right;
+    """The players' signs (50 x 24 units each), player 1 in the left half, player 2 in the right;
     painted at their own shape, stored 512 x 512."""
     atlas = Image.new("RGB", (512, 512))
     for k in range(2):
-        W, H = 600, 480
+        W, H = 1000, 480
         img = paint.Wood(W, H, (120, 70, 34), seed=77 + k, rings=7.0)
         d = ImageDraw.Draw(img)
         d.rectangle((0, 0, W - 1, H - 1), outline=(190, 150, 70), width=18)
         d.rectangle((30, 30, W - 31, H - 31), outline=(70, 40, 15), width=5)
         paint.Star(d, (W / 2, 150), 95, (205, 165, 75))
         paint.CentredText(d, (W / 2, 158), str(k + 1), paint.Font(90), (90, 40, 12))
-        f = paint.FitFont(d, "PLAYER %d" % (k + 1), W - 110, 110)
+        f = paint.FitFont(d, "PLAYER %d" % (k + 1), W * 0.6, 120)
         paint.CentredText(d, (W / 2, 340), "PLAYER %d" % (k + 1), f, (245, 215, 140), shadow=(25, 12, 4), offset=(5, 5))
+        for x in (W * 0.12, W * 0.88):
+            paint.Star(d, (x, H / 2), 60, (205, 165, 75))
         for p in ((50, 50), (W - 50, 50), (50, H - 50), (W - 50, H - 50)):
             paint.Rivet(d, p, 10)
         atlas.paste(img.resize((256, 512), Image.LANCZOS), (k * 256, 0))
