@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -41,6 +42,7 @@ struct FileCase {
     const char* file;
     double duration;  // seconds, as decoded
     bool streamed;
+    friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.file; }
 };
 
 class PlayerLifecycle : public AlMediaPlatformTest,

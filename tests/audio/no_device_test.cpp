@@ -1,0 +1,41 @@
+// A machine whose sound device will not open: the game gets channels that play nothing, one
+// line saying why, and none of the sound libraries' own noise on standard error.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "audio/open_sound_channels.h"
+
+namespace bw {
+namespace {
+
+TEST(NoSoundDevice, ChannelsFailQuietlyAndSayWhySoundIsOff) {
+    // A driver list that names no driver OpenAL Soft has: no device can open. (Set before the
+    // first OpenAL call, which reads it once for the process.)
+    setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    unsetenv("ALSOFT_CONF");
+
+    std::string whyOff;
+    ::testing::internal::CaptureStderr();
+    std::unique_ptr<SoundChannels> channels = OpenSoundChannels(whyOff);
+    const std::string noise = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(channels, nullptr);
+    EXPECT_NE(whyOff.find("no sound device"), std::string::npos) << whyOff;
+    EXPECT_EQ(whyOff.find('\n'), std::string::npos) << "one line";
+    EXPECT_EQ(noise, "");
+
+    const std::string file = std::string(BW_AUDIO_FIXTURES) + "/short.mp3";
+    for (int c = 1; c <= 6; ++c) {
+        EXPECT_FALSE(channels->LoadMP3(c, file));
+        EXPECT_FALSE(channels->PlayMP3(c));
+        EXPECT_FALSE(channels->RewindMP3(c));
+        EXPECT_FALSE(channels->LoopMP3(c));
+        EXPECT_FALSE(channels->StopMP3(c));
+        EXPECT_TRUE(channels->SetPlayBackVolume(c, -25));
+        EXPECT_TRUE(channels->TerminateEngine(c));
+    }
+}
+
+}  // namespace
+}  // namespace bw
