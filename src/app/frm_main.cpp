@@ -142,6 +142,8 @@ void FrmMain::RunFrameLoop() {
 
 // Pending window events first, in arrival order, then the due timers in their fixed order.
 void FrmMain::MessageStep() {
+    // A timer that a key enables counts from this step, not from the last one.
+    timers_.SetNow(clock_.TickMs());
     PumpEvents(*this);
     timers_.Step(clock_.TickMs());
 }

@@ -4,5 +4,4 @@ add_library(bw_game
     ${CMAKE_CURRENT_LIST_DIR}/match_input.cpp
     ${CMAKE_CURRENT_LIST_DIR}/match_reaction.cpp
     ${CMAKE_CURRENT_LIST_DIR}/reaction.cpp)
-# BufferedMouse (the mouse the input reads) is built into bw_sdl.
-target_link_libraries(bw_game PUBLIC bw_core bw_cameras bw_sdl)
+target_link_libraries(bw_game PUBLIC bw_core bw_cameras)
