@@ -219,6 +219,18 @@ kChords = ["D", "D", "G", "D", "D", "A", "A", "D", "G", "D", "G", "A", "G", "D",
 kChordNotes = {"D": ("D,", "A,,", "[DFA]"), "G": ("G,,", "D,", "[GBd]"), "A": ("A,,", "E,", "[Ace]")}
 
 
+def OctaveDown(bar):
+    out = []
+    for ch in bar:
+        if "a" <= ch <= "g":
+            out.append(ch.upper())
+        elif "A" <= ch <= "G":
+            out.append(ch + ",")
+        else:
+            out.append(ch)
+    return "".join(out)
+
+
 def MusicAbc(repeats):
     sections = ["A", "B", "A"]
     melodyLead = []  # harmonica on A, fiddle on B
@@ -227,12 +239,13 @@ def MusicAbc(repeats):
     guitar = []
     drums = []
     for _ in range(repeats):
-        for s in sections:
+        for k, s in enumerate(sections):
             chords = kChords[:8] if s == "A" else kChords[8:]
             for bar, chord in zip(kTune[s], chords):
                 rest = "z8"
                 melodyLead.append(bar if s == "A" else rest)
-                melodyFiddle.append(bar if s == "B" else rest)
+                # The fiddle takes the middle tune and doubles the last one an octave down.
+                melodyFiddle.append(bar if s == "B" else (OctaveDown(bar) if k == 2 else rest))
                 root, fifth, triad = kChordNotes[chord]
                 bass.append(f"{root}2 z2 {fifth}2 z2")
                 guitar.append(f"z2 {triad}2 z2 {triad}2")
