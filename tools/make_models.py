@@ -279,6 +279,7 @@ def BuildNeedle():
 
 kRoomHalf = 600.0
 kRoomHeight = 300.0
+kRug = (-50.0, 50.0, -110.0, -15.0)  # x0, x1, z0, z1
 
 
 def Grid(mesh, material, corner, du, dv, nu, nv, uvOf):
@@ -298,7 +299,6 @@ def BuildFloor():
     mesh = Mesh("Floor")
     wall = mesh.AddMaterial(Material("Walls", (0.85, 0.85, 0.85, 1.0), "wall.png"))
     ceiling = mesh.AddMaterial(Material("Ceiling", (0.45, 0.42, 0.4, 1.0), "floorboards.png"))
-    floor = mesh.AddMaterial(Material("FloorBoards", (0.9, 0.9, 0.9, 1.0), "floorboards.png"))
     h, top = kRoomHalf, kRoomHeight
     # Walls, seen from inside the room. Each has a right direction as seen from the room.
     walls = [((-h, 0, h), (2 * h, 0, 0)),  # far wall (+z), seen looking +z: right is +x
@@ -315,7 +315,14 @@ def BuildFloor():
     # Ceiling, seen from below: right +x, up -z... seen from below looking up, with up = +z on screen.
     Grid(mesh, ceiling, (h, top, -h), (-2 * h, 0, 0), (0, 0, 2 * h), 6, 6,
          lambda p: (p[0] / 96.0, p[2] / 96.0))
+    # A rug where the players stand, between the two cabinets of the two-player layout (model
+    # z -110..-15 is world z 3..22 once the floor is turned by 180 degrees).
+    rug = mesh.AddMaterial(Material("Rug", (0.9, 0.9, 0.9, 1.0), "rug.png"))
+    x0, x1, z0, z1 = kRug
+    Grid(mesh, rug, (x0, 1.5, z0), (x1 - x0, 0, 0), (0, 0, z1 - z0), 4, 4,
+         lambda p: ((p[0] - x0) / (x1 - x0), (z1 - p[2]) / (z1 - z0)))
     # Floor, seen from above: right +x, up +z. Drawn last.
+    floor = mesh.AddMaterial(Material("FloorBoards", (0.9, 0.9, 0.9, 1.0), "floorboards.png"))
     Grid(mesh, floor, (-h, 0, -h), (2 * h, 0, 0), (0, 0, 2 * h), 16, 16,
          lambda p: (p[0] / 48.0, -p[2] / 48.0))
     return mesh
@@ -631,6 +638,37 @@ def FloorBoards():
     return img
 
 
+def RugTexture():
+    """A woven rug with stepped diamonds, 512 x 512."""
+    W = H = 512
+    red, black, cream, ochre = (150, 35, 25), (30, 22, 18), (225, 210, 175), (200, 140, 50)
+    img = Image.new("RGB", (W, H), red)
+    d = ImageDraw.Draw(img)
+    for k, colour in enumerate((black, cream, black, ochre)):
+        m = 8 + k * 10
+        d.rectangle((m, m, W - 1 - m, H - 1 - m), outline=colour, width=6)
+    for cy in (H * 0.3, H * 0.7):
+        for size, colour in ((110, black), (86, cream), (62, ochre), (38, black), (16, cream)):
+            steps = 8
+            pts = []
+            for q in range(4):
+                for i in range(steps):
+                    t = i / steps
+                    ax, ay = [(0, -1), (1, 0), (0, 1), (-1, 0)][q]
+                    bx, by = [(1, 0), (0, 1), (-1, 0), (0, -1)][q]
+                    x = ax + (bx - ax) * t
+                    y = ay + (by - ay) * t
+                    pts.append((W / 2 + x * size * 1.6, cy + y * size * 0.8))
+            d.polygon(pts, fill=colour)
+    for y in range(60, H - 60, 24):
+        for x in (70, W - 70):
+            d.polygon([(x, y), (x + 10, y + 12), (x, y + 24), (x - 10, y + 12)], fill=cream)
+    rng = np.random.default_rng(95)
+    a = np.asarray(img).astype(np.float64)
+    a *= 0.9 + 0.1 * rng.random((H, W, 1))
+    return Image.fromarray(np.clip(a, 0, 255).astype(np.uint8), "RGB")
+
+
 def WallTexture():
     """Saloon wall: wallpaper above, a rail, wainscot boards below (v from the ceiling down)."""
     W = H = 512
@@ -736,6 +774,7 @@ def main():
     Save(SignTexture(), os.path.join(cabinetDir, "sign.png"))
     Save(FloorBoards(), os.path.join(floorDir, "floorboards.png"))
     Save(WallTexture(), os.path.join(floorDir, "wall.png"))
+    Save(RugTexture(), os.path.join(floorDir, "rug.png"))
 
     Save(DisplayImage("0"), os.path.join(cabinetDir, "playerdisplay.png"))
     for n in range(1, 11):
