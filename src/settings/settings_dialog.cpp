@@ -400,7 +400,8 @@ private:
         }
         ImGui::SameLine(0, 0);
         ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0), ImVec2(FLT_MAX, FLT_MAX));
-        if (ImGui::BeginCombo("##cmbResList", nullptr, ImGuiComboFlags_NoPreview)) {
+        if (ImGui::BeginCombo("##cmbResList", nullptr,
+                              ImGuiComboFlags_NoPreview | ImGuiComboFlags_PopupAlignLeft)) {
             for (const char* item : kResolutionItems) {
                 if (ImGui::Selectable(item, c.cmbRes == item)) {
                     c.cmbRes = item;
