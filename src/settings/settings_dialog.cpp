@@ -81,10 +81,12 @@ public:
         ImGui_ImplSDL2_ProcessEvent(&event);
     }
 
-    void BeginFrame() {
+    // above: a window that may lie over this one (nullptr for none).
+    void BeginFrame(SDL_Window* above = nullptr) {
         MakeCurrent();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        TrackPointerWithoutFocus(above);
         ImGui::NewFrame();
     }
 
@@ -105,6 +107,29 @@ public:
     bool Visible() const { return (SDL_GetWindowFlags(window_.Handle()) & SDL_WINDOW_SHOWN) != 0; }
 
 private:
+    // The backend reports the pointer only while SDL gives this window the mouse or keyboard
+    // focus. While the capture window holds the keyboard, SDL hands it the mouse focus as soon
+    // as a button goes down (ImGui captures the mouse for the keyboard's window), so a click on
+    // the dialog would lose its release. Take the pointer from the screen instead whenever it
+    // lies over this window and not over the window above it.
+    void TrackPointerWithoutFocus(SDL_Window* above) {
+        ImGuiIO& io = ImGui::GetIO();
+        if (io.MousePos.x != -FLT_MAX) return;
+        int px = 0, py = 0;
+        SDL_GetGlobalMouseState(&px, &py);
+        const auto contains = [px, py](SDL_Window* w) {
+            int x = 0, y = 0, width = 0, height = 0;
+            SDL_GetWindowPosition(w, &x, &y);
+            SDL_GetWindowSize(w, &width, &height);
+            return px >= x && py >= y && px < x + width && py < y + height;
+        };
+        if (!contains(window_.Handle())) return;
+        if (above && (SDL_GetWindowFlags(above) & SDL_WINDOW_SHOWN) && contains(above)) return;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window_.Handle(), &x, &y);
+        io.MousePos = ImVec2(static_cast<float>(px - x), static_cast<float>(py - y));
+    }
+
     SdlWindow window_;
     SDL_GLContext gl_ = nullptr;
     ImGuiContext* imgui_ = nullptr;
@@ -335,7 +360,7 @@ private:
     }
 
     void DrawCfg() {
-        cfg_.BeginFrame();
+        cfg_.BeginFrame(define_.Window().Handle());
         BeginForm("FrmCfg");
         FrmCfgControls& c = dialog_.Controls();
         const Layout& l = kLayout;
