@@ -35,9 +35,18 @@ int RunGame(const std::filesystem::path& programFolder, bw::GameSettings& settin
     // The six sound channels exist from the start of the process. Without a sound device the
     // game plays silently.
     std::string whyOff;
-    auto sound = bw::OpenSoundChannels(whyOff);
+    bw::SoundDeviceReport device;
+    auto sound = bw::OpenSoundChannels(whyOff, device);
     if (!whyOff.empty()) std::fprintf(stderr, "brasswood: sound is off: %s\n", whyOff.c_str());
-    trace.Write("sound", whyOff.empty() ? "on" : "off");
+    if (trace.On()) {
+        // The device clock lets a captured mix be lined up with the trace: the mix's sample at
+        // clock seconds was being played when this line was stamped.
+        char detail[160];
+        std::snprintf(detail, sizeof detail, "%s clock=%.6f rate=%d period=%d latency_ms=%.2f",
+                      whyOff.empty() ? "on" : "off", device.clockSeconds, device.frequency,
+                      device.periodFrames, device.latencyMs);
+        trace.Write("sound", detail);
+    }
     // The loading window shows for 300 ms; its timer's first tick opens the main window,
     // whose load handler runs the game until the process ends.
     bw::FrmLoading loading(programFolder);

@@ -5,11 +5,21 @@
 
 namespace bw {
 
-std::unique_ptr<SoundChannels> OpenSoundChannels(std::string& whyOff) {
+std::unique_ptr<SoundChannels> OpenSoundChannels(std::string& whyOff, SoundDeviceReport& report) {
     whyOff.clear();
     std::unique_ptr<AlMediaPlatform> platform = AlMediaPlatform::Open(whyOff);
     if (platform == nullptr) return std::make_unique<SilentSoundChannels>();
+    const AlDeviceFacts facts = platform->DeviceFacts();
+    report.frequency = facts.frequency;
+    report.periodFrames = facts.periodFrames;
+    report.latencyMs = facts.latencyMs;
+    report.clockSeconds = platform->DeviceClockSeconds();
     return std::make_unique<ModDirectShow>(std::move(platform));
+}
+
+std::unique_ptr<SoundChannels> OpenSoundChannels(std::string& whyOff) {
+    SoundDeviceReport ignored;
+    return OpenSoundChannels(whyOff, ignored);
 }
 
 }  // namespace bw

@@ -13,4 +13,13 @@ namespace bw {
 // result stops every channel and closes the device (which also finishes a wave capture).
 std::unique_ptr<SoundChannels> OpenSoundChannels(std::string& whyOff);
 
+// The same, and when sound is on, facts for traces and measurements: the device's clock right
+// after opening (seconds of sound mixed so far) and its mixing rate, period and latency.
+struct SoundDeviceReport {
+    double clockSeconds = -1;
+    int frequency = 0, periodFrames = 0;
+    double latencyMs = -1;
+};
+std::unique_ptr<SoundChannels> OpenSoundChannels(std::string& whyOff, SoundDeviceReport& report);
+
 }  // namespace bw

@@ -1,0 +1,288 @@
+"""Drives the real game from the outside: a copy of its program folder, real key and mouse
+events through xdotool into its window, its sound mix captured by OpenAL Soft's wave output,
+its event trace, and screenshots. Runs inside an X server (xvfb-run)."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+import numpy as np
+
+RATE = 44100
+# The default keys of data/bwd.cfg.
+KEY_NAMES = {"coin": "5", "start1": "1", "start2": "2", "p1cock": "a", "p1fire": "s",
+             "p2cock": "k", "p2fire": "l", "view": "v", "exit": "Escape"}
+KEY_CODES = {"5": 53, "1": 49, "2": 50, "a": 65, "s": 83, "k": 75, "l": 76, "v": 86,
+             "Escape": 27}
+
+
+def now_us():
+    return time.clock_gettime_ns(time.CLOCK_MONOTONIC) // 1000
+
+
+def settings_text(values):
+    return "".join((" " if v >= 0 else "-") + str(abs(int(v))) + " \r\n" for v in values)
+
+
+DEFAULT_SETTINGS = [640, 480, 1, 0, 1, 1, 1, 0, 1, 0, 1, 65, 83, 75, 76, 49, 50, 53, 86, 27]
+
+
+class Game:
+    """One run of the game in a private copy of its program folder."""
+
+    def __init__(self, game_dir, settings=None, cfg_text=None, remove=(), capture=True,
+                 env=None, uncapped=False):
+        self.folder = tempfile.mkdtemp(prefix="bw-e2e-")
+        shutil.copytree(game_dir, self.folder, dirs_exist_ok=True)
+        cfg = os.path.join(self.folder, "bwd.cfg")
+        if cfg_text is not None:
+            with open(cfg, "wb") as f:
+                f.write(cfg_text)
+        else:
+            with open(cfg, "w", newline="") as f:
+                f.write(settings_text(settings or DEFAULT_SETTINGS))
+        for relative in remove:
+            os.remove(os.path.join(self.folder, relative))
+        self.trace_path = os.path.join(self.folder, "trace.txt")
+        self.frames_path = os.path.join(self.folder, "frames.txt")
+        self.wav_path = os.path.join(self.folder, "mix.wav")
+        full_env = dict(os.environ)
+        full_env["BRASSWOOD_TRACE"] = self.trace_path
+        full_env["BRASSWOOD_FRAME_LOG"] = self.frames_path
+        if uncapped:
+            full_env["BRASSWOOD_UNCAPPED"] = "1"
+        if capture:
+            conf = os.path.join(self.folder, "alsoft-capture.conf")
+            with open(conf, "w") as f:
+                f.write("[general]\ndrivers = wave\nsample-type = int16\nchannels = stereo\n"
+                        "frequency = %d\nperiod_size = 256\nperiods = 2\n[wave]\nfile = %s\n"
+                        % (RATE, self.wav_path))
+            full_env["ALSOFT_CONF"] = conf
+            full_env.pop("ALSOFT_DRIVERS", None)
+        else:
+            full_env.setdefault("ALSOFT_DRIVERS", "null")
+        full_env.update(env or {})
+        self.stderr_path = os.path.join(self.folder, "stderr.txt")
+        self.start_us = now_us()
+        self.process = subprocess.Popen([os.path.join(self.folder, "brasswood")],
+                                        cwd=self.folder, env=full_env,
+                                        stderr=open(self.stderr_path, "w"))
+        self.window = None
+        self.events = []
+        self._read_pos = 0
+
+    # --- the window -----------------------------------------------------------------------
+    def wait_window(self, timeout=15.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.process.poll() is not None:
+                return False
+            out = subprocess.run(["xdotool", "search", "--name", "^Brasswood$"],
+                                 capture_output=True, text=True).stdout.split()
+            if out:
+                self.window = out[-1]
+                return self.wait_event("ready", timeout=max(1.0, end - time.time())) is not None
+            time.sleep(0.05)
+        return False
+
+    def key(self, name, action="key"):
+        """Sends a key (press and release, or keydown / keyup) and returns the send time."""
+        sent = now_us()
+        subprocess.run(["xdotool", action, KEY_NAMES.get(name, name)], check=True)
+        return sent
+
+    def click(self, button):
+        sent = now_us()
+        subprocess.run(["xdotool", "click", str(button)], check=True)
+        return sent
+
+    def mouse(self, button, action):
+        subprocess.run(["xdotool", action, str(button)], check=True)
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-window", "root", path], check=True)
+        return path
+
+    # --- the trace ------------------------------------------------------------------------
+    def poll(self):
+        try:
+            with open(self.trace_path) as f:
+                f.seek(self._read_pos)
+                data = f.read()
+        except FileNotFoundError:
+            return
+        complete = data.rfind("\n") + 1
+        self._read_pos += len(data[:complete].encode())
+        for line in data[:complete].splitlines():
+            parts = line.split(" ", 2)
+            self.events.append((int(parts[0]), parts[1], parts[2] if len(parts) > 2 else ""))
+
+    def wait_event(self, name, timeout=20.0, after=0, detail=None):
+        """The first traced event of that name stamped after `after` (microseconds)."""
+        end = time.time() + timeout
+        while True:
+            self.poll()
+            for event in self.events:
+                if event[1] == name and event[0] > after and (detail is None or detail in event[2]):
+                    return event
+            if time.time() > end or self.process.poll() is not None:
+                self.poll()
+                for event in self.events:
+                    if event[1] == name and event[0] > after and (detail is None or detail in event[2]):
+                        return event
+                return None
+            time.sleep(0.002)
+
+    def find(self, name, after=0):
+        self.poll()
+        return [e for e in self.events if e[1] == name and e[0] > after]
+
+    # --- the end --------------------------------------------------------------------------
+    def quit(self, timeout=10.0):
+        self.key("exit")
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            return None
+
+    def wait_exit(self, timeout=15.0):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            return None
+
+    def stderr(self):
+        with open(self.stderr_path) as f:
+            return f.read()
+
+    def frame_times(self):
+        with open(self.frames_path) as f:
+            return [int(line) for line in f if line.strip()]
+
+    def sound_origin(self):
+        """When the captured mix starts, on the trace's clock."""
+        event = self.wait_event("sound", timeout=0)
+        if not event:
+            return None
+        fields = dict(kv.split("=") for kv in event[2].split()[1:])
+        clock = float(fields.get("clock", "-1"))
+        return event[0] - int(clock * 1e6) if clock >= 0 else event[0]
+
+    def mix(self):
+        return load_wav(self.wav_path)
+
+    def cleanup(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+# --- sound analysis --------------------------------------------------------------------------
+def load_wav(path):
+    """16-bit PCM WAV (plain or extensible, as OpenAL Soft writes it), mixed down to mono."""
+    import struct
+    with open(path, "rb") as f:
+        riff = f.read()
+    assert riff[:4] == b"RIFF" and riff[8:12] == b"WAVE", "not a WAV file"
+    pos, channels, data = 12, 0, b""
+    while pos + 8 <= len(riff):
+        tag, size = riff[pos:pos + 4], struct.unpack("<I", riff[pos + 4:pos + 8])[0]
+        body = riff[pos + 8:pos + 8 + size]
+        if tag == b"fmt ":
+            _, channels, rate, _, _, bits = struct.unpack("<HHIIHH", body[:16])
+            assert rate == RATE and bits == 16, (rate, bits)
+        elif tag == b"data":
+            data = body
+        pos += 8 + size + (size & 1)
+    samples = np.frombuffer(data[: len(data) // (2 * channels) * 2 * channels], dtype="<i2")
+    return (samples.astype(np.float32) / 32768.0).reshape(-1, channels).mean(axis=1)
+
+
+_decoded = {}
+
+
+def decode_mp3(path):
+    if path not in _decoded:
+        raw = subprocess.run(["mpg123", "-q", "-s", "-m", "-r", str(RATE), "-e", "s16", path],
+                             capture_output=True, check=True).stdout
+        _decoded[path] = np.frombuffer(raw, dtype="<i2").astype(np.float32) / 32768.0
+    return _decoded[path]
+
+
+def find_cue(mix, cue, around_s, window_s=0.5, length_s=0.25):
+    """Where the start of `cue` (its first length_s seconds) best matches the mix within
+    window_s of around_s. Returns (time in seconds, normalised correlation)."""
+    n = int(length_s * RATE)
+    template = cue[:n].copy()
+    template -= template.mean()
+    t_norm = np.linalg.norm(template)
+    if t_norm == 0:
+        return None, 0.0
+    lo = max(0, int((around_s - window_s) * RATE))
+    hi = min(len(mix), int((around_s + window_s) * RATE) + n)
+    segment = mix[lo:hi]
+    if len(segment) < n:
+        return None, 0.0
+    size = 1 << int(np.ceil(np.log2(len(segment) + n)))
+    corr = np.fft.irfft(np.fft.rfft(segment, size) * np.conj(np.fft.rfft(template, size)), size)
+    corr = corr[: len(segment) - n + 1]
+    # Normalise by the energy of each window of the mix.
+    sums = np.concatenate([[0.0], np.cumsum(segment.astype(np.float64) ** 2)])
+    energy = np.sqrt(np.maximum(sums[n:] - sums[:-n], 1e-12))
+    score = corr / (energy * t_norm)
+    best = int(np.argmax(score))
+    return (lo + best) / RATE, float(score[best])
+
+
+def remove_cue(mix, cue, at_s):
+    """The mix with one playing of cue (found at at_s) taken out, at the gain that fits best:
+    lets a short cue be found under a louder one that plays at the same time."""
+    out = mix.copy()
+    i0 = int(round(at_s * RATE))
+    n = min(len(cue), len(out) - i0)
+    if i0 < 0 or n <= 0:
+        return out
+    segment = out[i0:i0 + n]
+    gain = float(np.dot(segment, cue[:n]) / max(np.dot(cue[:n], cue[:n]), 1e-12))
+    out[i0:i0 + n] = segment - gain * cue[:n]
+    return out
+
+
+def first_sound_after(mix, start_s, threshold=0.02):
+    """The first sample at or after start_s whose magnitude passes threshold."""
+    i0 = int(start_s * RATE)
+    above = np.nonzero(np.abs(mix[i0:]) > threshold)[0]
+    return (i0 + above[0]) / RATE if len(above) else None
+
+
+# --- pictures --------------------------------------------------------------------------------
+def overlay_shown(shot_path, overlay_path, box, tolerance=48):
+    """Fraction of the overlay's opaque pixels that the screenshot shows in the overlay's own
+    colour inside box (x0, y0, x1, y1 in screen pixels)."""
+    from PIL import Image
+    x0, y0, x1, y1 = (int(round(v)) for v in box)
+    shot = np.asarray(Image.open(shot_path).convert("RGB"), dtype=np.int16)[y0:y1, x0:x1]
+    overlay = Image.open(overlay_path).convert("RGBA").resize((x1 - x0, y1 - y0), Image.NEAREST)
+    overlay = np.asarray(overlay, dtype=np.int16)
+    opaque = overlay[:, :, 3] > 240
+    if opaque.sum() == 0:
+        return 0.0
+    close = np.all(np.abs(shot - overlay[:, :, :3]) <= tolerance, axis=2)
+    return float((close & opaque).sum()) / float(opaque.sum())
+
+
+def changed_fraction(a_path, b_path, threshold=24):
+    from PIL import Image
+    a = np.asarray(Image.open(a_path).convert("RGB"), dtype=np.int16)
+    b = np.asarray(Image.open(b_path).convert("RGB"), dtype=np.int16)
+    return float((np.abs(a - b).max(axis=2) > threshold).mean())
+
+
+def lit_fraction(shot_path):
+    from PIL import Image
+    a = np.asarray(Image.open(shot_path).convert("RGB"), dtype=np.int16)
+    return float((a.max(axis=2) > 16).mean())

@@ -1,0 +1,182 @@
+#!/usr/bin/python3
+"""A whole one-player game through the real window: coin, start, ten rounds with the player
+cocking and firing at chosen delays after each bell (some rounds with the mouse), game over.
+Checked from the outside: the trace, the captured sound mix and screenshots."""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness as h  # noqa: E402
+
+W, H = 640, 480
+DELAYS = [0.15, 0.30, 0.45, 0.60, 0.25, 0.20, 0.35, 0.50, 0.70, 0.12]
+MOUSE_ROUNDS = {2, 5}  # zero-based rounds played with the mouse (left cocks, right fires)
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def main(game_dir, shots_dir):
+    os.makedirs(shots_dir, exist_ok=True)
+    g = h.Game(game_dir)
+    data = os.path.join(g.folder)
+    try:
+        check(g.wait_window(), "the Brasswood window opens and the game is ready")
+        time.sleep(1.0)
+        attract = g.screenshot(os.path.join(shots_dir, "attract.png"))
+        logo = min(h.overlay_shown(attract, os.path.join(data, "graphics/logo1.png"), (0, 0, W / 2, H * 0.2)),
+                   h.overlay_shown(attract, os.path.join(data, "graphics/logo2.png"), (W / 2, 0, W, H * 0.2)))
+        check(logo > 0.8, "attract mode shows both logo halves (%.2f)" % logo)
+
+        g.key("coin")
+        coin = g.wait_event("coin")
+        check(coin is not None and "credits=1" in coin[2], "a coin gives one credit")
+        # The press-start prompt blinks: one of a few shots 0.2 s apart shows it.
+        shown = 0.0
+        for i in range(4):
+            shot = g.screenshot(os.path.join(shots_dir, "press_start_%d.png" % i))
+            shown = max(shown, h.overlay_shown(shot, os.path.join(data, "graphics/PressStart.png"),
+                                               (W / 3, H * 0.8, W / 3 * 2, H * 0.9)))
+            time.sleep(0.2)
+        check(shown > 0.5, "the press-start prompt blinks once a coin is in (%.2f)" % shown)
+
+        g.key("start1")
+        start = g.wait_event("start")
+        check(start is not None and "players=1" in start[2], "start 1 begins a one-player game")
+
+        after = start[0] if start else 0
+        readings = []
+        round_shots = {}
+        for round_index, delay in enumerate(DELAYS):
+            bell = g.wait_event("bell", timeout=15, after=after)
+            if bell is None:
+                check(False, "round %d: the bell rings" % (round_index + 1))
+                break
+            if round_index in (1, 2):
+                # Between rounds the view is the same; only the displays and marquee differ.
+                pass
+            target = bell[0] / 1e6
+            mouse = round_index in MOUSE_ROUNDS
+            wait = target + 0.05 - h.now_us() / 1e6
+            if wait > 0:
+                time.sleep(wait)
+            if mouse:
+                g.click(1)
+            else:
+                g.key("p1cock")
+            wait = target + delay - h.now_us() / 1e6
+            if wait > 0:
+                time.sleep(wait)
+            if mouse:
+                g.click(3)
+            else:
+                g.key("p1fire")
+            shot = g.wait_event("shot", timeout=5, after=bell[0])
+            if shot is None:
+                check(False, "round %d: the shot registers" % (round_index + 1))
+                break
+            fields = dict(kv.split("=") for kv in shot[2].split())
+            readings.append((delay, float(fields["needle"]), int(fields["waitingTicks"])))
+            check(fields["p1"] == "1" and fields["p2"] == "0",
+                  "round %d: player 1's %s shot registers (needle %s)"
+                  % (round_index + 1, "mouse" if mouse else "key", fields["needle"]))
+            after = shot[0]
+            # The dial close-up shows the dial, both score displays and the marquee.
+            if round_index in (0, 1):
+                g.wait_event("state", timeout=15, after=after, detail="PanToDial -> DialShown")
+                time.sleep(0.3)
+                round_shots[round_index] = g.screenshot(
+                    os.path.join(shots_dir, "round_%d_dial.png" % (round_index + 1)))
+
+        if 0 in round_shots and 1 in round_shots:
+            changed = h.changed_fraction(round_shots[0], round_shots[1])
+            check(0.0005 < changed < 0.3,
+                  "the close-ups of rounds 1 and 2 differ only in the needle, the score display "
+                  "and the marquee (%.4f of the picture)" % changed)
+            check(h.lit_fraction(round_shots[0]) > 0.3, "the game view shows the cabinet")
+
+        over = g.wait_event("gameover", timeout=20, after=after)
+        check(over is not None, "the game ends after ten rounds")
+        time.sleep(2.0)
+        shown = 0.0
+        for i in range(4):
+            shot = g.screenshot(os.path.join(shots_dir, "game_over_%d.png" % i))
+            shown = max(shown, h.overlay_shown(shot, os.path.join(data, "graphics/coin.png"),
+                                               (W / 3, H * 0.85, W / 3 * 2, H * 0.9)))
+            time.sleep(0.2)
+        check(shown > 0.5, "the insert-coin prompt is back after the game (%.2f)" % shown)
+        # Let the game-over call finish so the capture shows the silence after it.
+        time.sleep(max(0.0, over[0] / 1e6 + 6.0 - h.now_us() / 1e6) if over else 0)
+        status = g.quit()
+        check(status == 0, "the exit key ends the program with status 0 (%s)" % status)
+        print(g.stderr(), end="")
+
+        # Sound, from the captured mix.
+        mix = g.mix()
+        origin = g.sound_origin()
+        sfx = os.path.join(data, "sound fx")
+
+        def heard(cue_file, at_us, what, window=0.15, within=None):
+            cue = h.decode_mp3(cue_file)
+            expected = (at_us - origin) / 1e6
+            found, score = h.find_cue(mix if within is None else within, cue, expected,
+                                      window_s=window)
+            ok = found is not None and score > 0.5
+            check(ok, "%s: heard at %+.0f ms from its event (match %.2f)"
+                  % (what, ((found or 0) - expected) * 1000, score))
+            return found
+
+        g.poll()
+        ready = g.wait_event("ready", timeout=0)
+        heard(os.path.join(sfx, "intro.mp3"), ready[0], "intro call at start")
+        heard(os.path.join(sfx, "coinup.mp3"), coin[0], "coin cue")
+        bells = g.find("bell")
+        bell_cue = h.decode_mp3(os.path.join(sfx, "bell.mp3"))
+        without_bells = mix
+        for bell in bells[:3]:
+            at = heard(os.path.join(sfx, "bell.mp3"), bell[0], "bell")
+            if at is not None:
+                without_bells = h.remove_cue(without_bells, bell_cue, at)
+        # The cock comes right after the bell; it is looked for with the bells taken out.
+        keys = [e for e in g.find("key") if e[2].startswith("65 down")]
+        for k in keys[:2]:
+            heard(os.path.join(sfx, "cock gun.mp3"), k[0], "cock cue", within=without_bells)
+        fires = [e for e in g.find("key") if e[2].startswith("83 down")]
+        for k in fires[:2]:
+            heard(os.path.join(sfx, "shot.mp3"), k[0], "shot cue")
+        for rank in g.find("rank")[:4]:
+            heard(rank[2].strip(), rank[0], "rank call " + os.path.basename(rank[2].strip()))
+        if over:
+            heard(os.path.join(sfx, "gameover.mp3"), over[0], "game-over call")
+            # The music ran during the game and is silent after the game-over call.
+            music = h.decode_mp3(os.path.join(data, "music/background.mp3"))
+            heard(os.path.join(data, "music/background.mp3"), start[0], "music at the game start")
+            tail_start = (over[0] - origin) / 1e6 + len(h.decode_mp3(os.path.join(sfx, "gameover.mp3"))) / h.RATE + 0.2
+            tail = mix[int(tail_start * h.RATE):int((tail_start + 0.8) * h.RATE)]
+            rms = float((tail ** 2).mean() ** 0.5) if len(tail) else 1.0
+            check(len(tail) > 0 and rms < 0.003, "the music stops after the game (rms %.4f)" % rms)
+            del music
+
+        for delay, needle, ticks in readings:
+            print("delay %.2f s: needle %.2f after %d frames (true-delay reading %.2f)"
+                  % (delay, needle, ticks, 107 - 107 * delay))
+    finally:
+        if g.process.poll() is None:
+            g.process.kill()
+        if not failures:
+            g.cleanup()
+        else:
+            print("kept for a look:", g.folder)
+    print("%d passed, %d failed" % (0 if failures else 1, len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "/tmp/bw-shots-1p"))
