@@ -341,9 +341,12 @@ private:
             if (!define_.Visible()) {
                 int x = 0, y = 0;
                 SDL_GetWindowPosition(cfg_.Window().Handle(), &x, &y);
-                SDL_SetWindowPosition(define_.Window().Handle(),
-                                      x + (kLayout.cfgWidth - kLayout.defineWidth) / 2,
-                                      y + (kLayout.cfgHeight - kLayout.defineHeight) / 2);
+                // Over the left half of the dialog, so the "Input" rows stay in sight.
+                const Rect& left = kLayout.graphics;
+                SDL_SetWindowPosition(
+                    define_.Window().Handle(),
+                    x + static_cast<int>(left.x + (left.w - kLayout.defineWidth) / 2),
+                    y + (kLayout.cfgHeight - kLayout.defineHeight) / 2);
                 define_.Window().Show();
             }
             define_.Window().Focus();
