@@ -32,12 +32,22 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Processor time of the whole process (every llvmpipe thread), in ms.
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 struct Stats {
     double mean = 0, p50 = 0, p95 = 0, worst = 0;
+    double cpu = 0;  // processor ms per frame, all threads: less sensitive to other load
 };
 
 Stats Measure(int frames, const std::function<void()>& frame) {
     for (int i = 0; i < 10; ++i) frame();  // warm-up: shaders, texture uploads
+    const double cpuStart = CpuMs();
     std::vector<double> times;
     times.reserve(frames);
     for (int i = 0; i < frames; ++i) {
@@ -45,8 +55,9 @@ Stats Measure(int frames, const std::function<void()>& frame) {
         frame();
         times.push_back(MsSince(start));
     }
-    std::sort(times.begin(), times.end());
     Stats s;
+    s.cpu = (CpuMs() - cpuStart) / frames;
+    std::sort(times.begin(), times.end());
     for (double t : times) s.mean += t;
     s.mean /= frames;
     s.p50 = times[times.size() / 2];
@@ -128,9 +139,21 @@ public:
         real_.DrawScreenStrip(primitiveCount, vertices);
     }
     TextureHandle CreateTexture(const ImageData& image) override {
-        return real_.CreateTexture(image);
+        const auto start = Clock::now();
+        const TextureHandle texture = real_.CreateTexture(image);
+        textureMs += MsSince(start);
+        ++textures;
+        return texture;
     }
-    MeshHandle CreateMesh(const MeshData& mesh) override { return real_.CreateMesh(mesh); }
+    MeshHandle CreateMesh(const MeshData& mesh) override {
+        const auto start = Clock::now();
+        const MeshHandle handle = real_.CreateMesh(mesh);
+        meshMs += MsSince(start);
+        return handle;
+    }
+
+    double textureMs = 0, meshMs = 0;  // time spent in the real device's creation calls
+    int textures = 0;
 
 private:
     Device& real_;
@@ -165,7 +188,8 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
             ApplyInitialDeviceState(*device, settings, transforms);
             SceneAssets assets;
             const auto loadStart = Clock::now();
-            if (!InitGeometry(*device, settings, folder, assets)) {
+            WithoutDevice timed(*device, WithoutDevice::Leave::Nothing, 0, 0);
+            if (!InitGeometry(timed, settings, folder, assets)) {
                 std::fprintf(stderr, "the cabinet mesh is empty\n");
                 return 1;
             }
@@ -181,8 +205,10 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
             SetWorld(*device, kSceneMode, state, settings, transforms);
             Render(*device, assets, state, settings, transforms);
             firstFrameMs = MsSince(start);
-            std::printf("\n%dx%d: first presented frame %.1f ms after start (assets %.1f ms)\n", w,
-                        h, firstFrameMs, loadMs);
+            std::printf(
+                "\n%dx%d: first presented frame %.1f ms after start (assets %.1f ms, of which the "
+                "device's texture creation %.1f ms for %d textures, mesh creation %.1f ms)\n",
+                w, h, firstFrameMs, loadMs, timed.textureMs, timed.textures, timed.meshMs);
 
             const Stats empty = Measure(frames, [&] {
                 device->Clear(dev::kClearTarget | dev::kClearZBuffer, 0, 1.0f, 0);
@@ -190,9 +216,11 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                 device->EndScene();
                 device->Present();
             });
-            std::printf("  %-11s mean %7.3f ms  p50 %7.3f  p95 %7.3f  worst %7.3f  (%6.0f fps)\n",
-                        "empty", empty.mean, empty.p50, empty.p95, empty.worst,
-                        1000.0 / empty.mean);
+            std::printf(
+                "  %-11s mean %7.3f ms  p50 %7.3f  p95 %7.3f  worst %7.3f  cpu %7.3f  (%5.0f "
+                "fps)\n",
+                "empty", empty.mean, empty.p50, empty.p95, empty.worst, empty.cpu,
+                1000.0 / empty.mean);
             for (const Scene& scene : kScenes) {
                 state = GameState{};
                 state.SpinAngle = 180;
@@ -201,10 +229,10 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                 const Stats s =
                     Measure(frames, [&] { Render(*device, assets, state, settings, transforms); });
                 std::printf(
-                    "  %-11s mean %7.3f ms  p50 %7.3f  p95 %7.3f  worst %7.3f  (%6.0f fps)  "
-                    "x%.1f empty\n",
-                    scene.name, s.mean, s.p50, s.p95, s.worst, 1000.0 / s.mean,
-                    s.mean / empty.mean);
+                    "  %-11s mean %7.3f ms  p50 %7.3f  p95 %7.3f  worst %7.3f  cpu %7.3f  (%5.0f "
+                    "fps)  x%.1f empty (p50 x%.1f)\n",
+                    scene.name, s.mean, s.p50, s.p95, s.worst, s.cpu, 1000.0 / s.mean,
+                    s.mean / empty.mean, s.p50 / empty.p50);
                 if (profile) {
                     using L = WithoutDevice::Leave;
                     for (auto [leave, what] :
@@ -214,8 +242,10 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                         WithoutDevice without(*device, leave, assets.FloorMesh, assets.CabinetMesh);
                         const Stats v = Measure(
                             frames, [&] { Render(without, assets, state, settings, transforms); });
-                        std::printf("    without %-9s mean %7.3f ms (%+5.1f%%)\n", what, v.mean,
-                                    100.0 * (v.mean - s.mean) / s.mean);
+                        std::printf(
+                            "    without %-9s p50 %7.3f ms (%+5.1f%%)  cpu %7.3f (%+5.1f%%)\n",
+                            what, v.p50, 100.0 * (v.p50 - s.p50) / s.p50, v.cpu,
+                            100.0 * (v.cpu - s.cpu) / s.cpu);
                     }
                     device->SetRenderState(RenderState::AlphaBlendEnable, 1);
                 }

@@ -54,17 +54,17 @@ void RenderHud(Device& device, const SceneAssets& assets, const GameState& state
     SetWorld(device, kOverlayMode, state, settings, transforms);
     SetAlpha(device, kAlphaOverlay);
     if (state.SplitMode && !state.match.DialShown) {
-        DrawOverlay(device, assets.P1ScreenTexture, assets.P1ScreenQuad);
-        DrawOverlay(device, assets.P2ScreenTexture, assets.P2ScreenQuad);
+        DrawOverlay(device, assets.P1ScreenTexture, assets.P1ScreenVisible);
+        DrawOverlay(device, assets.P2ScreenTexture, assets.P2ScreenVisible);
     }
     if (state.AttractMode) {
-        DrawOverlay(device, assets.Logo1Texture, assets.Logo1Quad);
-        DrawOverlay(device, assets.Logo2Texture, assets.Logo2Quad);
+        DrawOverlay(device, assets.Logo1Texture, assets.Logo1Visible);
+        DrawOverlay(device, assets.Logo2Texture, assets.Logo2Visible);
         if (state.BlinkOn && state.match.Credits == 0) {
-            DrawOverlay(device, assets.CoinTexture, assets.CoinQuad);
+            DrawOverlay(device, assets.CoinTexture, assets.CoinVisible);
         }
         if (state.BlinkOn && state.match.Credits > 0) {
-            DrawOverlay(device, assets.PressStartTexture, assets.PressStartQuad);
+            DrawOverlay(device, assets.PressStartTexture, assets.PressStartVisible);
         }
     }
     SetWorld(device, kSceneMode, state, settings, transforms);

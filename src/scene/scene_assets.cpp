@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "scene/image_info.h"
 
@@ -30,9 +37,142 @@ void MeasureTexture(const std::string& path, double maxTexSize, std::int32_t& wi
     TextureEdge(MeasureImage(path), maxTexSize, path, width, height);
 }
 
-TextureHandle CreateTexture(Device& device, const std::string& path, std::int32_t width,
-                            std::int32_t height) {
-    return device.CreateTexture(LoadImageFile(path, width, height));
+std::string KeyOf(const std::string& path, int width, int height) {
+    return path + "|" + std::to_string(width) + "x" + std::to_string(height);
+}
+
+// Decodes pictures on one worker thread while this thread hands earlier ones to the device.
+// A picture asked for with Take is decoded here when it was never wanted; a failed decode
+// surfaces only when its picture is taken, so failures are reported in loading order.
+class ImagePrefetcher {
+public:
+    ImagePrefetcher() : worker_([this] { Run(); }) {}
+    ~ImagePrefetcher() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        worker_.join();
+    }
+    ImagePrefetcher(const ImagePrefetcher&) = delete;
+    ImagePrefetcher& operator=(const ImagePrefetcher&) = delete;
+
+    void Want(const std::string& path, int width, int height) {
+        const std::string key = KeyOf(path, width, height);
+        std::lock_guard lock(mutex_);
+        if (!jobs_.try_emplace(key).second) return;
+        queue_.push_back({key, path, width, height});
+        wake_.notify_all();
+    }
+
+    ImageData Take(const std::string& path, int width, int height) {
+        std::unique_lock lock(mutex_);
+        const auto it = jobs_.find(KeyOf(path, width, height));
+        if (it == jobs_.end()) {
+            lock.unlock();
+            return LoadImageFile(path, width, height);
+        }
+        done_.wait(lock, [&] { return it->second.done; });
+        Job job = std::move(it->second);
+        jobs_.erase(it);
+        lock.unlock();
+        if (job.error) std::rethrow_exception(job.error);
+        return std::move(job.image);
+    }
+
+private:
+    struct Job {
+        bool done = false;
+        ImageData image;
+        std::exception_ptr error;
+    };
+    struct Task {
+        std::string key, path;
+        int width, height;
+    };
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            const Task task = queue_.front();
+            queue_.pop_front();
+            lock.unlock();
+            Job result;
+            try {
+                result.image = LoadImageFile(task.path, task.width, task.height);
+            } catch (...) {
+                result.error = std::current_exception();
+            }
+            result.done = true;
+            lock.lock();
+            jobs_[task.key] = std::move(result);
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::deque<Task> queue_;
+    std::map<std::string, Job> jobs_;  // by KeyOf; entries stay put while others come and go
+    bool stop_ = false;
+    std::thread worker_;  // last: starts once everything above exists
+};
+
+// Textures for one InitGeometry call. The same file at the same size becomes one texture
+// (textures are never changed, so sharing one is the same as making two).
+class TextureMaker {
+public:
+    explicit TextureMaker(Device& device) : device_(device) {}
+
+    // Starts decoding a texture that will be asked for; a file that cannot be measured is left
+    // for the loading order to report.
+    void Prefetch(const std::string& path, double maxTexSize) {
+        try {
+            std::int32_t w = 0, h = 0;
+            MeasureTexture(path, maxTexSize, w, h);
+            prefetcher_.Want(path, w, h);
+        } catch (const std::exception&) {
+        }
+    }
+    void Prefetch(const std::string& path, std::int32_t w, std::int32_t h) {
+        prefetcher_.Want(path, w, h);
+    }
+
+    TextureHandle Make(const std::string& path, std::int32_t width, std::int32_t height) {
+        const std::string key = KeyOf(path, width, height);
+        if (const auto it = made_.find(key); it != made_.end()) return it->second;
+        const TextureHandle texture = device_.CreateTexture(Image(path, width, height));
+        made_[key] = texture;
+        return texture;
+    }
+    ImageData Image(const std::string& path, std::int32_t width, std::int32_t height) {
+        return prefetcher_.Take(path, width, height);
+    }
+    Device& device() { return device_; }
+
+private:
+    Device& device_;
+    std::map<std::string, TextureHandle> made_;
+    ImagePrefetcher prefetcher_;
+};
+
+// A mesh file read ahead of its turn; a failure is kept until then.
+struct ParsedMesh {
+    std::optional<MeshData> data;
+    std::exception_ptr error;
+};
+
+ParsedMesh ParseMesh(const std::string& path) {
+    ParsedMesh parsed;
+    try {
+        parsed.data = LoadMeshFromX(path);
+    } catch (...) {
+        parsed.error = std::current_exception();
+    }
+    return parsed;
 }
 
 struct LoadedMesh {
@@ -44,8 +184,9 @@ struct LoadedMesh {
 };
 
 // Mesh load steps 1 to 3: the mesh, its materials, ambient := diffuse.
-LoadedMesh LoadMesh(Device& device, const std::string& path) {
-    MeshData data = LoadMeshFromX(path);
+LoadedMesh LoadMesh(Device& device, const ParsedMesh& parsed) {
+    if (parsed.error) std::rethrow_exception(parsed.error);
+    const MeshData& data = *parsed.data;
     LoadedMesh out;
     out.materialCount = static_cast<std::int32_t>(data.materials.size());
     out.materials.resize(data.materials.size() + 1);
@@ -64,28 +205,49 @@ std::int32_t RoundEdge(float edge) {
     return static_cast<std::int32_t>(std::nearbyint(edge));
 }
 
+constexpr std::uint32_t kOverlayColour = 0x00FFFFFF;
+
+ScreenQuad QuadOf(float x0, float x1, float y0, float y1, float u0, float u1, float v0, float v1) {
+    return {MakeScreenVertex(x0, y0, 0, 1, kOverlayColour, 0, u0, v0),
+            MakeScreenVertex(x1, y0, 0, 1, kOverlayColour, 0, u1, v0),
+            MakeScreenVertex(x0, y1, 0, 1, kOverlayColour, 0, u0, v1),
+            MakeScreenVertex(x1, y1, 0, 1, kOverlayColour, 0, u1, v1)};
+}
+
 // Builds the quad, then creates its texture at the quad's size.
-void MakeOverlay(Device& device, const std::string& path, float x0, float x1, float y0, float y1,
-                 float textureWidth, float textureHeight, ScreenQuad& quad,
-                 TextureHandle& texture) {
-    constexpr std::uint32_t kWhite = 0x00FFFFFF;
-    quad[0] = MakeScreenVertex(x0, y0, 0, 1, kWhite, 0, 0, 0);
-    quad[1] = MakeScreenVertex(x1, y0, 0, 1, kWhite, 0, 1, 0);
-    quad[2] = MakeScreenVertex(x0, y1, 0, 1, kWhite, 0, 0, 1);
-    quad[3] = MakeScreenVertex(x1, y1, 0, 1, kWhite, 0, 1, 1);
-    texture = CreateTexture(device, path, RoundEdge(textureWidth), RoundEdge(textureHeight));
+void MakeOverlay(TextureMaker& maker, const std::string& path, float x0, float x1, float y0,
+                 float y1, float textureWidth, float textureHeight, ScreenQuad& quad,
+                 ScreenQuad& visible, TextureHandle& texture) {
+    quad = QuadOf(x0, x1, y0, y1, 0, 1, 0, 1);
+    const ImageData image = maker.Image(path, RoundEdge(textureWidth), RoundEdge(textureHeight));
+    visible = VisiblePart(quad, image);
+    texture = maker.device().CreateTexture(image);
 }
 
 // Display or marquee set: every image at the size of "<stem>_1.png".
-void LoadImageSet(Device& device, const std::string& folder, const std::string& stem,
-                  const std::string& last, double maxTexSize,
+std::vector<std::string> ImageSetFiles(const std::string& folder, const std::string& stem,
+                                       const std::string& last) {
+    std::vector<std::string> files;
+    for (int k = 1; k <= 10; ++k) files.push_back(folder + stem + "_" + std::to_string(k) + ".png");
+    files.push_back(folder + last);
+    return files;
+}
+
+void PrefetchImageSet(TextureMaker& maker, const std::vector<std::string>& files,
+                      double maxTexSize) {
+    try {
+        std::int32_t w = 0, h = 0;
+        MeasureTexture(files[0], maxTexSize, w, h);
+        for (const std::string& file : files) maker.Prefetch(file, w, h);
+    } catch (const std::exception&) {
+    }
+}
+
+void LoadImageSet(TextureMaker& maker, const std::vector<std::string>& files, double maxTexSize,
                   std::array<TextureHandle, 12>& textures) {
     std::int32_t w = 0, h = 0;
-    MeasureTexture(folder + stem + "_1.png", maxTexSize, w, h);
-    for (int k = 1; k <= 10; ++k) {
-        textures[k] = CreateTexture(device, folder + stem + "_" + std::to_string(k) + ".png", w, h);
-    }
-    textures[11] = CreateTexture(device, folder + last, w, h);
+    MeasureTexture(files[0], maxTexSize, w, h);
+    for (std::size_t k = 0; k < files.size(); ++k) textures[k + 1] = maker.Make(files[k], w, h);
 }
 
 }  // namespace
@@ -93,6 +255,29 @@ void LoadImageSet(Device& device, const std::string& folder, const std::string& 
 ScreenVertex MakeScreenVertex(float x, float y, float z, float rhw, std::uint32_t colour,
                               std::uint32_t specular, float tu, float tv) {
     return {x, y, z, rhw, colour, specular, tu, tv, tu, tv};
+}
+
+ScreenQuad VisiblePart(const ScreenQuad& quad, const ImageData& image, int margin) {
+    int left = image.width, right = -1, top = image.height, bottom = -1;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3] == 0) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    const float x0 = quad[0].x, x1 = quad[3].x, y0 = quad[0].y, y1 = quad[3].y;
+    if (right < 0) return QuadOf(x0, x0, y0, y0, 0, 0, 0, 0);
+    const auto fraction = [](int texel, int size) {
+        return static_cast<float>(texel) / static_cast<float>(size);
+    };
+    const float u0 = fraction(std::max(left - margin, 0), image.width);
+    const float u1 = fraction(std::min(right + 1 + margin, image.width), image.width);
+    const float v0 = fraction(std::max(top - margin, 0), image.height);
+    const float v1 = fraction(std::min(bottom + 1 + margin, image.height), image.height);
+    auto x = [&](float u) { return x0 + u * (x1 - x0); };
+    auto y = [&](float v) { return y0 + v * (y1 - y0); };
+    return QuadOf(x(u0), x(u1), y(v0), y(v1), u0, u1, v0, v1);
 }
 
 void TextureEdge(const std::string& size, double maxTexSize, const std::string& path,
@@ -125,10 +310,42 @@ bool FileFound(const std::string& path) {
 bool InitGeometry(Device& device, const GameSettings& settings, const std::string& programFolder,
                   SceneAssets& assets) {
     const double maxTex = settings.MaxTexSize;
+    const std::string floorFolder = programFolder + "/models/floor/";
+    const std::string cabinetFolder = programFolder + "/models/brasswood/";
+    const std::string graphics = programFolder + "/graphics/";
+    const float W = settings.ResWidth, H = settings.ResHeight;
+
+    // Read the meshes first and start decoding every picture, in the order they are used;
+    // the device still gets everything in the loading order below, and a bad file is
+    // reported when its turn comes.
+    TextureMaker maker(device);
+    const ParsedMesh floorFile = ParseMesh(floorFolder + "floor.x");
+    const ParsedMesh needleFile = ParseMesh(programFolder + "/models/needle/needle.x");
+    const ParsedMesh cabinetFile = ParseMesh(cabinetFolder + "brasswood.x");
+    for (const auto& [file, folder] :
+         {std::pair{&floorFile, &floorFolder}, std::pair{&cabinetFile, &cabinetFolder}}) {
+        if (!file->data) continue;
+        for (const std::string& name : file->data->textureNames) {
+            if (!name.empty()) maker.Prefetch(*folder + TextureNameOf(name), maxTex);
+        }
+    }
+    const auto displayFiles =
+        ImageSetFiles(cabinetFolder, "playerdisplay", "playerdisplay_draw.png");
+    const auto marqueeFiles = ImageSetFiles(cabinetFolder, "bwmarq", "bwmarq_gameover.png");
+    PrefetchImageSet(maker, displayFiles, maxTex);
+    PrefetchImageSet(maker, marqueeFiles, maxTex);
+    const struct {
+        const char* file;
+        float w, h;
+    } overlaySizes[] = {{"logo1.png", W / 2, H * 0.2f}, {"logo2.png", W / 2, H * 0.2f},
+                        {"coin.png", W / 3, H * 0.05f}, {"PressStart.png", W / 3, H * 0.1f},
+                        {"p1scr.png", W / 2, H},        {"p2scr.png", W / 2, H}};
+    for (const auto& o : overlaySizes) {
+        maker.Prefetch(graphics + o.file, RoundEdge(o.w), RoundEdge(o.h));
+    }
 
     // Floor.
-    const std::string floorFolder = programFolder + "/models/floor/";
-    LoadedMesh floor = LoadMesh(device, floorFolder + "floor.x");
+    LoadedMesh floor = LoadMesh(device, floorFile);
     assets.FloorMesh = floor.mesh;
     assets.FloorMaterialCount = floor.materialCount;
     assets.FloorMaterials = floor.materials;
@@ -138,18 +355,17 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
         const std::string path = floorFolder + TextureNameOf(floor.textureNames[i]);
         std::int32_t w = 0, h = 0;
         MeasureTexture(path, maxTex, w, h);
-        if (FileFound(path)) assets.FloorTextures[i] = CreateTexture(device, path, w, h);
+        if (FileFound(path)) assets.FloorTextures[i] = maker.Make(path, w, h);
     }
 
     // Needle: materials only.
-    LoadedMesh needle = LoadMesh(device, programFolder + "/models/needle/needle.x");
+    LoadedMesh needle = LoadMesh(device, needleFile);
     assets.NeedleMesh = needle.mesh;
     assets.NeedleMaterialCount = needle.materialCount;
     assets.NeedleMaterials = needle.materials;
 
     // Cabinet, with the display and marquee subsets.
-    const std::string cabinetFolder = programFolder + "/models/brasswood/";
-    LoadedMesh cabinet = LoadMesh(device, cabinetFolder + "brasswood.x");
+    LoadedMesh cabinet = LoadMesh(device, cabinetFile);
     if (cabinet.empty) return false;
     assets.CabinetMesh = cabinet.mesh;
     assets.CabinetMaterialCount = cabinet.materialCount;
@@ -168,43 +384,40 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
             if (lower == "playerdisplay.png") {
                 if (assets.P2DisplaySubset == 0) {
                     assets.P2DisplaySubset = subset;
-                    assets.DisplayTextures[0] = CreateTexture(device, path, w, h);
+                    assets.DisplayTextures[0] = maker.Make(path, w, h);
                 } else {
                     assets.P1DisplaySubset = subset;
                 }
             }
             if (lower == "bwmarq.png") {
                 assets.MarqueeSubset = subset;
-                assets.MarqueeTextures[0] = CreateTexture(device, path, w, h);
+                assets.MarqueeTextures[0] = maker.Make(path, w, h);
             }
         }
         assets.CabinetTexturePaths[i] = path;
         if (!path.empty() && FileFound(path)) {
-            assets.CabinetTextures[i] = CreateTexture(device, path, w, h);
+            assets.CabinetTextures[i] = maker.Make(path, w, h);
         }
     }
 
     // Image sets beside the cabinet.
-    LoadImageSet(device, cabinetFolder, "playerdisplay", "playerdisplay_draw.png", maxTex,
-                 assets.DisplayTextures);
-    LoadImageSet(device, cabinetFolder, "bwmarq", "bwmarq_gameover.png", maxTex,
-                 assets.MarqueeTextures);
+    LoadImageSet(maker, displayFiles, maxTex, assets.DisplayTextures);
+    LoadImageSet(maker, marqueeFiles, maxTex, assets.MarqueeTextures);
 
     // Overlays, sized from the screen.
-    const std::string graphics = programFolder + "/graphics/";
-    const float W = settings.ResWidth, H = settings.ResHeight;
-    MakeOverlay(device, graphics + "logo1.png", 0, W / 2, 0, H * 0.2f, W / 2, H * 0.2f,
-                assets.Logo1Quad, assets.Logo1Texture);
-    MakeOverlay(device, graphics + "logo2.png", W / 2, W, 0, H * 0.2f, W / 2, H * 0.2f,
-                assets.Logo2Quad, assets.Logo2Texture);
-    MakeOverlay(device, graphics + "coin.png", W / 3, (W / 3) * 2, H * 0.85f, H * 0.9f, W / 3,
-                H * 0.05f, assets.CoinQuad, assets.CoinTexture);
-    MakeOverlay(device, graphics + "PressStart.png", W / 3, (W / 3) * 2, H * 0.8f, H * 0.9f, W / 3,
-                H * 0.1f, assets.PressStartQuad, assets.PressStartTexture);
-    MakeOverlay(device, graphics + "p1scr.png", 0, W / 2, 0, H, W / 2, H, assets.P1ScreenQuad,
-                assets.P1ScreenTexture);
-    MakeOverlay(device, graphics + "p2scr.png", W / 2, W, 0, H, W / 2, H, assets.P2ScreenQuad,
-                assets.P2ScreenTexture);
+    MakeOverlay(maker, graphics + "logo1.png", 0, W / 2, 0, H * 0.2f, W / 2, H * 0.2f,
+                assets.Logo1Quad, assets.Logo1Visible, assets.Logo1Texture);
+    MakeOverlay(maker, graphics + "logo2.png", W / 2, W, 0, H * 0.2f, W / 2, H * 0.2f,
+                assets.Logo2Quad, assets.Logo2Visible, assets.Logo2Texture);
+    MakeOverlay(maker, graphics + "coin.png", W / 3, (W / 3) * 2, H * 0.85f, H * 0.9f, W / 3,
+                H * 0.05f, assets.CoinQuad, assets.CoinVisible, assets.CoinTexture);
+    MakeOverlay(maker, graphics + "PressStart.png", W / 3, (W / 3) * 2, H * 0.8f, H * 0.9f, W / 3,
+                H * 0.1f, assets.PressStartQuad, assets.PressStartVisible,
+                assets.PressStartTexture);
+    MakeOverlay(maker, graphics + "p1scr.png", 0, W / 2, 0, H, W / 2, H, assets.P1ScreenQuad,
+                assets.P1ScreenVisible, assets.P1ScreenTexture);
+    MakeOverlay(maker, graphics + "p2scr.png", W / 2, W, 0, H, W / 2, H, assets.P2ScreenQuad,
+                assets.P2ScreenVisible, assets.P2ScreenTexture);
     return true;
 }
 

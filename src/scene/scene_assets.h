@@ -43,6 +43,12 @@ struct SceneAssets {
                   P1ScreenTexture = 0, P2ScreenTexture = 0;
     ScreenQuad Logo1Quad{}, Logo2Quad{}, CoinQuad{}, PressStartQuad{}, P1ScreenQuad{},
         P2ScreenQuad{};
+    // What RenderHud draws of each overlay: the part of the quad where its picture is not fully
+    // transparent (two texels of margin), with the same mapping of pixels to texels. Blending by
+    // the picture's alpha leaves the rest unchanged, so the frame looks the same for a fraction
+    // of the fill (the player labels are mostly transparent half screens).
+    ScreenQuad Logo1Visible{}, Logo2Visible{}, CoinVisible{}, PressStartVisible{},
+        P1ScreenVisible{}, P2ScreenVisible{};
 };
 
 // Loads the scene from programFolder (no trailing separator): "/models/floor/floor.x",
@@ -57,6 +63,10 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
 
 ScreenVertex MakeScreenVertex(float x, float y, float z, float rhw, std::uint32_t colour,
                               std::uint32_t specular, float tu, float tv);
+
+// The part of quad (corners as MakeOverlay builds them) covering the texels of image whose
+// alpha is not 0, widened by `margin` texels; a zero-area quad when every texel is clear.
+ScreenQuad VisiblePart(const ScreenQuad& quad, const ImageData& image, int margin = 2);
 
 // The texture edge rule: each edge of a "W|H" size is the smaller of itself and maxTexSize.
 // Throws AssetError (naming path) when the size has no width part.

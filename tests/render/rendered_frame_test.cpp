@@ -209,5 +209,20 @@ TEST_F(RenderedFrameTest, SplitFrameShowsTwoCabinetsTwoNeedlesAndTheLabels) {
     EXPECT_TRUE(Near(At(closeUp, body2), colours::kBody, "second cabinet in close-up"));
 }
 
+TEST_F(RenderedFrameTest, DrawingOnlyTheVisiblePartOfOverlaysChangesNoPixel) {
+    state_.AttractMode = true;
+    state_.SplitMode = true;
+    state_.BlinkOn = true;
+    const ImageData trimmed = Frame("overlays_visible_part");
+    const SceneAssets trimmedAssets = assets_;
+    assets_.Logo1Visible = assets_.Logo1Quad, assets_.Logo2Visible = assets_.Logo2Quad;
+    assets_.CoinVisible = assets_.CoinQuad, assets_.PressStartVisible = assets_.PressStartQuad;
+    assets_.P1ScreenVisible = assets_.P1ScreenQuad, assets_.P2ScreenVisible = assets_.P2ScreenQuad;
+    const ImageData whole = Frame("overlays_whole_quads");
+    assets_ = trimmedAssets;
+    EXPECT_LT(assets_.P1ScreenVisible[3].y, kHeight / 2.0f) << "the label's clear part is cut";
+    EXPECT_TRUE(trimmed.rgba == whole.rgba);
+}
+
 }  // namespace
 }  // namespace bw

@@ -227,6 +227,62 @@ TEST_F(InitGeometryTest, OverlayQuadsAndTexturesAt800x600) {
     }
 }
 
+TEST_F(InitGeometryTest, ReportsTheFirstBadFileInLoadingOrder) {
+    // Pictures are decoded ahead, but failures come in the order the scene is loaded.
+    fs::remove(Floor() / "floor.png");
+    std::ofstream(Cabinet() / "brasswood.x") << "broken";
+    fs::remove(folder_.path() / "graphics/logo1.png");
+    try {
+        Load();
+        ADD_FAILURE() << "loaded";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("floor.png"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(InitGeometryTest, OneTexturePerFileAndSize) {
+    ASSERT_TRUE(Load());
+    // "playerdisplay.png" serves player 2's own image and both display subsets.
+    EXPECT_EQ(assets_.DisplayTextures[0], assets_.CabinetTextures[1]);
+    EXPECT_EQ(assets_.CabinetTextures[1], assets_.CabinetTextures[2]);
+    EXPECT_EQ(assets_.MarqueeTextures[0], assets_.CabinetTextures[3]);
+    EXPECT_EQ(device_.createdTextures.size(), 3u + 1u + 22u + 6u) << "body, displays and marquee, "
+                                                                     "floor, sets, overlays";
+}
+
+TEST(VisiblePart, KeepsOnlyTheTexelsThatShowWithTheSameMapping) {
+    // 10 x 4 texels over a 100 x 40 pixel quad at (200, 300); texels (3..5, 1..2) show.
+    ImageData image{10, 4, std::vector<std::uint8_t>(10 * 4 * 4, 0)};
+    for (int y = 1; y <= 2; ++y)
+        for (int x = 3; x <= 5; ++x) image.rgba[(y * 10 + x) * 4 + 3] = 1;
+    const ScreenVertex tl = MakeScreenVertex(200, 300, 0, 1, 0x00FFFFFF, 0, 0, 0);
+    const ScreenVertex br = MakeScreenVertex(300, 340, 0, 1, 0x00FFFFFF, 0, 1, 1);
+    const ScreenQuad quad{tl, MakeScreenVertex(300, 300, 0, 1, 0x00FFFFFF, 0, 1, 0),
+                          MakeScreenVertex(200, 340, 0, 1, 0x00FFFFFF, 0, 0, 1), br};
+
+    const ScreenQuad tight = VisiblePart(quad, image, 0);
+    EXPECT_FLOAT_EQ(tight[0].x, 230);
+    EXPECT_FLOAT_EQ(tight[0].y, 310);
+    EXPECT_FLOAT_EQ(tight[3].x, 260);
+    EXPECT_FLOAT_EQ(tight[3].y, 330);
+    EXPECT_FLOAT_EQ(tight[0].tu, 0.3f);
+    EXPECT_FLOAT_EQ(tight[0].tv, 0.25f);
+    EXPECT_FLOAT_EQ(tight[3].tu, 0.6f);
+    EXPECT_FLOAT_EQ(tight[3].tv, 0.75f);
+    EXPECT_EQ(tight[1].tu2, tight[1].tu);
+
+    const ScreenQuad wide = VisiblePart(quad, image, 2);  // margin clipped at the edges
+    EXPECT_FLOAT_EQ(wide[0].x, 210);
+    EXPECT_FLOAT_EQ(wide[0].y, 300);
+    EXPECT_FLOAT_EQ(wide[3].x, 280);
+    EXPECT_FLOAT_EQ(wide[3].y, 340);
+
+    ImageData clear{10, 4, std::vector<std::uint8_t>(10 * 4 * 4, 0)};
+    const ScreenQuad none = VisiblePart(quad, clear);
+    EXPECT_EQ(none[0].x, none[3].x);
+    EXPECT_EQ(none[0].y, none[3].y);
+}
+
 TEST_F(InitGeometryTest, EmptyCabinetStopsBeforeAnythingElse) {
     fixture::WriteXMesh(Cabinet() / "brasswood.x", {}, {XMaterial{}});
     EXPECT_FALSE(Load());
