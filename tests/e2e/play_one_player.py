@@ -137,9 +137,14 @@ def main(game_dir, shots_dir):
         ready = g.wait_event("ready", timeout=0)
         heard(os.path.join(sfx, "intro.mp3"), ready[0], "intro call at start")
         heard(os.path.join(sfx, "coinup.mp3"), coin[0], "coin cue")
+        # The music runs under every cue of the game; take it out before looking for the
+        # short gun cues.
+        music_at = heard(os.path.join(data, "music/background.mp3"), start[0], "music at the game start")
+        without_bells = mix
+        if music_at is not None:
+            without_bells = h.remove_cue(mix, h.decode_mp3(os.path.join(data, "music/background.mp3")), music_at)
         bells = g.find("bell")
         bell_cue = h.decode_mp3(os.path.join(sfx, "bell.mp3"))
-        without_bells = mix
         for bell in bells[:3]:
             at = heard(os.path.join(sfx, "bell.mp3"), bell[0], "bell")
             if at is not None:
@@ -156,13 +161,10 @@ def main(game_dir, shots_dir):
         if over:
             heard(os.path.join(sfx, "gameover.mp3"), over[0], "game-over call")
             # The music ran during the game and is silent after the game-over call.
-            music = h.decode_mp3(os.path.join(data, "music/background.mp3"))
-            heard(os.path.join(data, "music/background.mp3"), start[0], "music at the game start")
             tail_start = (over[0] - origin) / 1e6 + len(h.decode_mp3(os.path.join(sfx, "gameover.mp3"))) / h.RATE + 0.2
             tail = mix[int(tail_start * h.RATE):int((tail_start + 0.8) * h.RATE)]
             rms = float((tail ** 2).mean() ** 0.5) if len(tail) else 1.0
             check(len(tail) > 0 and rms < 0.003, "the music stops after the game (rms %.4f)" % rms)
-            del music
 
         for delay, needle, ticks in readings:
             print("delay %.2f s: needle %.2f after %d frames (true-delay reading %.2f)"
