@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "audio/setup_sounds.h"
 #include "render/frame.h"
 
@@ -180,6 +184,10 @@ void FrmMain::KillEngine() {
     trace_.Flush();
     SDL_Quit();
     std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // The process ends without running exit handlers, so the leak check runs here.
+    __lsan_do_leak_check();
+#endif
     std::_Exit(0);
 }
 

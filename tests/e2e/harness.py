@@ -234,7 +234,12 @@ def find_cue(mix, cue, around_s, window_s=0.5, length_s=0.25):
     sums = np.concatenate([[0.0], np.cumsum(segment.astype(np.float64) ** 2)])
     energy = np.sqrt(np.maximum(sums[n:] - sums[:-n], 1e-12))
     score = corr / (energy * t_norm)
-    best = int(np.argmax(score))
+    # A ringing cue matches itself one ring period off almost as well as in place: among the
+    # near-best matches take the one nearest the expected time.
+    top = float(score.max())
+    candidates = np.nonzero(score >= 0.85 * top)[0]
+    expected = around_s * RATE - lo
+    best = int(candidates[np.argmin(np.abs(candidates - expected))])
     return (lo + best) / RATE, float(score[best])
 
 
@@ -262,7 +267,8 @@ def first_sound_after(mix, start_s, threshold=0.02):
 # --- pictures --------------------------------------------------------------------------------
 def overlay_shown(shot_path, overlay_path, box, tolerance=48):
     """Fraction of the overlay's opaque pixels that the screenshot shows in the overlay's own
-    colour inside box (x0, y0, x1, y1 in screen pixels)."""
+    colour inside box (x0, y0, x1, y1 in screen pixels), allowing a pixel of misplacement from
+    the scaling of the picture to its quad."""
     from PIL import Image
     x0, y0, x1, y1 = (int(round(v)) for v in box)
     shot = np.asarray(Image.open(shot_path).convert("RGB"), dtype=np.int16)[y0:y1, x0:x1]
@@ -271,7 +277,12 @@ def overlay_shown(shot_path, overlay_path, box, tolerance=48):
     opaque = overlay[:, :, 3] > 240
     if opaque.sum() == 0:
         return 0.0
-    close = np.all(np.abs(shot - overlay[:, :, :3]) <= tolerance, axis=2)
+    padded = np.pad(shot, ((1, 1), (1, 1), (0, 0)), mode="edge")
+    close = np.zeros(opaque.shape, dtype=bool)
+    for dy in (0, 1, 2):
+        for dx in (0, 1, 2):
+            moved = padded[dy:dy + shot.shape[0], dx:dx + shot.shape[1]]
+            close |= np.all(np.abs(moved - overlay[:, :, :3]) <= tolerance, axis=2)
     return float((close & opaque).sum()) / float(opaque.sum())
 
 

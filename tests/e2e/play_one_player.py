@@ -12,7 +12,9 @@ import harness as h  # noqa: E402
 
 W, H = 640, 480
 DELAYS = [0.15, 0.30, 0.45, 0.60, 0.25, 0.20, 0.35, 0.50, 0.70, 0.12]
-MOUSE_ROUNDS = {2, 5}  # zero-based rounds played with the mouse (left cocks, right fires)
+MOUSE_ROUNDS = {2, 5}
+# Uneven pauses between screenshots, so a few shots cannot all fall in the prompt's dark phase.
+BLINK_PAUSES = [0.1, 0.25, 0.15, 0.3, 0.05, 0.2]  # zero-based rounds played with the mouse (left cocks, right fires)
 
 failures = []
 
@@ -33,19 +35,19 @@ def main(game_dir, shots_dir):
         attract = g.screenshot(os.path.join(shots_dir, "attract.png"))
         logo = min(h.overlay_shown(attract, os.path.join(data, "graphics/logo1.png"), (0, 0, W / 2, H * 0.2)),
                    h.overlay_shown(attract, os.path.join(data, "graphics/logo2.png"), (W / 2, 0, W, H * 0.2)))
-        check(logo > 0.8, "attract mode shows both logo halves (%.2f)" % logo)
+        check(logo > 0.9, "attract mode shows both logo halves (%.2f)" % logo)
 
         g.key("coin")
         coin = g.wait_event("coin")
         check(coin is not None and "credits=1" in coin[2], "a coin gives one credit")
         # The press-start prompt blinks: one of a few shots 0.2 s apart shows it.
         shown = 0.0
-        for i in range(4):
+        for i, pause in enumerate(BLINK_PAUSES):
             shot = g.screenshot(os.path.join(shots_dir, "press_start_%d.png" % i))
             shown = max(shown, h.overlay_shown(shot, os.path.join(data, "graphics/PressStart.png"),
                                                (W / 3, H * 0.8, W / 3 * 2, H * 0.9)))
-            time.sleep(0.2)
-        check(shown > 0.5, "the press-start prompt blinks once a coin is in (%.2f)" % shown)
+            time.sleep(pause)
+        check(shown > 0.8, "the press-start prompt blinks once a coin is in (%.2f)" % shown)
 
         g.key("start1")
         start = g.wait_event("start")
@@ -106,12 +108,12 @@ def main(game_dir, shots_dir):
         check(over is not None, "the game ends after ten rounds")
         time.sleep(2.0)
         shown = 0.0
-        for i in range(4):
+        for i, pause in enumerate(BLINK_PAUSES):
             shot = g.screenshot(os.path.join(shots_dir, "game_over_%d.png" % i))
             shown = max(shown, h.overlay_shown(shot, os.path.join(data, "graphics/coin.png"),
                                                (W / 3, H * 0.85, W / 3 * 2, H * 0.9)))
-            time.sleep(0.2)
-        check(shown > 0.5, "the insert-coin prompt is back after the game (%.2f)" % shown)
+            time.sleep(pause)
+        check(shown > 0.8, "the insert-coin prompt is back after the game (%.2f)" % shown)
         # Let the game-over call finish so the capture shows the silence after it.
         time.sleep(max(0.0, over[0] / 1e6 + 6.0 - h.now_us() / 1e6) if over else 0)
         status = g.quit()
@@ -123,11 +125,11 @@ def main(game_dir, shots_dir):
         origin = g.sound_origin()
         sfx = os.path.join(data, "sound fx")
 
-        def heard(cue_file, at_us, what, window=0.15, within=None):
+        def heard(cue_file, at_us, what, window=0.15, within=None, length=0.25):
             cue = h.decode_mp3(cue_file)
             expected = (at_us - origin) / 1e6
             found, score = h.find_cue(mix if within is None else within, cue, expected,
-                                      window_s=window)
+                                      window_s=window, length_s=length)
             ok = found is not None and score > 0.5
             check(ok, "%s: heard at %+.0f ms from its event (match %.2f)"
                   % (what, ((found or 0) - expected) * 1000, score))
@@ -145,14 +147,19 @@ def main(game_dir, shots_dir):
             without_bells = h.remove_cue(mix, h.decode_mp3(os.path.join(data, "music/background.mp3")), music_at)
         bells = g.find("bell")
         bell_cue = h.decode_mp3(os.path.join(sfx, "bell.mp3"))
-        for bell in bells[:3]:
-            at = heard(os.path.join(sfx, "bell.mp3"), bell[0], "bell")
+        for index, bell in enumerate(bells):
+            if index < 3:
+                at = heard(os.path.join(sfx, "bell.mp3"), bell[0], "bell")
+            else:
+                at, _ = h.find_cue(mix, bell_cue, (bell[0] - origin) / 1e6, window_s=0.15)
             if at is not None:
                 without_bells = h.remove_cue(without_bells, bell_cue, at)
         # The cock comes right after the bell; it is looked for with the bells taken out.
         keys = [e for e in g.find("key") if e[2].startswith("65 down")]
         for k in keys[:2]:
-            heard(os.path.join(sfx, "cock gun.mp3"), k[0], "cock cue", within=without_bells)
+            # Its two clicks lie in its first 50 ms.
+            heard(os.path.join(sfx, "cock gun.mp3"), k[0], "cock cue", within=without_bells,
+                  length=0.05)
         fires = [e for e in g.find("key") if e[2].startswith("83 down")]
         for k in fires[:2]:
             heard(os.path.join(sfx, "shot.mp3"), k[0], "shot cue")

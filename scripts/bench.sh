@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks: the empty frame, the scene frames, the sound channels, and
+# the measurements of whole games taken from the outside (reaction accuracy, gun-cue latency,
+# frame pacing, start-up, memory, CPU). Headless: each part runs under its own Xvfb.
+#   scripts/bench.sh            everything (about 6 minutes)
+#   scripts/bench.sh --soak N   also N whole games in a row under the asan build
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --tests
+cmake --preset default >/dev/null
+cmake --build --preset default
+xvfb=(xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp")
+
+echo "== Empty frame (clear and present), no frame cap"
+"${xvfb[@]}" build/bench/device/empty_frame_bench
+echo "== Scene frames, no frame cap"
+"${xvfb[@]}" build/bench/scene/scene_bench
+echo "== Sound channels"
+build/bench/audio/audio_bench
+echo "== Whole games, measured from the outside"
+xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
+    /usr/bin/python3 bench/play/measure.py build/game
+
+if [[ "${1:-}" == "--soak" ]]; then
+    games="${2:-20}"
+    cmake --preset asan >/dev/null
+    cmake --build --preset asan --target brasswood
+    echo "== Soak: $games games in a row under AddressSanitizer"
+    xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
+        /usr/bin/python3 bench/play/soak.py build-asan/game "$games"
+fi
