@@ -72,6 +72,7 @@ int FrmMain::Load() {
                                                         .fullScreen = true});
     window_->Show();
     window_->Focus();
+    trace_.Write("window", "");
     match_->StartUp();  // SpinAngle 180, SetupCameras, AttractMode, NeedleValue 107
 
     EngineRunning = Initialise();
@@ -95,7 +96,9 @@ bool FrmMain::Initialise() {
         window_->Handle(), MakeDeviceParams(settings_.ResWidth, settings_.ResHeight, settings_.AntiAlias));
     ApplyInitialDeviceState(*device_, settings_, transforms_);
     cameras_.SetDevice(device_.get());
+    trace_.Write("device", "");
     if (!InitGeometry(*device_, settings_, programFolder_.string(), assets_)) return false;
+    trace_.Write("scene", "");
     if (!SetupLights(*device_, lights_)) return false;
     SetupSounds(*sound_, settings_, programFolder_.string());
     ChooseFramePacing();
@@ -137,18 +140,29 @@ void FrmMain::RunFrameLoop() {
         Render(device, assets_, state_, settings_, transforms_);
         trace_.FramePresented();
         fps_.EndFrame(clock_, state_.Fps);
-        // Waiting here, before the message step, keeps input fresh: a key that arrives while
-        // waiting is handled (and its sound started) at once, not a frame later.
-        pacer_.WaitForNextFrame();
         MessageStep();
     }
 }
 
-// Pending window events first, in arrival order, then the due timers in their fixed order.
+// Between two frames: window events as they arrive, in arrival order, until the next frame
+// slot, then the due timers in their fixed order. The wait for the slot is spent here rather
+// than before the step so that a key is handled (and its gun cue started) the moment it
+// arrives, not at the next slot; still never while a frame is drawn.
 void FrmMain::MessageStep() {
-    // A timer that a key enables counts from this step, not from the last one.
-    timers_.SetNow(clock_.TickMs());
-    PumpEvents(*this);
+    const std::int64_t due = pacer_.NextSlotUs();
+    for (;;) {
+        // A timer that a key enables counts from the key.
+        timers_.SetNow(clock_.TickMs());
+        PumpEvents(*this);
+        const std::int64_t remaining = due - clock_.NowUs();
+        if (remaining <= 0) break;
+        if (remaining > 2000) {
+            // Wakes early for the next event, which stays queued for PumpEvents.
+            SDL_WaitEventTimeout(nullptr, static_cast<int>((remaining - 1000) / 1000));
+        } else {
+            clock_.SleepUntilUs(due);
+        }
+    }
     timers_.Step(clock_.TickMs());
 }
 

@@ -67,6 +67,7 @@ int RunGame(const std::filesystem::path& programFolder, bw::GameSettings& settin
         clock.SleepUntilUs(clock.NowUs() + 10'000);
         loadingTimers.Step(clock.TickMs());
     }
+    trace.Write("loading", "done");
     bw::FrmMain main(programFolder, settings, clock, std::move(sound), trace);
     return main.Load();
 }

@@ -2,9 +2,9 @@
 
 namespace bw {
 
-std::int64_t FramePacer::WaitForNextFrame() {
-    if (!enabled_) return 0;
+std::int64_t FramePacer::NextSlotUs() {
     const std::int64_t now = clock_.NowUs();
+    if (!enabled_) return now;
     if (!started_) {
         started_ = true;
         anchorUs_ = now;
@@ -12,13 +12,19 @@ std::int64_t FramePacer::WaitForNextFrame() {
     }
     ++frame_;
     // Due time of this slot; computed from the anchor so rounding never accumulates.
-    std::int64_t due = anchorUs_ + frame_ * 1'000'000 / kFramesPerSecond;
+    const std::int64_t due = anchorUs_ + frame_ * 1'000'000 / kFramesPerSecond;
     constexpr std::int64_t kPeriodUs = 1'000'000 / kFramesPerSecond;
     if (now - due > kPeriodUs) {
         anchorUs_ = now;
         frame_ = 0;
-        return 0;
+        return now;
     }
+    return due;
+}
+
+std::int64_t FramePacer::WaitForNextFrame() {
+    const std::int64_t now = clock_.NowUs();
+    const std::int64_t due = NextSlotUs();
     if (due <= now) return 0;
     clock_.SleepUntilUs(due);
     return due - now;

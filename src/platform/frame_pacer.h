@@ -17,6 +17,9 @@ public:
 
     // Waits for the next frame slot. Returns how long it waited, in microseconds.
     std::int64_t WaitForNextFrame();
+    // The time the next frame slot is due (now when the cap is lifted or the loop fell behind),
+    // for a caller that does its own waiting; takes the slot like WaitForNextFrame.
+    std::int64_t NextSlotUs();
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled) { enabled_ = enabled; }
