@@ -190,6 +190,11 @@ void FrmMain::OnCloseRequest(Uint32) { KillEngine(); }
 void FrmMain::OnQuit() { KillEngine(); }
 
 void FrmMain::KillEngine() {
+#if defined(__SANITIZE_ADDRESS__)
+    // The process ends without running exit handlers, so the leak check runs here, before the
+    // drivers are unloaded (their own allocations would then show as leaks of no module).
+    __lsan_do_leak_check();
+#endif
     for (int channel = 1; channel <= 6; ++channel) sound_->TerminateEngine(channel);
     device_.reset();
     sound_.reset();  // closes the sound device (a captured mix gets its final header)
@@ -198,10 +203,6 @@ void FrmMain::KillEngine() {
     trace_.Flush();
     SDL_Quit();
     std::fflush(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-    // The process ends without running exit handlers, so the leak check runs here.
-    __lsan_do_leak_check();
-#endif
     std::_Exit(0);
 }
 
