@@ -8,6 +8,9 @@ namespace bw {
 
 FrmLoading::FrmLoading(const std::filesystem::path& programFolder)
     : window_({.caption = "Loading....", .clientWidth = kClientWidth, .clientHeight = kClientHeight}) {
+    // A plain software surface: asking SDL for an accelerated one would first bring up a
+    // whole OpenGL context (about 150 ms on a software renderer) for a 312 x 206 picture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_.Handle(), -1, SDL_RENDERER_SOFTWARE);
     const auto path = programFolder / "graphics" / "splash.png";
     int w = 0, h = 0, channels = 0;
