@@ -9,13 +9,7 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 import harness as h  # noqa: E402
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
+check = h.Checks()
 
 
 def damaged_settings(game_dir):
@@ -26,9 +20,7 @@ def damaged_settings(game_dir):
         time.sleep(0.5)
         check(g.process.poll() is None, "and it keeps running")
     finally:
-        g.process.kill()
-        g.process.wait()
-        g.cleanup()
+        g.close()
 
 
 def missing_file(game_dir, relative):
@@ -41,9 +33,7 @@ def missing_file(game_dir, relative):
               "and the message names the file: %s" % message.strip().splitlines()[-1:])
         check(not os.path.exists(g.frames_path) or not g.frame_times(), "no frame was drawn")
     finally:
-        if g.process.poll() is None:
-            g.process.kill()
-        g.cleanup()
+        g.close()
 
 
 def missing_sound(game_dir):
@@ -61,9 +51,7 @@ def missing_sound(game_dir):
         check(shot is not None and "p1=1" in shot[2], "the shot still registers, silently")
         check(g.quit() == 0, "and the exit key ends the program with status 0")
     finally:
-        if g.process.poll() is None:
-            g.process.kill()
-        g.cleanup()
+        g.close()
 
 
 def main(game_dir):
@@ -71,8 +59,7 @@ def main(game_dir):
     missing_file(game_dir, "models/needle/needle.x")
     missing_file(game_dir, "graphics/coin.png")
     missing_sound(game_dir)
-    print("%d passed, %d failed" % (0 if failures else 1, len(failures)))
-    return 1 if failures else 0
+    return check.finish()
 
 
 if __name__ == "__main__":

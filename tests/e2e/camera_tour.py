@@ -10,13 +10,7 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 import harness as h  # noqa: E402
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
+check = h.Checks()
 
 
 def main(game_dir, shots_dir):
@@ -70,13 +64,9 @@ def main(game_dir, shots_dir):
                 shots[name] = g2.screenshot(os.path.join(shots_dir, name + ".png"))
             g2.quit()
         finally:
-            if g2.process.poll() is None:
-                g2.process.kill()
-            g2.cleanup()
+            g2.close()
     finally:
-        if g.process.poll() is None:
-            g.process.kill()
-        g.cleanup()
+        g.close()
 
     for name, path in shots.items():
         lit = h.lit_fraction(path)
@@ -89,8 +79,7 @@ def main(game_dir, shots_dir):
             changed = h.changed_fraction(shots[a], shots[b])
             if changed < 0.002:
                 check(False, "%s and %s look the same (%.4f)" % (a, b, changed))
-    print("%d passed, %d failed" % (0 if failures else 1, len(failures)))
-    return 1 if failures else 0
+    return check.finish()
 
 
 if __name__ == "__main__":

@@ -18,6 +18,26 @@ KEY_CODES = {"5": 53, "1": 49, "2": 50, "a": 65, "s": 83, "k": 75, "l": 76, "v":
              "Escape": 27}
 
 
+class Checks:
+    """The named checks of one script: prints each as it is made, and a closing count."""
+
+    def __init__(self):
+        self.passed = 0
+        self.failed = []
+
+    def __call__(self, ok, what):
+        print(("ok   " if ok else "FAIL ") + what, flush=True)
+        if ok:
+            self.passed += 1
+        else:
+            self.failed.append(what)
+        return ok
+
+    def finish(self):
+        print("%d passed, %d failed" % (self.passed, len(self.failed)))
+        return 1 if self.failed else 0
+
+
 def now_us():
     return time.clock_gettime_ns(time.CLOCK_MONOTONIC) // 1000
 
@@ -179,6 +199,16 @@ class Game:
 
     def cleanup(self):
         shutil.rmtree(self.folder, ignore_errors=True)
+
+    def close(self, keep=False):
+        """Ends the program if it still runs; removes its folder unless kept for a look."""
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if keep:
+            print("kept for a look:", self.folder)
+        else:
+            self.cleanup()
 
 
 # --- sound analysis --------------------------------------------------------------------------

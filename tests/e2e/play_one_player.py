@@ -16,13 +16,7 @@ MOUSE_ROUNDS = {2, 5}
 # Uneven pauses between screenshots, so a few shots cannot all fall in the prompt's dark phase.
 BLINK_PAUSES = [0.1, 0.25, 0.15, 0.3, 0.05, 0.2]  # zero-based rounds played with the mouse (left cocks, right fires)
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
+check = h.Checks()
 
 
 def main(game_dir, shots_dir):
@@ -177,14 +171,8 @@ def main(game_dir, shots_dir):
             print("delay %.2f s: needle %.2f after %d frames (true-delay reading %.2f)"
                   % (delay, needle, ticks, 107 - 107 * delay))
     finally:
-        if g.process.poll() is None:
-            g.process.kill()
-        if not failures:
-            g.cleanup()
-        else:
-            print("kept for a look:", g.folder)
-    print("%d passed, %d failed" % (0 if failures else 1, len(failures)))
-    return 1 if failures else 0
+        g.close(keep=bool(check.failed))
+    return check.finish()
 
 
 if __name__ == "__main__":

@@ -15,13 +15,7 @@ W, H = 640, 480
 ROUNDS = [(0.20, 0.45), (0.50, 0.25), (None, 0.30), (0.30, 0.60), (0.60, 0.30),
           (0.25, 0.50), (0.40, 0.20), (0.20, 0.40), (0.35, 0.15), (0.30, 0.55)]
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
+check = h.Checks()
 
 
 def main(game_dir, shots_dir):
@@ -80,14 +74,8 @@ def main(game_dir, shots_dir):
         status = g.quit()
         check(status == 0, "the exit key ends the program with status 0 (%s)" % status)
     finally:
-        if g.process.poll() is None:
-            g.process.kill()
-        if not failures:
-            g.cleanup()
-        else:
-            print("kept for a look:", g.folder)
-    print("%d passed, %d failed" % (0 if failures else 1, len(failures)))
-    return 1 if failures else 0
+        g.close(keep=bool(check.failed))
+    return check.finish()
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include <stb_image.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/assets/asset_loaders.h"
@@ -32,6 +33,9 @@ ImageData LoadImageFile(const std::string& path, int width, int height) {
     std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
         stbi_load(path.c_str(), &w, &h, &channels, 4), &stbi_image_free);
     if (!pixels) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            throw AssetError("missing texture " + path + ": no such file");
         throw AssetError("cannot load texture " + path + ": " + stbi_failure_reason());
     }
     ImageData decoded;
