@@ -84,7 +84,9 @@ int FrmMain::Load() {
     trace_.Write("ready", "");
 
     if (EngineRunning) RunFrameLoop();
-    // Start-up failed: release what exists and end quietly.
+    // Start-up failed (only an empty cabinet mesh does that): release what exists and end.
+    std::fprintf(stderr, "brasswood: cannot start: %s holds nothing to draw\n",
+                 (programFolder_ / "models" / "brasswood" / "brasswood.x").c_str());
     device_.reset();
     window_.reset();
     return 1;
