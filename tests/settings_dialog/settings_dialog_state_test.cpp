@@ -21,6 +21,9 @@ struct LoadCase {
     FrmCfgControls expected;
 };
 
+// Test listings show the case by its name, not as a dump of its bytes.
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
 class LoadStepTest : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadStepTest, FillsControlsFromSettings) {
