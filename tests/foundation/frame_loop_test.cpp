@@ -81,6 +81,10 @@ struct SwitchCase {
     bool settings;
 };
 
+void PrintTo(const SwitchCase& c, std::ostream* out) {
+    for (const auto& argument : c.arguments) *out << '"' << argument << "\" ";
+}
+
 class SettingsSwitch : public ::testing::TestWithParam<SwitchCase> {};
 
 TEST_P(SettingsSwitch, OnlyTheWholeLineCounts) {

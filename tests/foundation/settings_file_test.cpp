@@ -76,6 +76,10 @@ struct TexCase {
     double expected;
 };
 
+void PrintTo(const TexCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height << " quality " << c.quality;
+}
+
 class MaxTexSizeTest : public ::testing::TestWithParam<TexCase> {};
 
 TEST_P(MaxTexSizeTest, FollowsTheQualityAndTheScreen) {
@@ -158,6 +162,8 @@ struct ResolutionCase {
     bool ok;
     float width, height;
 };
+
+void PrintTo(const ResolutionCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class ResolutionTest : public ::testing::TestWithParam<ResolutionCase> {};
 
