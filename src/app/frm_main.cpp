@@ -77,8 +77,10 @@ int FrmMain::Load() {
 
     EngineRunning = Initialise();
 
-    // The mouse belongs to the game while the window has the focus.
+    // The mouse belongs to the game while the window has the focus: its buttons are the guns,
+    // and no pointer is drawn over the cabinet.
     mouse_.SetAcquired((SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0);
+    SDL_ShowCursor(SDL_DISABLE);
     match_->ShowAttractView();
     match_->PlayIntro();
     trace_.Write("ready", "");
