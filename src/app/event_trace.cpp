@@ -24,7 +24,9 @@ EventTrace::EventTrace() {
     }
 }
 
-EventTrace::~EventTrace() { Flush(); }
+EventTrace::~EventTrace() {
+    Flush();
+}
 
 void EventTrace::Write(std::string_view event, std::string_view detail) {
     if (!file_) return;

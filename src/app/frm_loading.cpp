@@ -7,7 +7,8 @@
 namespace bw {
 
 FrmLoading::FrmLoading(const std::filesystem::path& programFolder)
-    : window_({.caption = "Loading....", .clientWidth = kClientWidth, .clientHeight = kClientHeight}) {
+    : window_(
+          {.caption = "Loading....", .clientWidth = kClientWidth, .clientHeight = kClientHeight}) {
     // A plain software surface: asking SDL for an accelerated one would first bring up a
     // whole OpenGL context (about 150 ms on a software renderer) for a 312 x 206 picture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

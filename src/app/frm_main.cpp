@@ -46,8 +46,12 @@ void ReplaceUnusableSizes(GameSettings& settings, const std::filesystem::path& f
 
 FrmMain::FrmMain(std::filesystem::path programFolder, GameSettings& settings, Clock& clock,
                  std::unique_ptr<SoundChannels> sound, EventTrace& trace)
-    : programFolder_(std::move(programFolder)), settings_(settings), clock_(clock),
-      sound_(std::move(sound)), trace_(trace), pacer_(clock, !FrameCapLifted()),
+    : programFolder_(std::move(programFolder)),
+      settings_(settings),
+      clock_(clock),
+      sound_(std::move(sound)),
+      trace_(trace),
+      pacer_(clock, !FrameCapLifted()),
       cameras_(state_) {
     // The match's periodic timers count from now.
     timers_.SetNow(clock_.TickMs());
@@ -97,7 +101,8 @@ int FrmMain::Load() {
 bool FrmMain::Initialise() {
     ReplaceUnusableSizes(settings_, programFolder_);
     device_ = GlDevice::Create(
-        window_->Handle(), MakeDeviceParams(settings_.ResWidth, settings_.ResHeight, settings_.AntiAlias));
+        window_->Handle(),
+        MakeDeviceParams(settings_.ResWidth, settings_.ResHeight, settings_.AntiAlias));
     ApplyInitialDeviceState(*device_, settings_, transforms_);
     cameras_.SetDevice(device_.get());
     trace_.Write("device", "");
@@ -173,7 +178,8 @@ void FrmMain::MessageStep() {
 void FrmMain::OnKey(const KeyEvent& key) {
     if (trace_.On())
         trace_.Write("key", std::to_string(key.code) + (key.down ? " down" : " up") +
-                                (key.repeat ? " repeat" : "") + " shift=" + std::to_string(key.shift));
+                                (key.repeat ? " repeat" : "") +
+                                " shift=" + std::to_string(key.shift));
     if (key.down)
         match_->Form_KeyDown(key.code, key.shift);
     else
@@ -189,9 +195,15 @@ void FrmMain::OnMouseButton(Uint32, int button, bool pressed) {
 }
 
 // The mouse works again when the window gets the focus back.
-void FrmMain::OnFocus(Uint32, bool gained) { mouse_.SetAcquired(gained); }
-void FrmMain::OnCloseRequest(Uint32) { KillEngine(); }
-void FrmMain::OnQuit() { KillEngine(); }
+void FrmMain::OnFocus(Uint32, bool gained) {
+    mouse_.SetAcquired(gained);
+}
+void FrmMain::OnCloseRequest(Uint32) {
+    KillEngine();
+}
+void FrmMain::OnQuit() {
+    KillEngine();
+}
 
 void FrmMain::KillEngine() {
 #if defined(__SANITIZE_ADDRESS__)

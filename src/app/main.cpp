@@ -9,9 +9,9 @@
 
 #include "app/command_line.h"
 #include "app/event_trace.h"
-#include "audio/open_sound_channels.h"
 #include "app/frm_loading.h"
 #include "app/frm_main.h"
+#include "audio/open_sound_channels.h"
 #include "platform/clock.h"
 #include "platform/program_folder.h"
 #include "platform/timer.h"

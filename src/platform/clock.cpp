@@ -17,7 +17,9 @@ std::uint32_t SteadyClock::TickMs() const {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(NowUs() / 1000));
 }
 
-std::int64_t SteadyClock::NowUs() const { return MonotonicUs() - originUs_; }
+std::int64_t SteadyClock::NowUs() const {
+    return MonotonicUs() - originUs_;
+}
 
 void SteadyClock::SleepUntilUs(std::int64_t us) {
     // Sleep until about a millisecond before the deadline; the scheduler may overshoot a

@@ -110,7 +110,8 @@ public:
     virtual void SetTexture(int stage, TextureHandle texture) = 0;
     virtual void SetVertexFormat(std::uint32_t fvf) = 0;
 
-    virtual void Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint32_t stencil) = 0;
+    virtual void Clear(std::uint32_t flags, std::uint32_t colour, float z,
+                       std::uint32_t stencil) = 0;
     virtual void BeginScene() = 0;
     virtual void EndScene() = 0;
     virtual void Present() = 0;

@@ -6,12 +6,18 @@ namespace bw {
 
 int MouseButtonIndex(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        case SDL_BUTTON_X1: return 3;
-        case SDL_BUTTON_X2: return 4;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        case SDL_BUTTON_X1:
+            return 3;
+        case SDL_BUTTON_X2:
+            return 4;
+        default:
+            return -1;
     }
 }
 
@@ -37,7 +43,8 @@ int PumpEvents(EventListener& listener) {
             case SDL_MOUSEBUTTONUP: {
                 const int button = MouseButtonIndex(e.button.button);
                 if (button >= 0)
-                    listener.OnMouseButton(e.button.windowID, button, e.type == SDL_MOUSEBUTTONDOWN);
+                    listener.OnMouseButton(e.button.windowID, button,
+                                           e.type == SDL_MOUSEBUTTONDOWN);
                 break;
             }
             case SDL_WINDOWEVENT:
@@ -48,8 +55,11 @@ int PumpEvents(EventListener& listener) {
                 else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                     listener.OnCloseRequest(e.window.windowID);
                 break;
-            case SDL_QUIT: listener.OnQuit(); break;
-            default: break;
+            case SDL_QUIT:
+                listener.OnQuit();
+                break;
+            default:
+                break;
         }
     }
     return count;

@@ -12,7 +12,7 @@ struct KeyEvent {
     std::int16_t code = 0;   // virtual-key code; events of keys without one are not delivered
     std::int16_t shift = 0;  // Shift 1, Ctrl 2, Alt 4, added
     bool down = false;
-    bool repeat = false;     // an auto-repeat key-down
+    bool repeat = false;  // an auto-repeat key-down
     Uint32 windowId = 0;
 };
 

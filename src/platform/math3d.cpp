@@ -4,8 +4,12 @@
 
 namespace bw {
 namespace {
-Vector3 Sub(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vector3 Sub(const Vector3& a, const Vector3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+float Dot(const Vector3& a, const Vector3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 Vector3 Cross(const Vector3& a, const Vector3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -16,7 +20,9 @@ Vector3 Normalize(const Vector3& v) {
 }
 }  // namespace
 
-Matrix MatrixIdentity() { return MatrixScaling(1, 1, 1); }
+Matrix MatrixIdentity() {
+    return MatrixScaling(1, 1, 1);
+}
 
 Matrix MatrixMultiply(const Matrix& a, const Matrix& b) {
     Matrix r;

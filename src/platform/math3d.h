@@ -11,7 +11,9 @@ struct Vector3 {
     friend bool operator==(const Vector3&, const Vector3&) = default;
 };
 
-inline Vector3 MakeVector(float x, float y, float z) { return {x, y, z}; }
+inline Vector3 MakeVector(float x, float y, float z) {
+    return {x, y, z};
+}
 
 // A camera pose; the up direction is always (0, 1, 0).
 struct CameraRecord {
@@ -26,7 +28,9 @@ struct Matrix {
 };
 
 constexpr float kPi = 3.1415927f;
-inline float DegreesToRadians(float degrees) { return (kPi / 180.0f) * degrees; }
+inline float DegreesToRadians(float degrees) {
+    return (kPi / 180.0f) * degrees;
+}
 
 Matrix MatrixIdentity();
 Matrix MatrixMultiply(const Matrix& a, const Matrix& b);  // a first, then b

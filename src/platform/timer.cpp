@@ -7,7 +7,10 @@
 namespace bw {
 
 Timer::Timer(TimerSet& owner, std::string name, std::uint32_t intervalMs, bool enabled)
-    : owner_(owner), name_(std::move(name)), intervalMs_(intervalMs), enabled_(enabled),
+    : owner_(owner),
+      name_(std::move(name)),
+      intervalMs_(intervalMs),
+      enabled_(enabled),
       startMs_(owner.Now()) {}
 
 void Timer::SetEnabled(bool on) {
@@ -17,7 +20,8 @@ void Timer::SetEnabled(bool on) {
 
 Timer& TimerSet::Add(std::string name, std::uint32_t intervalMs, bool enabled,
                      std::function<void()> onTick) {
-    timers_.push_back(std::unique_ptr<Timer>(new Timer(*this, std::move(name), intervalMs, enabled)));
+    timers_.push_back(
+        std::unique_ptr<Timer>(new Timer(*this, std::move(name), intervalMs, enabled)));
     timers_.back()->onTick_ = std::move(onTick);
     return *timers_.back();
 }

@@ -40,7 +40,8 @@ std::optional<double> ParseNumber(std::string_view text) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
+    if (text.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
         return std::nullopt;
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -150,11 +151,12 @@ GameSettings LoadSettingsFromMemory(std::optional<std::string_view> fileText) {
         s.MaxTexSize = (std::floor(*n) + 1.0) * 256.0;
         if (s.MaxTexSize > s.ResWidth && s.MaxTexSize > s.ResHeight) s.MaxTexSize = s.ResWidth;
     }
-    for (bool* option : {&s.AntiAlias, &s.AnnouncersOn, &s.SoundFxOn, &s.MusicOn}) readBool(*option);
-    for (std::int16_t* field : {&s.BtnP1Cock, &s.BtnP1Fire, &s.BtnP2Cock, &s.BtnP2Fire,
-                                &s.KeyP1Cock, &s.KeyP1Fire, &s.KeyP2Cock, &s.KeyP2Fire,
-                                &s.KeyStart1, &s.KeyStart2, &s.KeyCoinUp, &s.KeyViewChange,
-                                &s.KeyExit})
+    for (bool* option : {&s.AntiAlias, &s.AnnouncersOn, &s.SoundFxOn, &s.MusicOn})
+        readBool(*option);
+    for (std::int16_t* field :
+         {&s.BtnP1Cock, &s.BtnP1Fire, &s.BtnP2Cock, &s.BtnP2Fire, &s.KeyP1Cock, &s.KeyP1Fire,
+          &s.KeyP2Cock, &s.KeyP2Fire, &s.KeyStart1, &s.KeyStart2, &s.KeyCoinUp, &s.KeyViewChange,
+          &s.KeyExit})
         readInt16(*field);
     static_assert(kLineCount == 20);
     return s;
@@ -202,9 +204,11 @@ std::optional<std::string> savecfg(const std::filesystem::path& programFolder,
         return "The resolution \"" + values.resolutionText +
                "\" is not two numbers like 1024x768; nothing was saved.";
 
-    const std::string text = FormatSettingsFile(resolution->first, resolution->second, values, settings);
+    const std::string text =
+        FormatSettingsFile(resolution->first, resolution->second, values, settings);
     const auto target = programFolder / kSettingsFileName;
-    const auto temporary = programFolder / (std::string(kSettingsFileName) + ".tmp." + std::to_string(getpid()));
+    const auto temporary =
+        programFolder / (std::string(kSettingsFileName) + ".tmp." + std::to_string(getpid()));
     const auto fail = [&](const char* what) -> std::optional<std::string> {
         const std::string reason = std::strerror(errno);
         std::error_code ignored;

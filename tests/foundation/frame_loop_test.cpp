@@ -36,7 +36,7 @@ TEST(FpsSample, ALongPeriodCountsAsOneSample) {
         clock.AdvanceMs(250);  // four frames a second, ten frames over 2.25 s
         sampler.EndFrame(clock, fps);
     }
-    EXPECT_EQ(fps, 4);  // sampled at 1000 ms over 4 frames
+    EXPECT_EQ(fps, 4);      // sampled at 1000 ms over 4 frames
     clock.AdvanceMs(3000);  // one slow frame: the period since the last sample is 3.25 s
     sampler.EndFrame(clock, fps);
     EXPECT_EQ(fps, 2) << "frames of the whole long period, not a per-second rate";
@@ -91,12 +91,13 @@ TEST_P(SettingsSwitch, OnlyTheWholeLineCounts) {
     EXPECT_EQ(IsSettingsSwitch(GetParam().arguments), GetParam().settings);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SettingsSwitch,
-    ::testing::Values(SwitchCase{{"-cfg"}, true}, SwitchCase{{"-CFG"}, true},
-                      SwitchCase{{"-Cfg"}, true}, SwitchCase{{}, false},
-                      SwitchCase{{"-cfg", "x"}, false}, SwitchCase{{"-cfg "}, false},
-                      SwitchCase{{" -cfg"}, false}, SwitchCase{{"cfg"}, false}));
+INSTANTIATE_TEST_SUITE_P(Table, SettingsSwitch,
+                         ::testing::Values(SwitchCase{{"-cfg"}, true}, SwitchCase{{"-CFG"}, true},
+                                           SwitchCase{{"-Cfg"}, true}, SwitchCase{{}, false},
+                                           SwitchCase{{"-cfg", "x"}, false},
+                                           SwitchCase{{"-cfg "}, false},
+                                           SwitchCase{{" -cfg"}, false},
+                                           SwitchCase{{"cfg"}, false}));
 
 }  // namespace
 }  // namespace bw

@@ -17,9 +17,9 @@ std::string Lines(std::initializer_list<const char*> lines, const char* end = "\
     return text;
 }
 
-const std::string kDefaultFile = Lines({" 640 ", " 480 ", " 1 ", " 0 ", " 1 ", " 1 ", " 1 ", " 0 ",
-                                        " 1 ", " 0 ", " 1 ", " 65 ", " 83 ", " 75 ", " 76 ", " 49 ",
-                                        " 50 ", " 53 ", " 86 ", " 27 "});
+const std::string kDefaultFile =
+    Lines({" 640 ", " 480 ", " 1 ",  " 0 ",  " 1 ",  " 1 ",  " 1 ",  " 0 ",  " 1 ",  " 0 ",
+           " 1 ",   " 65 ",  " 83 ", " 75 ", " 76 ", " 49 ", " 50 ", " 53 ", " 86 ", " 27 "});
 
 TEST(SettingsRead, ReadsEveryFieldOfAWrittenFile) {
     const GameSettings s = LoadSettingsFromMemory(kDefaultFile);
@@ -41,9 +41,15 @@ TEST(SettingsRead, ReadsEveryFieldOfAWrittenFile) {
 TEST(SettingsRead, WriteThenReadRoundTrips) {
     GameSettings keys = LoadSettingsFromMemory(kDefaultFile);
     keys.KeyViewChange = 112;
-    SettingsDialogValues values{.resolutionText = "1024x768", .texturePosition = 2,
-                                .antiAlias = true, .announcers = false, .soundFx = true,
-                                .music = false, .btnP1Cock = 3, .btnP1Fire = 2, .btnP2Cock = 1,
+    SettingsDialogValues values{.resolutionText = "1024x768",
+                                .texturePosition = 2,
+                                .antiAlias = true,
+                                .announcers = false,
+                                .soundFx = true,
+                                .music = false,
+                                .btnP1Cock = 3,
+                                .btnP1Fire = 2,
+                                .btnP2Cock = 1,
                                 .btnP2Fire = 0};
     const GameSettings back = LoadSettingsFromMemory(FormatSettingsFile(1024, 768, values, keys));
     EXPECT_EQ(back.ResWidth, 1024);
@@ -88,15 +94,12 @@ TEST_P(MaxTexSizeTest, FollowsTheQualityAndTheScreen) {
     EXPECT_EQ(s.MaxTexSize, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MaxTexSizeTest,
-                         ::testing::Values(TexCase{"320", "240", "1", 320},
-                                           TexCase{"320", "240", "2", 320},
-                                           TexCase{"640", "480", "2", 640},
-                                           TexCase{"640", "480", "1", 512},
-                                           TexCase{"640", "480", "0", 256},
-                                           TexCase{"1024", "768", "2", 768},
-                                           TexCase{"640", "480", "-1", 0},
-                                           TexCase{"480", "640", "2", 480}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, MaxTexSizeTest,
+    ::testing::Values(TexCase{"320", "240", "1", 320}, TexCase{"320", "240", "2", 320},
+                      TexCase{"640", "480", "2", 640}, TexCase{"640", "480", "1", 512},
+                      TexCase{"640", "480", "0", 256}, TexCase{"1024", "768", "2", 768},
+                      TexCase{"640", "480", "-1", 0}, TexCase{"480", "640", "2", 480}));
 
 TEST(SettingsRead, AShortFileRepeatsItsLastLine) {
     const GameSettings s = LoadSettingsFromMemory(Lines({"800", "600"}));
@@ -129,9 +132,9 @@ TEST(SettingsRead, BadLinesKeepTheFieldAndTheNextLineReadsNormally) {
         Lines({"wide", "", "1", "0", "0", "0", "0", "2.5", "3.5", "40000", " 1 "}));
     EXPECT_EQ(s.ResWidth, 0);
     EXPECT_EQ(s.ResHeight, 0);
-    EXPECT_EQ(s.BtnP1Cock, 2);   // halves round to even
+    EXPECT_EQ(s.BtnP1Cock, 2);  // halves round to even
     EXPECT_EQ(s.BtnP1Fire, 4);
-    EXPECT_EQ(s.BtnP2Cock, 0);   // out of 16-bit range: kept
+    EXPECT_EQ(s.BtnP2Cock, 0);  // out of 16-bit range: kept
     EXPECT_EQ(s.BtnP2Fire, 1);
 }
 
@@ -163,7 +166,9 @@ struct ResolutionCase {
     float width, height;
 };
 
-void PrintTo(const ResolutionCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+void PrintTo(const ResolutionCase& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
 
 class ResolutionTest : public ::testing::TestWithParam<ResolutionCase> {};
 
@@ -210,9 +215,14 @@ protected:
 
 TEST_F(SettingsFolder, SaveWritesTheFileAndLoadReadsItBack) {
     GameSettings settings = LoadSettingsFromMemory(kDefaultFile);
-    const SettingsDialogValues values{.resolutionText = "1280X1024", .texturePosition = 1,
-                                      .announcers = true, .soundFx = true, .music = true,
-                                      .btnP1Cock = 0, .btnP1Fire = 1, .btnP2Cock = 0,
+    const SettingsDialogValues values{.resolutionText = "1280X1024",
+                                      .texturePosition = 1,
+                                      .announcers = true,
+                                      .soundFx = true,
+                                      .music = true,
+                                      .btnP1Cock = 0,
+                                      .btnP1Fire = 1,
+                                      .btnP2Cock = 0,
                                       .btnP2Fire = 1};
     ASSERT_EQ(savecfg(folder_, values, settings), std::nullopt);
     EXPECT_EQ(settings.ResWidth, 1280);
