@@ -19,6 +19,18 @@ BLINK_PAUSES = [0.1, 0.25, 0.15, 0.3, 0.05, 0.2]  # zero-based rounds played wit
 check = h.Checks()
 
 
+def blinking_prompt(g, shots_dir, name, picture, top):
+    """How well the best of a few screenshots shows a blinking prompt (its quad spans the middle
+    third of the screen from top down to 0.9 of the height)."""
+    shown = 0.0
+    for i, pause in enumerate(BLINK_PAUSES):
+        shot = g.screenshot(os.path.join(shots_dir, "%s_%d.png" % (name, i)))
+        shown = max(shown, h.overlay_shown(shot, os.path.join(g.folder, "graphics", picture),
+                                           (W / 3, top, W / 3 * 2, H * 0.9)))
+        time.sleep(pause)
+    return shown
+
+
 def main(game_dir, shots_dir):
     os.makedirs(shots_dir, exist_ok=True)
     g = h.Game(game_dir)
@@ -34,13 +46,7 @@ def main(game_dir, shots_dir):
         g.key("coin")
         coin = g.wait_event("coin")
         check(coin is not None and "credits=1" in coin[2], "a coin gives one credit")
-        # The press-start prompt blinks: one of a few shots 0.2 s apart shows it.
-        shown = 0.0
-        for i, pause in enumerate(BLINK_PAUSES):
-            shot = g.screenshot(os.path.join(shots_dir, "press_start_%d.png" % i))
-            shown = max(shown, h.overlay_shown(shot, os.path.join(data, "graphics/PressStart.png"),
-                                               (W / 3, H * 0.8, W / 3 * 2, H * 0.9)))
-            time.sleep(pause)
+        shown = blinking_prompt(g, shots_dir, "press_start", "PressStart.png", H * 0.8)
         check(shown > 0.8, "the press-start prompt blinks once a coin is in (%.2f)" % shown)
 
         g.key("start1")
@@ -101,12 +107,7 @@ def main(game_dir, shots_dir):
         over = g.wait_event("gameover", timeout=20, after=after)
         check(over is not None, "the game ends after ten rounds")
         time.sleep(2.0)
-        shown = 0.0
-        for i, pause in enumerate(BLINK_PAUSES):
-            shot = g.screenshot(os.path.join(shots_dir, "game_over_%d.png" % i))
-            shown = max(shown, h.overlay_shown(shot, os.path.join(data, "graphics/coin.png"),
-                                               (W / 3, H * 0.85, W / 3 * 2, H * 0.9)))
-            time.sleep(pause)
+        shown = blinking_prompt(g, shots_dir, "game_over", "coin.png", H * 0.85)
         check(shown > 0.8, "the insert-coin prompt is back after the game (%.2f)" % shown)
         # Let the game-over call finish so the capture shows the silence after it.
         time.sleep(max(0.0, over[0] / 1e6 + 6.0 - h.now_us() / 1e6) if over else 0)
