@@ -9,9 +9,17 @@ SdlWindow::SdlWindow(const WindowOptions& options) {
     if (options.openGl) flags |= SDL_WINDOW_OPENGL;
     if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    window_ =
-        SDL_CreateWindow(options.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         options.clientWidth, options.clientHeight, flags);
+    int width = options.clientWidth, height = options.clientHeight;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_DisplayMode desktop{};
+    if (options.fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        // Made at the desktop's size from the start: without a window manager X keeps a
+        // window at its first size even when SDL switches it to full screen.
+        width = desktop.w;
+        height = desktop.h;
+        x = y = 0;
+    }
+    window_ = SDL_CreateWindow(options.caption.c_str(), x, y, width, height, flags);
     if (!window_)
         throw std::runtime_error("cannot open the window \"" + options.caption +
                                  "\": " + SDL_GetError());
