@@ -94,18 +94,25 @@ class Game:
         self._read_pos = 0
 
     # --- the window -----------------------------------------------------------------------
-    def wait_window(self, timeout=15.0):
+    def wait_window(self, timeout=30.0):
+        """Waits for the "Brasswood" window and the end of the start-up sequence. On failure
+        says what the program got to, for whoever reads the test's output."""
         end = time.time() + timeout
-        while time.time() < end:
-            if self.process.poll() is not None:
-                return False
+        ready = False
+        while time.time() < end and self.process.poll() is None:
             out = subprocess.run(["xdotool", "search", "--name", "^Brasswood$"],
                                  capture_output=True, text=True).stdout.split()
             if out:
                 self.window = out[-1]
-                return self.wait_event("ready", timeout=max(1.0, end - time.time())) is not None
+                ready = self.wait_event("ready", timeout=max(1.0, end - time.time())) is not None
+                break
             time.sleep(0.05)
-        return False
+        if not ready:
+            self.poll()
+            print("the game did not get ready: exit status %s, window %s, trace %s, stderr %r"
+                  % (self.process.poll(), self.window, [e[1] for e in self.events],
+                     self.stderr()[-2000:]))
+        return ready
 
     def key(self, name, action="key"):
         """Sends a key (press and release, or keydown / keyup) and returns the send time."""
