@@ -12,11 +12,14 @@
 
 #include "audio/mod_direct_show.h"
 #include "audio/setup_sounds.h"
-#include "platform/audio/al_media_platform.h"
-#include "platform/audio/mp3_decoder.h"
+#include "platform/openal/al_media_platform.h"
+#include "platform/openal/mp3_decoder.h"
 
 namespace bw {
 namespace {
+
+// A channel by its number (1 to 6; others name none).
+inline bw::Channel Ch(int number) { return static_cast<bw::Channel>(number); }
 
 const std::string kData = BW_DATA_DIR;
 
@@ -26,18 +29,18 @@ ModDirectShow* gChannels = nullptr;
 void BM_LoadCue(benchmark::State& state, const std::string& file) {
     const std::string path = kData + "/sound fx/" + file;
     for (auto _ : state) {
-        if (!gChannels->LoadMP3(2, path)) state.SkipWithError(("cannot load " + path).c_str());
+        if (!gChannels->LoadMP3(Ch(2), path)) state.SkipWithError(("cannot load " + path).c_str());
     }
-    gChannels->TerminateEngine(2);
+    gChannels->TerminateEngine(Ch(2));
 }
 
 void BM_LoadMusic(benchmark::State& state) {
     const std::string path = kData + "/music/background.mp3";
     for (auto _ : state) {
-        if (!gChannels->LoadMP3(1, path)) state.SkipWithError("cannot load the music");
-        gChannels->SetPlayBackVolume(1, -25);
+        if (!gChannels->LoadMP3(Ch(1), path)) state.SkipWithError("cannot load the music");
+        gChannels->SetPlayBackVolume(Ch(1), -25);
     }
-    gChannels->TerminateEngine(1);
+    gChannels->TerminateEngine(Ch(1));
 }
 BENCHMARK(BM_LoadMusic)->Unit(benchmark::kMillisecond);
 
@@ -64,19 +67,19 @@ void BM_GunTrigger(benchmark::State& state) {
     settings.SoundFxOn = true;
     SetupSounds(*gChannels, settings, kData);
     for (auto _ : state) {
-        gChannels->RewindMP3(4);
-        gChannels->PlayMP3(4);
+        gChannels->RewindMP3(Ch(4));
+        gChannels->PlayMP3(Ch(4));
     }
-    for (int c = 3; c <= 6; ++c) gChannels->TerminateEngine(c);
+    for (int c = 3; c <= 6; ++c) gChannels->TerminateEngine(Ch(c));
 }
 BENCHMARK(BM_GunTrigger)->Unit(benchmark::kMicrosecond);
 
 // The music loop poll that runs every frame.
 void BM_LoopMP3(benchmark::State& state) {
-    gChannels->LoadMP3(1, kData + "/music/background.mp3");
-    gChannels->PlayMP3(1);
-    for (auto _ : state) benchmark::DoNotOptimize(gChannels->LoopMP3(1));
-    gChannels->TerminateEngine(1);
+    gChannels->LoadMP3(Ch(1), kData + "/music/background.mp3");
+    gChannels->PlayMP3(Ch(1));
+    for (auto _ : state) benchmark::DoNotOptimize(gChannels->LoopMP3(Ch(1)));
+    gChannels->TerminateEngine(Ch(1));
 }
 BENCHMARK(BM_LoopMP3)->Unit(benchmark::kMicrosecond);
 

@@ -120,7 +120,7 @@ public:
     void SetLight(int index, const LightRecord& light) override { real_.SetLight(index, light); }
     void LightEnable(int index, bool on) override { real_.LightEnable(index, on); }
     void SetTexture(int stage, TextureHandle texture) override {
-        real_.SetTexture(stage, leave_ == Leave::Textures ? 0 : texture);
+        real_.SetTexture(stage, leave_ == Leave::Textures ? kNoTexture : texture);
     }
     void SetVertexFormat(std::uint32_t fvf) override { real_.SetVertexFormat(fvf); }
     void Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint32_t stencil) override {
@@ -188,7 +188,7 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
             ApplyInitialDeviceState(*device, settings, transforms);
             SceneAssets assets;
             const auto loadStart = Clock::now();
-            WithoutDevice timed(*device, WithoutDevice::Leave::Nothing, 0, 0);
+            WithoutDevice timed(*device, WithoutDevice::Leave::Nothing, MeshHandle{}, MeshHandle{});
             if (!InitGeometry(timed, settings, folder, assets)) {
                 std::fprintf(stderr, "the cabinet mesh is empty\n");
                 return 1;

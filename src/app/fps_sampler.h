@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/clock.h"
+#include "core/clock.h"
 
 namespace bw {
 

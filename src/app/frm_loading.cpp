@@ -1,49 +1,57 @@
 #include "app/frm_loading.h"
 
-#include <stb_image.h>
-
 #include <cstdio>
+#include <cstdlib>
+
+#include "core/events.h"
+#include "core/timer.h"
+#include "platform/assets/asset_loaders.h"
 
 namespace bw {
+namespace {
+// The splash is a 640 x 480 picture; the window stretches it to its own size.
+constexpr int kSplashWidth = 640, kSplashHeight = 480;
+constexpr std::int64_t kPaintIntervalUs = 10'000;
+}  // namespace
 
-FrmLoading::FrmLoading(const std::filesystem::path& programFolder)
-    : window_(
-          {.caption = "Loading....", .clientWidth = kClientWidth, .clientHeight = kClientHeight}) {
-    // A plain software surface: asking SDL for an accelerated one would first bring up a
-    // whole OpenGL context (about 150 ms on a software renderer) for a 312 x 206 picture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_.Handle(), -1, SDL_RENDERER_SOFTWARE);
+FrmLoading::FrmLoading(WindowSystem& windows, const std::filesystem::path& programFolder)
+    : windows_(windows) {
+    ImageData splash;
     const auto path = programFolder / "graphics" / "splash.png";
-    int w = 0, h = 0, channels = 0;
-    if (stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4)) {
-        if (renderer_) {
-            splash_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
-                                        SDL_TEXTUREACCESS_STATIC, w, h);
-            if (splash_) SDL_UpdateTexture(splash_, nullptr, pixels, w * 4);
-        }
-        stbi_image_free(pixels);
-    } else {
+    try {
+        splash = LoadImageFile(path.string(), kSplashWidth, kSplashHeight);
+    } catch (const AssetError& error) {
         // The splash is only decoration: say so and carry on with a plain window.
-        std::fprintf(stderr, "brasswood: no splash picture (%s): %s\n", path.c_str(),
-                     stbi_failure_reason());
+        std::fprintf(stderr, "brasswood: no splash picture: %s\n", error.what());
     }
-    window_.Show();
-    window_.Focus();
-    Paint();
+    window_ = windows_.OpenPictureWindow(
+        {.caption = "Loading....", .clientWidth = kClientWidth, .clientHeight = kClientHeight},
+        splash.width > 0 ? &splash : nullptr);
+    window_->Show();
+    window_->Focus();
+    window_->Paint();
 }
 
-FrmLoading::~FrmLoading() {
-    if (splash_) SDL_DestroyTexture(splash_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-}
+void FrmLoading::RunUntilMainWindowDue(Clock& clock) {
+    struct Listener : EventListener {
+        Window& window;
+        explicit Listener(Window& w) : window(w) {}
+        void OnCloseRequest(const InputEvent& close) override {
+            if (close.windowId == window.Id()) window.Hide();
+        }
+        void OnQuit(const InputEvent&) override { std::exit(0); }
+    } listener(*window_);
 
-void FrmLoading::Paint() {
-    if (!renderer_) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    // The picture fills the whole client area, whatever its own size.
-    if (splash_) SDL_RenderCopy(renderer_, splash_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    TimerSet timers;
+    timers.SetNow(clock.TickMs());
+    bool due = false;
+    timers.Add("timFormLoad", 300, true, [&] { due = true; });
+    while (!due) {
+        PumpEvents(windows_.Events(), listener);
+        window_->Paint();
+        windows_.Events().WaitForEvent(kPaintIntervalUs);
+        timers.Step(clock.TickMs());
+    }
 }
 
 }  // namespace bw

@@ -1,9 +1,11 @@
 #pragma once
-// The small "Loading...." window with the splash picture stretched over its client area.
+// The small "Loading...." window with the splash picture stretched over its client area, and
+// its 300 ms timer `timFormLoad`, whose first tick opens the main window.
 #include <filesystem>
 #include <memory>
 
-#include "platform/sdl_window.h"
+#include "core/clock.h"
+#include "core/window.h"
 
 namespace bw {
 
@@ -11,16 +13,16 @@ class FrmLoading {
 public:
     static constexpr int kClientWidth = 312, kClientHeight = 206;
 
-    explicit FrmLoading(const std::filesystem::path& programFolder);
-    ~FrmLoading();
-    // Draws the splash again (after the window was uncovered or resized).
-    void Paint();
-    Uint32 Id() const { return window_.Id(); }
+    FrmLoading(WindowSystem& windows, const std::filesystem::path& programFolder);
+
+    // Shows the window until the first tick of `timFormLoad`. Events meanwhile belong to no
+    // game: keys are dropped; the close box hides the window and the game still starts.
+    void RunUntilMainWindowDue(Clock& clock);
+    Window& Get() { return *window_; }
 
 private:
-    SdlWindow window_;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* splash_ = nullptr;
+    WindowSystem& windows_;
+    std::unique_ptr<Window> window_;
 };
 
 }  // namespace bw

@@ -4,20 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "audio/setup_sounds.h"
 #include "render/frame.h"
 
 namespace bw {
 namespace {
-
-bool FrameCapLifted() {
-    const char* value = std::getenv("BRASSWOOD_UNCAPPED");
-    return value && *value && *value != '0';
-}
 
 // A damaged settings file can leave the resolution or the texture limit at zero, which no
 // device can show; start at a size that works and say which setting was replaced.
@@ -44,19 +35,24 @@ void ReplaceUnusableSizes(GameSettings& settings, const std::filesystem::path& f
 
 }  // namespace
 
-FrmMain::FrmMain(std::filesystem::path programFolder, GameSettings& settings, Clock& clock,
-                 std::unique_ptr<SoundChannels> sound, EventTrace& trace)
-    : programFolder_(std::move(programFolder)),
-      settings_(settings),
-      clock_(clock),
-      sound_(std::move(sound)),
-      trace_(trace),
-      pacer_(clock, !FrameCapLifted()),
+FrmMain::FrmMain(FrmMainParts parts)
+    : parts_(std::move(parts)),
+      settings_(*parts_.settings),
+      clock_(*parts_.clock),
+      sound_(std::move(parts_.sound)),
+      trace_(*parts_.trace),
+      pacer_(clock_, parts_.frameCap),
       cameras_(state_) {
+    if (!parts_.loadScene) {
+        parts_.loadScene = [this](Device& device, SceneAssets& assets) {
+            return InitGeometry(device, settings_, parts_.programFolder.string(), assets);
+        };
+    }
+    if (!parts_.endProcess) parts_.endProcess = [](int status) { std::_Exit(status); };
     // The match's periodic timers count from now.
     timers_.SetNow(clock_.TickMs());
     match_ = std::make_unique<Match>(state_, settings_, *sound_, cameras_, timers_,
-                                     programFolder_.string());
+                                     parts_.programFolder.string());
     match_->SetKillEngine([this] { KillEngine(); });
     match_->SetMouse(&mouse_);
     if (trace_.On())
@@ -68,12 +64,23 @@ FrmMain::FrmMain(std::filesystem::path programFolder, GameSettings& settings, Cl
 FrmMain::~FrmMain() = default;
 
 int FrmMain::Load() {
-    GlDevice::PrepareWindowAttributes();
-    window_ = std::make_unique<SdlWindow>(WindowOptions{.caption = "Brasswood",
-                                                        .clientWidth = 640,
-                                                        .clientHeight = 480,
-                                                        .openGl = true,
-                                                        .fullScreen = true});
+    if (StartUp()) {
+        for (;;) Frame();
+    }
+    // Start-up failed (only an empty cabinet mesh does that): release what exists and end.
+    std::fprintf(stderr, "brasswood: cannot start: %s holds nothing to draw\n",
+                 (parts_.programFolder / "models" / "brasswood" / "brasswood.x").c_str());
+    device_.reset();
+    window_.reset();
+    return 1;
+}
+
+bool FrmMain::StartUp() {
+    window_ = parts_.windows->OpenWindow(WindowOptions{.caption = "Brasswood",
+                                                       .clientWidth = 640,
+                                                       .clientHeight = 480,
+                                                       .openGl = true,
+                                                       .fullScreen = true});
     window_->Show();
     window_->Focus();
     trace_.Write("window", "");
@@ -83,74 +90,59 @@ int FrmMain::Load() {
 
     // The mouse belongs to the game while the window has the focus: its buttons are the guns,
     // and no pointer is drawn over the cabinet.
-    mouse_.SetAcquired((SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0);
-    SDL_ShowCursor(SDL_DISABLE);
+    mouse_.SetAcquired(window_->HasInputFocus());
+    window_->ShowCursor(false);
     match_->ShowAttractView();
     match_->PlayIntro();
     trace_.Write("ready", "");
-
-    if (EngineRunning) RunFrameLoop();
-    // Start-up failed (only an empty cabinet mesh does that): release what exists and end.
-    std::fprintf(stderr, "brasswood: cannot start: %s holds nothing to draw\n",
-                 (programFolder_ / "models" / "brasswood" / "brasswood.x").c_str());
-    device_.reset();
-    window_.reset();
-    return 1;
+    return EngineRunning;
 }
 
 bool FrmMain::Initialise() {
-    ReplaceUnusableSizes(settings_, programFolder_);
-    device_ = GlDevice::Create(
-        window_->Handle(),
-        MakeDeviceParams(settings_.ResWidth, settings_.ResHeight, settings_.AntiAlias));
+    ReplaceUnusableSizes(settings_, parts_.programFolder);
+    device_ = parts_.windows->CreateDevice(
+        *window_, MakeDeviceParams(settings_.ResWidth, settings_.ResHeight, settings_.AntiAlias));
     ApplyInitialDeviceState(*device_, settings_, transforms_);
     cameras_.SetDevice(device_.get());
     trace_.Write("device", "");
-    if (!InitGeometry(*device_, settings_, programFolder_.string(), assets_)) return false;
+    if (!parts_.loadScene(*device_, assets_)) return false;
     trace_.Write("scene", "");
     if (!SetupLights(*device_, lights_)) return false;
-    SetupSounds(*sound_, settings_, programFolder_.string());
+    SetupSounds(*sound_, settings_, parts_.programFolder.string());
     ChooseFramePacing();
     return true;
 }
 
-// The needle and the attract spin count frames, so the game runs at 60 frames per second:
-// on a 60 Hz display vertical sync alone paces it; elsewhere the pacer waits for each slot.
+// The pacer holds the loop to 60 frames per second whatever the display does: a driver may
+// accept vertical sync and still not wait. On a 60 Hz display vertical sync is asked for as
+// well, so frames also line up with the display.
 void FrmMain::ChooseFramePacing() {
-    if (FrameCapLifted()) {
-        SDL_GL_SetSwapInterval(0);
+    if (!parts_.frameCap) {
+        window_->SetSwapInterval(0);
         pacer_.SetEnabled(false);
         return;
     }
-    SDL_DisplayMode mode{};
-    const int display = SDL_GetWindowDisplayIndex(window_->Handle());
-    const bool sixtyHz = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 &&
-                         mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
-    if (device_->VsyncOn() && sixtyHz) {
-        pacer_.SetEnabled(false);
-    } else {
-        if (device_->VsyncOn()) SDL_GL_SetSwapInterval(0);
-        pacer_.SetEnabled(true);
-    }
+    const int hz = window_->RefreshRateHz();
+    const bool sixtyHz = hz >= 59 && hz <= 61;
+    if (!sixtyHz || !window_->SetSwapInterval(1)) window_->SetSwapInterval(0);
+    pacer_.SetEnabled(true);
 }
 
-void FrmMain::RunFrameLoop() {
+void FrmMain::Frame() {
     Device& device = *device_;
-    while (EngineRunning) {
-        transforms_.WorldMatrix = MatrixMultiply(
-            MatrixMultiply(MatrixIdentity(), MatrixRotationY(DegreesToRadians(state_.SpinAngle))),
-            MatrixScaling(0.2f, 0.2f, 0.2f));
-        device.SetTransform(TransformState::World, transforms_.WorldMatrix);
-        device.LightEnable(0, false);
-        device.LightEnable(1, false);
-        device.LightEnable(2, true);
-        device.LightEnable(3, false);
-        device.LightEnable(4, true);
-        Render(device, assets_, state_, settings_, transforms_);
-        trace_.FramePresented();
-        fps_.EndFrame(clock_, state_.Fps);
-        MessageStep();
-    }
+    transforms_.WorldMatrix = MatrixMultiply(
+        MatrixMultiply(MatrixIdentity(), MatrixRotationY(DegreesToRadians(state_.SpinAngle))),
+        MatrixScaling(0.2f, 0.2f, 0.2f));
+    device.SetTransform(TransformState::World, transforms_.WorldMatrix);
+    device.LightEnable(0, false);
+    device.LightEnable(1, false);
+    device.LightEnable(2, true);
+    device.LightEnable(3, false);
+    device.LightEnable(4, true);
+    Render(device, assets_, state_, settings_, transforms_);
+    trace_.FramePresented();
+    fps_.EndFrame(clock_, state_.Fps);
+    MessageStep();
 }
 
 // Between two frames: window events as they arrive, in arrival order, until the next frame
@@ -158,16 +150,16 @@ void FrmMain::RunFrameLoop() {
 // than before the step so that a key is handled (and its gun cue started) the moment it
 // arrives, not at the next slot; still never while a frame is drawn.
 void FrmMain::MessageStep() {
+    EventSource& events = parts_.windows->Events();
     const std::int64_t due = pacer_.NextSlotUs();
     for (;;) {
         // A timer that a key enables counts from the key.
         timers_.SetNow(clock_.TickMs());
-        PumpEvents(*this);
+        PumpEvents(events, *this);
         const std::int64_t remaining = due - clock_.NowUs();
         if (remaining <= 0) break;
         if (remaining > 2000) {
-            // Wakes early for the next event, which stays queued for PumpEvents.
-            SDL_WaitEventTimeout(nullptr, static_cast<int>((remaining - 1000) / 1000));
+            events.WaitForEvent(remaining - 1000);
         } else {
             clock_.SleepUntilUs(due);
         }
@@ -175,7 +167,12 @@ void FrmMain::MessageStep() {
     timers_.Step(clock_.TickMs());
 }
 
-void FrmMain::OnKey(const KeyEvent& key) {
+bool FrmMain::FromMainWindow(const InputEvent& event) const {
+    return window_ != nullptr && event.windowId == window_->Id();
+}
+
+void FrmMain::OnKey(const InputEvent& key) {
+    if (!FromMainWindow(key)) return;
     if (trace_.On())
         trace_.Write("key", std::to_string(key.code) + (key.down ? " down" : " up") +
                                 (key.repeat ? " repeat" : "") +
@@ -188,37 +185,39 @@ void FrmMain::OnKey(const KeyEvent& key) {
 
 // Each button event is one buffered mouse event, and its notification is handled at once,
 // in arrival order with the keys.
-void FrmMain::OnMouseButton(Uint32, int button, bool pressed) {
-    mouse_.PushButton(button, pressed);
-    if (trace_.On()) trace_.Write("mouse", std::to_string(button) + (pressed ? " down" : " up"));
+void FrmMain::OnMouseButton(const InputEvent& button) {
+    if (!FromMainWindow(button)) return;
+    mouse_.PushButton(button.button, button.down);
+    if (trace_.On())
+        trace_.Write("mouse", std::to_string(button.button) + (button.down ? " down" : " up"));
     match_->DirectXEvent8_DXCallback(BufferedMouse::kEventHandle);
 }
 
-// The mouse works again when the window gets the focus back.
-void FrmMain::OnFocus(Uint32, bool gained) {
-    mouse_.SetAcquired(gained);
+// The mouse works again when the main window gets the focus back.
+void FrmMain::OnFocus(const InputEvent& focus) {
+    if (FromMainWindow(focus)) mouse_.SetAcquired(focus.down);
 }
-void FrmMain::OnCloseRequest(Uint32) {
-    KillEngine();
+
+// The main window's close box ends the game; the loading window's only hides that window.
+void FrmMain::OnCloseRequest(const InputEvent& close) {
+    if (FromMainWindow(close)) KillEngine();
+    if (parts_.loadingWindow != nullptr && close.windowId == parts_.loadingWindow->Id())
+        parts_.loadingWindow->Hide();
 }
-void FrmMain::OnQuit() {
+
+void FrmMain::OnQuit(const InputEvent&) {
     KillEngine();
 }
 
 void FrmMain::KillEngine() {
-#if defined(__SANITIZE_ADDRESS__)
-    // The process ends without running exit handlers, so the leak check runs here, before the
-    // drivers are unloaded (their own allocations would then show as leaks of no module).
-    __lsan_do_leak_check();
-#endif
-    for (int channel = 1; channel <= 6; ++channel) sound_->TerminateEngine(channel);
+    for (Channel channel : kAllChannels) sound_->TerminateEngine(channel);
     device_.reset();
     sound_.reset();  // closes the sound device (a captured mix gets its final header)
     window_.reset();
     trace_.Write("exit", "");
     trace_.Flush();
-    SDL_Quit();
     std::fflush(nullptr);
+    parts_.endProcess(0);
     std::_Exit(0);
 }
 

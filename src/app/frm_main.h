@@ -2,22 +2,26 @@
 // The main window "Brasswood": its load handler runs the start-up sequence and then the frame
 // loop for the rest of the program's life. One thread runs everything; keys, the mouse
 // notification and the timers run only in the message step at the end of each frame.
+//
+// The window is assembled from parts handed in (FrmMainParts): the real program passes the
+// SDL window system, the steady clock and the sound device; tests pass the headless window
+// system, a virtual clock and stand-ins, and run the same loop frame by frame.
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/event_trace.h"
 #include "app/fps_sampler.h"
-#include "audio/sound_channels.h"
+#include "core/buffered_mouse.h"
+#include "core/clock.h"
+#include "core/events.h"
+#include "core/frame_pacer.h"
+#include "core/sound_channels.h"
+#include "core/timer.h"
+#include "core/window.h"
 #include "game/game_state.h"
 #include "game/match.h"
-#include "platform/buffered_mouse.h"
-#include "platform/clock.h"
-#include "platform/event_pump.h"
-#include "platform/frame_pacer.h"
-#include "platform/gl/gl_device.h"
-#include "platform/sdl_window.h"
-#include "platform/timer.h"
 #include "render/cameras.h"
 #include "scene/graphics_device.h"
 #include "scene/scene_assets.h"
@@ -25,34 +29,72 @@
 
 namespace bw {
 
+struct FrmMainParts {
+    std::filesystem::path programFolder;  // data paths start here
+    GameSettings* settings = nullptr;
+    Clock* clock = nullptr;
+    WindowSystem* windows = nullptr;
+    std::unique_ptr<SoundChannels> sound;
+    EventTrace* trace = nullptr;
+    // Another window of the program (the loading window): its events never reach the match;
+    // its close box hides it. May be null.
+    Window* loadingWindow = nullptr;
+    // Holds the loop at 60 frames per second (off only for benchmarks).
+    bool frameCap = true;
+    // Loads the scene onto the device; returns false for a cabinet with nothing to draw.
+    // Default: the meshes and pictures below programFolder.
+    std::function<bool(Device&, SceneAssets&)> loadScene;
+    // The last step of KillEngine: ends the process with the status. Default: at once, without
+    // running exit handlers. Tests throw instead.
+    std::function<void(int status)> endProcess;
+};
+
 class FrmMain final : public EventListener {
 public:
-    FrmMain(std::filesystem::path programFolder, GameSettings& settings, Clock& clock,
-            std::unique_ptr<SoundChannels> sound, EventTrace& trace);
+    explicit FrmMain(FrmMainParts parts);
     ~FrmMain() override;
+    FrmMain(const FrmMain&) = delete;
+    FrmMain& operator=(const FrmMain&) = delete;
 
     // Start-up sequence, then the frame loop. Returns only when start-up failed (status).
     // A device, mesh or texture that cannot be made throws, naming what failed.
     int Load();
 
+    // The start-up sequence alone; returns EngineRunning.
+    bool StartUp();
+    // One pass of the frame loop: world transform, light enables, Render, the Fps sample, then
+    // the message step (events as they arrive until the next frame slot, then the timers).
+    void Frame();
+
     // Stops the six sound channels, releases the device and ends the process with status 0.
     [[noreturn]] void KillEngine();
 
     // The message step's events.
-    void OnKey(const KeyEvent& key) override;
-    void OnMouseButton(Uint32 windowId, int button, bool pressed) override;
-    void OnFocus(Uint32 windowId, bool gained) override;
-    void OnCloseRequest(Uint32 windowId) override;
-    void OnQuit() override;
+    void OnKey(const InputEvent& key) override;
+    void OnMouseButton(const InputEvent& button) override;
+    void OnFocus(const InputEvent& focus) override;
+    void OnCloseRequest(const InputEvent& close) override;
+    void OnQuit(const InputEvent& quit) override;
+
+    // For tests and the trace: what the loop works on.
+    Match& GetMatch() { return *match_; }
+    GameState& State() { return state_; }
+    Cameras& GetCameras() { return cameras_; }
+    TimerSet& Timers() { return timers_; }
+    Window* MainWindow() { return window_.get(); }
+    Device* GetDevice() { return device_.get(); }
+    SoundChannels& Sound() { return *sound_; }
+    BufferedMouse& Mouse() { return mouse_; }
+    const FramePacer& Pacer() const { return pacer_; }
 
 private:
     bool Initialise();
     void ChooseFramePacing();
-    void RunFrameLoop();
     void MessageStep();
+    bool FromMainWindow(const InputEvent& event) const;
 
     // Whole process.
-    std::filesystem::path programFolder_;
+    FrmMainParts parts_;
     GameSettings& settings_;
     Clock& clock_;
     std::unique_ptr<SoundChannels> sound_;
@@ -60,8 +102,8 @@ private:
     FramePacer pacer_;
 
     // Whole main window: created at start-up, kept until the process ends.
-    std::unique_ptr<SdlWindow> window_;
-    std::unique_ptr<GlDevice> device_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Device> device_;
     TimerSet timers_;
     GameState state_;
     Cameras cameras_;

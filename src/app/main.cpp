@@ -1,32 +1,42 @@
 // Program entry: read the settings, then either the settings dialog ("-cfg") or the game.
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "app/command_line.h"
 #include "app/event_trace.h"
 #include "app/frm_loading.h"
 #include "app/frm_main.h"
 #include "audio/open_sound_channels.h"
-#include "platform/clock.h"
-#include "platform/program_folder.h"
-#include "platform/timer.h"
-#include "settings/settings_dialog.h"
+#include "core/clock.h"
+#include "platform/imgui/settings_dialog_windows.h"
+#include "platform/sdl/program_folder.h"
+#include "platform/sdl/sdl_session.h"
+#include "platform/sdl/sdl_window_system.h"
 #include "settings/settings_file.h"
 
 namespace {
 
-// With no display SDL would quietly fall back to an invisible off-screen window.
-bool DisplayAvailable() {
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+bool FrameCapLifted() {
+    const char* value = std::getenv("BRASSWOOD_UNCAPPED");
+    return value && *value && *value != '0';
+}
+
+[[noreturn]] void EndProcess(int status) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The process ends without running exit handlers, so the leak check runs here, before the
+    // drivers are unloaded (their own allocations would then show as leaks of no module).
+    __lsan_do_leak_check();
+#endif
+    bw::EndSdlSession();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 int RunGame(const std::filesystem::path& programFolder, bw::GameSettings& settings) {
@@ -47,28 +57,24 @@ int RunGame(const std::filesystem::path& programFolder, bw::GameSettings& settin
                       device.periodFrames, device.latencyMs);
         trace.Write("sound", detail);
     }
+    bw::SdlWindowSystem windows(clock);
     // The loading window shows for 300 ms; its timer's first tick opens the main window,
     // whose load handler runs the game until the process ends.
-    bw::FrmLoading loading(programFolder);
-    bw::TimerSet loadingTimers;
-    loadingTimers.SetNow(clock.TickMs());
-    bool showMain = false;
-    loadingTimers.Add("timFormLoad", 300, true, [&] { showMain = true; });
-
-    struct LoadingListener : bw::EventListener {
-        bw::FrmLoading& window;
-        explicit LoadingListener(bw::FrmLoading& w) : window(w) {}
-        void OnQuit() override { std::exit(0); }
-        void OnCloseRequest(Uint32) override { std::exit(0); }
-    } listener(loading);
-    while (!showMain) {
-        bw::PumpEvents(listener);
-        loading.Paint();
-        clock.SleepUntilUs(clock.NowUs() + 10'000);
-        loadingTimers.Step(clock.TickMs());
-    }
+    bw::FrmLoading loading(windows, programFolder);
+    loading.RunUntilMainWindowDue(clock);
     trace.Write("loading", "done");
-    bw::FrmMain main(programFolder, settings, clock, std::move(sound), trace);
+
+    bw::FrmMainParts parts;
+    parts.programFolder = programFolder;
+    parts.settings = &settings;
+    parts.clock = &clock;
+    parts.windows = &windows;
+    parts.sound = std::move(sound);
+    parts.trace = &trace;
+    parts.loadingWindow = &loading.Get();
+    parts.frameCap = !FrameCapLifted();
+    parts.endProcess = EndProcess;
+    bw::FrmMain main(std::move(parts));
     return main.Load();
 }
 
@@ -81,14 +87,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const bool settingsRun = bw::IsSettingsSwitch(arguments);
 
-    if (!DisplayAvailable()) {
-        std::fprintf(stderr,
-                     "brasswood: no display. The game needs a graphical desktop (DISPLAY is not "
-                     "set); start it from a desktop session, or under Xvfb for testing.\n");
-        return 2;
-    }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "brasswood: cannot open the display: %s\n", SDL_GetError());
+    std::string whyNot;
+    if (!bw::StartSdlSession(whyNot)) {
+        std::fprintf(stderr, "brasswood: %s\n", whyNot.c_str());
         return 2;
     }
     try {

@@ -12,13 +12,14 @@ ModDirectShow::~ModDirectShow() {
     }
 }
 
-ModDirectShow::SoundChannel* ModDirectShow::Channel(int channel) {
-    if (channel < 1 || channel > kChannelCount) return nullptr;
-    return &channels_[static_cast<std::size_t>(channel - 1)];
+ModDirectShow::SoundChannel* ModDirectShow::Find(Channel channel) {
+    const int number = static_cast<int>(channel);
+    if (number < 1 || number > kChannelCount) return nullptr;
+    return &channels_[static_cast<std::size_t>(number - 1)];
 }
 
-bool ModDirectShow::TerminateEngine(int channel) {
-    SoundChannel* c = Channel(channel);
+bool ModDirectShow::TerminateEngine(Channel channel) {
+    SoundChannel* c = Find(channel);
     if (c == nullptr) return false;
     if (c->graph != nullptr && !c->graph->Stop()) return false;
     // The audio and position controls belong to the graph and go with it.
@@ -28,9 +29,9 @@ bool ModDirectShow::TerminateEngine(int channel) {
     return true;
 }
 
-bool ModDirectShow::LoadMP3(int channel, const std::string& path) {
+bool ModDirectShow::LoadMP3(Channel channel, const std::string& path) {
     if (!TerminateEngine(channel)) return false;
-    SoundChannel& c = *Channel(channel);
+    SoundChannel& c = *Find(channel);
     c.graph = platform_ != nullptr ? platform_->CreateGraph() : nullptr;
     if (c.graph == nullptr) return false;
     if (!c.graph->RenderFile(path)) return false;
@@ -44,33 +45,33 @@ bool ModDirectShow::LoadMP3(int channel, const std::string& path) {
     return true;
 }
 
-bool ModDirectShow::SetPlayBackVolume(int channel, int volume) {
-    SoundChannel* c = Channel(channel);
+bool ModDirectShow::SetPlayBackVolume(Channel channel, int volume) {
+    SoundChannel* c = Find(channel);
     if (c == nullptr) return false;
     if (c->graph == nullptr) return true;
     return c->audio != nullptr && c->audio->PutVolume(static_cast<long>(volume) * kVolumeScale);
 }
 
-bool ModDirectShow::PlayMP3(int channel) {
-    SoundChannel* c = Channel(channel);
+bool ModDirectShow::PlayMP3(Channel channel) {
+    SoundChannel* c = Find(channel);
     const bool ran = c != nullptr && c->graph != nullptr && c->graph->Run();
-    if (!ran && channel == 1) StopMP3(1);
+    if (!ran && channel == Channel::Music) StopMP3(Channel::Music);
     return ran;
 }
 
-bool ModDirectShow::StopMP3(int channel) {
-    SoundChannel* c = Channel(channel);
+bool ModDirectShow::StopMP3(Channel channel) {
+    SoundChannel* c = Find(channel);
     if (c == nullptr || c->graph == nullptr || !c->graph->Stop()) return false;
     return c->position != nullptr && c->position->PutCurrentPosition(0.0);
 }
 
-bool ModDirectShow::RewindMP3(int channel) {
-    SoundChannel* c = Channel(channel);
+bool ModDirectShow::RewindMP3(Channel channel) {
+    SoundChannel* c = Find(channel);
     return c != nullptr && c->position != nullptr && c->position->PutCurrentPosition(0.0);
 }
 
-bool ModDirectShow::LoopMP3(int channel) {
-    SoundChannel* c = Channel(channel);
+bool ModDirectShow::LoopMP3(Channel channel) {
+    SoundChannel* c = Find(channel);
     if (c == nullptr || c->position == nullptr) return false;
     double duration = 0;
     double position = 0;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "audio/sound_channels.h"
-#include "platform/audio/media_player.h"
+#include "core/sound_channels.h"
+#include "core/media_player.h"
 
 namespace bw {
 
@@ -23,13 +23,13 @@ public:
     ModDirectShow(const ModDirectShow&) = delete;
     ModDirectShow& operator=(const ModDirectShow&) = delete;
 
-    bool TerminateEngine(int channel) override;
-    bool LoadMP3(int channel, const std::string& path) override;
-    bool SetPlayBackVolume(int channel, int volume) override;
-    bool PlayMP3(int channel) override;
-    bool StopMP3(int channel) override;
-    bool RewindMP3(int channel) override;
-    bool LoopMP3(int channel) override;
+    bool TerminateEngine(Channel channel) override;
+    bool LoadMP3(Channel channel, const std::string& path) override;
+    bool SetPlayBackVolume(Channel channel, int volume) override;
+    bool PlayMP3(Channel channel) override;
+    bool StopMP3(Channel channel) override;
+    bool RewindMP3(Channel channel) override;
+    bool LoopMP3(Channel channel) override;
 
 private:
     // Lives from LoadMP3 to the next LoadMP3 or TerminateEngine of the same channel.
@@ -39,7 +39,7 @@ private:
         MediaPosition* position = nullptr;  // position control, owned by the graph
     };
 
-    SoundChannel* Channel(int channel);  // null outside 1..6
+    SoundChannel* Find(Channel channel);  // null outside 1..6
 
     std::unique_ptr<MediaPlatform> platform_;  // declared first: outlives the channels
     std::array<SoundChannel, kChannelCount> channels_;

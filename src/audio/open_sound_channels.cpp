@@ -1,7 +1,8 @@
 #include "audio/open_sound_channels.h"
 
 #include "audio/mod_direct_show.h"
-#include "platform/audio/al_media_platform.h"
+#include "platform/openal/al_media_platform.h"
+#include "standins/silent_sound_channels.h"
 
 namespace bw {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "audio/sound_channels.h"
+#include "core/sound_channels.h"
 
 namespace bw {
 

@@ -2,7 +2,7 @@
 // Preloading of the gun sounds, so that a trigger only seeks and runs a built player.
 #include <string>
 
-#include "audio/sound_channels.h"
+#include "core/sound_channels.h"
 #include "settings/game_settings.h"
 
 namespace bw {

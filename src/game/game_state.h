@@ -2,9 +2,9 @@
 // What the match, the input, the cameras and the frame share. One instance lives as long as
 // the main window; everything runs on the one thread of the frame loop, so nothing is locked.
 #include <cstdint>
-#include <string>
 
-#include "platform/math3d.h"
+#include "core/math3d.h"
+#include "game/camera_control.h"
 
 namespace bw {
 
@@ -36,9 +36,9 @@ struct GameState {
     float SpinAngle = 0;    // cabinet turn about y in degrees; 180 during games
 
     // Camera.
-    std::string ViewName;     // view chosen for the current game
-    bool SplitMode = false;   // two-cabinet layout
-    CameraRecord LiveCamera;  // the camera in effect
+    View ViewName = View::None;  // view chosen for the current game
+    bool SplitMode = false;      // two-cabinet layout
+    CameraRecord LiveCamera;     // the camera in effect
 };
 
 }  // namespace bw

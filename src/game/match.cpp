@@ -4,17 +4,15 @@
 #include <cstdio>
 #include <limits>
 
-#include "audio/sound_channels.h"
+#include "core/sound_channels.h"
+#include "core/timer.h"
+#include "game/camera_control.h"
 #include "game/reaction.h"
-#include "platform/timer.h"
-#include "render/cameras.h"
 #include "settings/game_settings.h"
 
 namespace bw {
 
 namespace {
-constexpr int kMusicChannel = 1;
-constexpr int kCueChannel = 2;
 constexpr int kMusicVolume = -25;
 constexpr std::int16_t kRoundsPerGame = 10;
 constexpr std::int16_t kDrawSignalImage = 11;
@@ -41,8 +39,8 @@ std::string_view MatchStateName(MatchState state) {
     return "?";
 }
 
-Match::Match(GameState& state, const GameSettings& settings, SoundChannels& sound, Cameras& cameras,
-             TimerSet& timers, std::string programFolder)
+Match::Match(GameState& state, const GameSettings& settings, SoundChannels& sound,
+             CameraControl& cameras, TimerSet& timers, std::string programFolder)
     : s_(state),
       settings_(settings),
       sound_(sound),
@@ -71,7 +69,7 @@ void Match::StartUp() {
 }
 
 void Match::ShowAttractView() {
-    cameras_.ApplyCamera(cameras_.CamAttract);
+    cameras_.ApplyView(View::AttractMode);
 }
 
 void Match::PlayIntro() {
@@ -86,15 +84,15 @@ std::string Match::SoundFx(std::string_view file) const {
 }
 
 void Match::PlayCue(const std::string& path) {
-    sound_.LoadMP3(kCueChannel, path);
-    sound_.PlayMP3(kCueChannel);
+    sound_.LoadMP3(Channel::Cue, path);
+    sound_.PlayMP3(Channel::Cue);
 }
 
 void Match::StartMusic() {
     if (!settings_.MusicOn) return;
-    sound_.LoadMP3(kMusicChannel, programFolder_ + "/music/" + "background.mp3");
-    sound_.SetPlayBackVolume(kMusicChannel, kMusicVolume);
-    sound_.PlayMP3(kMusicChannel);
+    sound_.LoadMP3(Channel::Music, programFolder_ + "/music/" + "background.mp3");
+    sound_.SetPlayBackVolume(Channel::Music, kMusicVolume);
+    sound_.PlayMP3(Channel::Music);
 }
 
 void Match::Trace(std::string_view event, std::string_view detail) const {
@@ -122,8 +120,8 @@ void Match::updateRounds() {
 
 void Match::Start1PGame() {
     s_.AttractMode = false;
-    s_.ViewName = "p1down";
-    cameras_.StartPan(cameras_.CamP1Down);
+    s_.ViewName = View::P1Down;
+    cameras_.PanTo(View::P1Down);
     StartMusic();
     s_.match.P1Score = 0;
     s_.match.P2Score = 0;
@@ -137,8 +135,8 @@ void Match::Start1PGame() {
 
 void Match::Start2PGame() {
     s_.AttractMode = false;
-    s_.ViewName = "p2split";
-    cameras_.ApplyCamera(cameras_.CamP2Split);
+    s_.ViewName = View::P2Split;
+    cameras_.ApplyView(View::P2Split);
     StartMusic();
     s_.SplitMode = true;
     s_.match.P1Score = 0;
@@ -220,7 +218,7 @@ void Match::timRestASecTick() {
         s_.match.MarqueeImage = kGameOverImage;
     }
     s_.match.DialShown = true;
-    cameras_.StartPan(cameras_.CamScore);
+    cameras_.PanTo(View::Score);
     timers_.timwaitforpan1->Enable();
     Enter(MatchState::PanToDial);
 }
@@ -252,8 +250,8 @@ void Match::timwaitforpan2Tick() {
         return;
     }
     s_.SplitMode = false;
-    cameras_.StartPan(cameras_.CamAttract);
-    sound_.StopMP3(kMusicChannel);
+    cameras_.PanTo(View::AttractMode);
+    sound_.StopMP3(Channel::Music);
     s_.match.P1Score = 0;
     s_.match.P2Score = 0;
     updateScores();
@@ -268,7 +266,7 @@ void Match::Timer2Tick() {
 }
 
 void Match::timreplayloopTick() {
-    sound_.LoopMP3(kMusicChannel);
+    sound_.LoopMP3(Channel::Music);
 }
 
 }  // namespace bw

@@ -37,7 +37,7 @@
 namespace bw {
 
 class BufferedMouse;
-class Cameras;
+class CameraControl;
 struct GameSettings;
 class SoundChannels;
 class Timer;
@@ -77,8 +77,8 @@ public:
 
     // programFolder: the program's folder without a trailing "/"; data paths are
     // programFolder + "/sound fx/" + "coinup.mp3" and so on.
-    Match(GameState& state, const GameSettings& settings, SoundChannels& sound, Cameras& cameras,
-          TimerSet& timers, std::string programFolder);
+    Match(GameState& state, const GameSettings& settings, SoundChannels& sound,
+          CameraControl& cameras, TimerSet& timers, std::string programFolder);
     Match(const Match&) = delete;
     Match& operator=(const Match&) = delete;
 
@@ -91,7 +91,7 @@ public:
     // Start-up of the main window, before the device exists: SpinAngle 180, SetupCameras,
     // AttractMode true, NeedleValue 107.
     void StartUp();
-    // After the device exists (Cameras::SetDevice): ApplyCamera with CamAttract.
+    // After the device exists: the attract view at once.
     void ShowAttractView();
     // The intro call, if AnnouncersOn.
     void PlayIntro();
@@ -138,7 +138,7 @@ private:
     GameState& s_;
     const GameSettings& settings_;
     SoundChannels& sound_;
-    Cameras& cameras_;
+    CameraControl& cameras_;
     std::string programFolder_;
 
     MatchTimers timers_;

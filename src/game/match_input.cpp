@@ -3,10 +3,10 @@
 // the same action, so keys and buttons share one set of rules.
 #include <array>
 
-#include "audio/sound_channels.h"
+#include "core/buffered_mouse.h"
+#include "core/sound_channels.h"
+#include "game/camera_control.h"
 #include "game/match.h"
-#include "platform/buffered_mouse.h"
-#include "render/cameras.h"
 #include "settings/game_settings.h"
 
 namespace bw {
@@ -22,31 +22,31 @@ void Match::Form_KeyDown(std::int16_t code, std::int16_t /*shift*/) {
         if (!inRound) return;
         s_.P1Cocked = true;
         if (settings_.SoundFxOn) {
-            sound_.RewindMP3(3);
-            sound_.PlayMP3(3);
+            sound_.RewindMP3(Channel::P1Cock);
+            sound_.PlayMP3(Channel::P1Cock);
         }
         // The camera turns up while cocking; ViewName stays, so the return pan goes back.
-        if (s_.ViewName == "p1down" || s_.ViewName == "p1top") cameras_.StartPan(cameras_.CamP1Up);
+        if (s_.ViewName == View::P1Down || s_.ViewName == View::P1Top) cameras_.PanTo(View::P1Up);
     } else if (code == settings_.KeyP2Cock) {
         if (!inRound || !twoPlayers) return;
         s_.P2Cocked = true;
         if (settings_.SoundFxOn) {
-            sound_.RewindMP3(5);
-            sound_.PlayMP3(5);
+            sound_.RewindMP3(Channel::P2Cock);
+            sound_.PlayMP3(Channel::P2Cock);
         }
     } else if (code == settings_.KeyP1Fire) {
         if (!inRound || !s_.P1Cocked) return;
         s_.P1Fired = true;
         if (settings_.SoundFxOn) {
-            sound_.RewindMP3(4);
-            sound_.PlayMP3(4);
+            sound_.RewindMP3(Channel::P1Shot);
+            sound_.PlayMP3(Channel::P1Shot);
         }
     } else if (code == settings_.KeyP2Fire) {
         if (!inRound || !twoPlayers || !s_.P2Cocked) return;
         s_.P2Fired = true;
         if (settings_.SoundFxOn) {
-            sound_.RewindMP3(6);
-            sound_.PlayMP3(6);
+            sound_.RewindMP3(Channel::P2Shot);
+            sound_.PlayMP3(Channel::P2Shot);
         }
     } else if (code == settings_.KeyViewChange) {
         if (s_.AttractMode) return;

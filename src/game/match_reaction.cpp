@@ -1,7 +1,7 @@
 // The needle sweep and the rank call of a round.
 #include <string>
 
-#include "audio/sound_channels.h"
+#include "core/sound_channels.h"
 #include "game/match.h"
 #include "game/reaction.h"
 #include "settings/game_settings.h"

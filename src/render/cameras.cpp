@@ -1,10 +1,9 @@
 #include "render/cameras.h"
 
 #include <array>
-#include <string>
 
-#include "platform/device.h"
-#include "platform/timer.h"
+#include "core/device.h"
+#include "core/timer.h"
 
 namespace bw {
 namespace {
@@ -74,21 +73,31 @@ void Cameras::PanStep() {
     if (state_.LiveCamera == panTarget_ && timpan_ != nullptr) timpan_->Disable();
 }
 
-void Cameras::ReturnToView() {
-    const std::string& name = state_.ViewName;
-    if (name == "p1top") {
-        panTarget_ = CamP1Top;
-    } else if (name == "p1down") {
-        panTarget_ = CamP1Down;
-    } else if (name == "p1up") {
-        panTarget_ = CamP1Up;
-    } else if (name == "attractmode") {
-        panTarget_ = CamAttract;
-    } else if (name == "p2top") {
-        panTarget_ = CamP2Top;
-    } else if (name == "p2split") {
-        panTarget_ = CamP2Split;
+const CameraRecord& Cameras::Record(View view) const {
+    switch (view) {
+        case View::AttractMode:
+            return CamAttract;
+        case View::P1Down:
+            return CamP1Down;
+        case View::P1Up:
+            return CamP1Up;
+        case View::P1Top:
+            return CamP1Top;
+        case View::P2Split:
+            return CamP2Split;
+        case View::P2Top:
+            return CamP2Top;
+        case View::Score:
+            return CamScore;
+        case View::None:
+            break;
     }
+    return panTarget_;
+}
+
+void Cameras::ReturnToView() {
+    if (state_.ViewName != View::None && state_.ViewName != View::Score)
+        panTarget_ = Record(state_.ViewName);
     if (timpan_ != nullptr) {
         timpan_->Enable();
     } else {
@@ -98,35 +107,26 @@ void Cameras::ReturnToView() {
 
 void Cameras::CycleView() {
     if (Panning()) return;
-    std::string& view = state_.ViewName;
-    const CameraRecord* next = nullptr;
+    View& view = state_.ViewName;
     if (state_.match.PlayerCount == 1) {
-        if (view == "p1down") {
-            view = "p1top";
-            next = &CamP1Top;
-        } else if (view == "p1up") {
-            view = "p1down";
-            next = &CamP1Down;
+        if (view == View::P1Down) {
+            view = View::P1Top;
+        } else if (view == View::P1Up) {
+            view = View::P1Down;
         } else {
-            view = "p1up";
-            next = &CamP1Up;
+            view = View::P1Up;
         }
     } else {
-        if (view == "attractmode") {
-            view = "p2top";
-            state_.SplitMode = false;
-            next = &CamP2Top;
-        } else if (view == "p2top") {
-            view = "p2split";
-            state_.SplitMode = true;
-            next = &CamP2Split;
+        if (view == View::AttractMode) {
+            view = View::P2Top;
+        } else if (view == View::P2Top) {
+            view = View::P2Split;
         } else {
-            view = "attractmode";
-            state_.SplitMode = false;
-            next = &CamAttract;
+            view = View::AttractMode;
         }
+        state_.SplitMode = view == View::P2Split;
     }
-    StartPan(*next);
+    StartPan(Record(view));
 }
 
 bool Cameras::Panning() const {

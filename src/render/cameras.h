@@ -10,8 +10,9 @@
 // LiveCamera, ViewName and SplitMode live in GameState because the frame reads them.
 #include <cstdint>
 
+#include "core/math3d.h"
+#include "game/camera_control.h"
 #include "game/game_state.h"
-#include "platform/math3d.h"
 
 namespace bw {
 
@@ -19,7 +20,7 @@ class Device;
 class Timer;
 class TimerSet;
 
-class Cameras {
+class Cameras final : public CameraControl {
 public:
     // device may be null (tests, or before the device exists): the view transform is then
     // not handed anywhere, everything else works the same.
@@ -31,10 +32,14 @@ public:
 
     // Adds `timpan` (1 ms, disabled) to timers with PanStep as its tick. The match calls it
     // after adding its own timers, so that `timpan` ticks last in every step. Once only.
-    void AttachPanTimer(TimerSet& timers);
+    void AttachPanTimer(TimerSet& timers) override;
 
     // Fills the seven named records.
-    void SetupCameras();
+    void SetupCameras() override;
+    // The camera interface of the match: the named record of a view.
+    void ApplyView(View view) override { ApplyCamera(Record(view)); }
+    void PanTo(View view) override { StartPan(Record(view)); }
+    const CameraRecord& Record(View view) const;
     // Makes record the live camera at once and sets the view transform. A running pan goes on.
     void ApplyCamera(const CameraRecord& record);
     // Copies record into PanTarget and enables `timpan`. Without a pan timer the camera is
@@ -42,14 +47,14 @@ public:
     void StartPan(const CameraRecord& record);
     // One tick of `timpan`.
     void PanStep();
-    // Pans back to the record named by ViewName; an unknown name keeps the last PanTarget.
-    // Enables `timpan` in every case.
-    void ReturnToView();
+    // Pans back to the record of ViewName; with no view (or the dial's) the last PanTarget
+    // stays. Enables `timpan` in every case.
+    void ReturnToView() override;
     // The view-change key: the next view of the one- or two-player cycle, unless a pan runs.
-    void CycleView();
+    void CycleView() override;
 
     // A pan is running (`timpan` is enabled).
-    bool Panning() const;
+    bool Panning() const override;
     const CameraRecord& PanTarget() const { return panTarget_; }
     const Timer* PanTimer() const { return timpan_; }
 
@@ -60,7 +65,7 @@ public:
     CameraRecord CamP1Top;    // "p1top"
     CameraRecord CamP2Split;  // "p2split"
     CameraRecord CamP2Top;    // "p2top"
-    CameraRecord CamScore;    // dial close-up, no view name
+    CameraRecord CamScore;    // dial close-up ("score", chosen by no game)
 
 private:
     void SetViewTransform();

@@ -34,7 +34,7 @@ void Render(Device& device, const SceneAssets& assets, GameState& state,
 
     // Needle: subset 0 once per material, N1 set once; the second needle turns the other way.
     // Drawn untextured, whatever the previous frame bound last.
-    device.SetTexture(0, 0);
+    device.SetTexture(0, kNoTexture);
     const Matrix scale = MatrixScaling(0.2f, 0.2f, 0.2f);
     const Matrix n1 = MatrixMultiply(
         MatrixMultiply(

@@ -2,7 +2,7 @@
 // One frame of the scene: needle, cabinet (twice in the two-cabinet layout) and floor, then
 // the overlays, then present. Called once per pass of the frame loop.
 #include "game/game_state.h"
-#include "platform/device.h"
+#include "core/device.h"
 #include "scene/graphics_device.h"
 #include "scene/scene_assets.h"
 #include "settings/game_settings.h"

@@ -38,7 +38,7 @@ void SetAlpha(Device& device, std::int16_t preset) {
     device.SetTextureStageState(0, TextureStageState::AlphaOp, dev::kTopSelectArg1);
     device.SetTextureStageState(0, TextureStageState::AlphaArg1, dev::kTaTexture);
     device.SetTextureStageState(0, TextureStageState::AlphaArg2, dev::kTaDiffuse);
-    device.SetTexture(1, 0);
+    device.SetTexture(1, kNoTexture);
     device.SetVertexFormat(dev::kFvfScreenVertex);
     device.SetTextureStageState(1, TextureStageState::AlphaOp, dev::kTopDisable);
     device.SetRenderState(RenderState::AlphaBlendEnable, 1);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/game_state.h"
-#include "platform/device.h"
+#include "core/device.h"
 #include "scene/graphics_device.h"
 #include "scene/scene_assets.h"
 #include "settings/game_settings.h"

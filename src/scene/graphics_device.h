@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/device.h"
-#include "platform/math3d.h"
+#include "core/device.h"
+#include "core/math3d.h"
 #include "settings/game_settings.h"
 
 namespace bw {

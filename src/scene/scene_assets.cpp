@@ -176,7 +176,7 @@ ParsedMesh ParseMesh(const std::string& path) {
 }
 
 struct LoadedMesh {
-    MeshHandle mesh = 0;
+    MeshHandle mesh{};
     std::int32_t materialCount = 0;
     std::vector<MaterialRecord> materials;  // count + 1, the last one zero
     std::vector<std::string> textureNames;  // count, as stored
@@ -349,7 +349,7 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
     assets.FloorMesh = floor.mesh;
     assets.FloorMaterialCount = floor.materialCount;
     assets.FloorMaterials = floor.materials;
-    assets.FloorTextures.assign(floor.materials.size(), 0);
+    assets.FloorTextures.assign(floor.materials.size(), kNoTexture);
     for (std::int32_t i = 0; i < floor.materialCount; ++i) {
         if (floor.textureNames[i].empty()) continue;
         const std::string path = floorFolder + TextureNameOf(floor.textureNames[i]);
@@ -370,7 +370,7 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
     assets.CabinetMesh = cabinet.mesh;
     assets.CabinetMaterialCount = cabinet.materialCount;
     assets.CabinetMaterials = cabinet.materials;
-    assets.CabinetTextures.assign(cabinet.materials.size(), 0);
+    assets.CabinetTextures.assign(cabinet.materials.size(), kNoTexture);
     assets.CabinetTexturePaths.assign(cabinet.materials.size(), std::string());
     for (std::int32_t i = 0; i < cabinet.materialCount; ++i) {
         std::string path;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/assets/asset_loaders.h"  // AssetError
-#include "platform/device.h"
+#include "core/device.h"
 #include "settings/game_settings.h"
 
 namespace bw {
@@ -17,16 +17,16 @@ using ScreenQuad = std::array<ScreenVertex, 4>;  // top-left, top-right, bottom-
 
 struct SceneAssets {
     // Per-mesh arrays hold one element per subset plus a last one that stays empty.
-    MeshHandle FloorMesh = 0;
+    MeshHandle FloorMesh{};
     std::int32_t FloorMaterialCount = 0;
     std::vector<MaterialRecord> FloorMaterials;
     std::vector<TextureHandle> FloorTextures;  // 0 where a subset has no texture
 
-    MeshHandle NeedleMesh = 0;
+    MeshHandle NeedleMesh{};
     std::int32_t NeedleMaterialCount = 0;
     std::vector<MaterialRecord> NeedleMaterials;
 
-    MeshHandle CabinetMesh = 0;
+    MeshHandle CabinetMesh{};
     std::int32_t CabinetMaterialCount = 0;
     std::vector<MaterialRecord> CabinetMaterials;
     std::vector<TextureHandle> CabinetTextures;
@@ -39,8 +39,8 @@ struct SceneAssets {
     std::int16_t P2DisplaySubset = 0;
     std::int16_t MarqueeSubset = 0;
 
-    TextureHandle Logo1Texture = 0, Logo2Texture = 0, CoinTexture = 0, PressStartTexture = 0,
-                  P1ScreenTexture = 0, P2ScreenTexture = 0;
+    TextureHandle Logo1Texture{}, Logo2Texture{}, CoinTexture{}, PressStartTexture{},
+                  P1ScreenTexture{}, P2ScreenTexture{};
     ScreenQuad Logo1Quad{}, Logo2Quad{}, CoinQuad{}, PressStartQuad{}, P1ScreenQuad{},
         P2ScreenQuad{};
     // What RenderHud draws of each overlay: the part of the quad where its picture is not fully

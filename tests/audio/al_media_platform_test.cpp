@@ -1,6 +1,6 @@
 // The OpenAL Soft players on the null device: positions move in real time, so these tests wait
 // a little; each wait leaves a wide margin.
-#include "platform/audio/al_media_platform.h"
+#include "platform/openal/al_media_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,9 @@
 
 namespace bw {
 namespace {
+
+// A channel by its number (1 to 6; others name none).
+inline bw::Channel Ch(int number) { return static_cast<bw::Channel>(number); }
 
 const std::string kFixtures = BW_AUDIO_FIXTURES;
 
@@ -155,15 +158,15 @@ TEST(OpenSoundChannels, ChannelsOnTheDeviceFollowTheGameSemantics) {
     std::string whyOff = "stale";
     std::unique_ptr<SoundChannels> channels = OpenSoundChannels(whyOff);
     ASSERT_EQ(whyOff, "");
-    EXPECT_TRUE(channels->LoadMP3(2, kFixtures + "/short.mp3"));
-    EXPECT_TRUE(channels->PlayMP3(2));
-    EXPECT_TRUE(channels->LoopMP3(2));
-    EXPECT_FALSE(channels->LoadMP3(4, kFixtures + "/missing/shot.mp3"));
-    EXPECT_FALSE(channels->RewindMP3(4));
-    EXPECT_TRUE(channels->PlayMP3(4));
-    EXPECT_FALSE(channels->StopMP3(1));
-    EXPECT_TRUE(channels->SetPlayBackVolume(1, -25));
-    for (int c = 1; c <= 6; ++c) EXPECT_TRUE(channels->TerminateEngine(c)) << c;
+    EXPECT_TRUE(channels->LoadMP3(Ch(2), kFixtures + "/short.mp3"));
+    EXPECT_TRUE(channels->PlayMP3(Ch(2)));
+    EXPECT_TRUE(channels->LoopMP3(Ch(2)));
+    EXPECT_FALSE(channels->LoadMP3(Ch(4), kFixtures + "/missing/shot.mp3"));
+    EXPECT_FALSE(channels->RewindMP3(Ch(4)));
+    EXPECT_TRUE(channels->PlayMP3(Ch(4)));
+    EXPECT_FALSE(channels->StopMP3(Ch(1)));
+    EXPECT_TRUE(channels->SetPlayBackVolume(Ch(1), -25));
+    for (int c = 1; c <= 6; ++c) EXPECT_TRUE(channels->TerminateEngine(Ch(c))) << c;
 }
 
 }  // namespace

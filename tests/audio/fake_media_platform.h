@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/media_player.h"
+#include "core/media_player.h"
 
 namespace bw::test {
 

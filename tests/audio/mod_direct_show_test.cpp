@@ -12,6 +12,9 @@
 namespace bw {
 namespace {
 
+// A channel by its number (1 to 6; others name none).
+inline bw::Channel Ch(int number) { return static_cast<bw::Channel>(number); }
+
 using test::FakeMediaPlatform;
 using test::FakePlayerRecord;
 
@@ -28,7 +31,7 @@ protected:
 };
 
 TEST_F(ModDirectShowTest, LoadBuildsAStoppedPlayerAtFullVolumeCentreNormalRateAndStart) {
-    ASSERT_TRUE(channels->LoadMP3(2, "bell.mp3"));
+    ASSERT_TRUE(channels->LoadMP3(Ch(2), "bell.mp3"));
     const FakePlayerRecord& p = fake->Last();
     EXPECT_EQ(p.file, "bell.mp3");
     EXPECT_FALSE(p.running);
@@ -39,15 +42,15 @@ TEST_F(ModDirectShowTest, LoadBuildsAStoppedPlayerAtFullVolumeCentreNormalRateAn
 }
 
 TEST_F(ModDirectShowTest, LoadReplacesThePreviousPlayerAndResetsWhatItHad) {
-    ASSERT_TRUE(channels->LoadMP3(1, "music.mp3"));
-    ASSERT_TRUE(channels->SetPlayBackVolume(1, -25));
-    ASSERT_TRUE(channels->PlayMP3(1));
+    ASSERT_TRUE(channels->LoadMP3(Ch(1), "music.mp3"));
+    ASSERT_TRUE(channels->SetPlayBackVolume(Ch(1), -25));
+    ASSERT_TRUE(channels->PlayMP3(Ch(1)));
     FakePlayerRecord& old = fake->Last();
     old.balance = 4000;  // as if changed by someone else
     old.rate = 2.0;
     old.Advance(12.0);
 
-    ASSERT_TRUE(channels->LoadMP3(1, "music.mp3"));
+    ASSERT_TRUE(channels->LoadMP3(Ch(1), "music.mp3"));
     const FakePlayerRecord& fresh = fake->Last();
     EXPECT_FALSE(old.alive);
     EXPECT_FALSE(old.running) << "the old player is stopped before it is released";
@@ -69,144 +72,144 @@ TEST_F(ModDirectShowTest, VolumeIsFiftyHundredthsOfADecibelPerUnitWithinTheDevic
         {-25, true, -1250},   {0, true, 0},     {-100, true, -5000},
         {-200, true, -10000}, {-201, false, 0}, {1, false, 0},
     };
-    ASSERT_TRUE(channels->LoadMP3(1, "music.mp3"));
+    ASSERT_TRUE(channels->LoadMP3(Ch(1), "music.mp3"));
     for (const Case& c : cases) {
         fake->Last().volume = 0;
-        EXPECT_EQ(channels->SetPlayBackVolume(1, c.volume), c.ok) << c.volume;
+        EXPECT_EQ(channels->SetPlayBackVolume(Ch(1), c.volume), c.ok) << c.volume;
         EXPECT_EQ(fake->Last().volume, c.device) << c.volume;
     }
 }
 
 TEST_F(ModDirectShowTest, VolumeOnAnEmptyChannelSucceedsAndBuildsNothing) {
-    EXPECT_TRUE(channels->SetPlayBackVolume(1, -25));
+    EXPECT_TRUE(channels->SetPlayBackVolume(Ch(1), -25));
     EXPECT_TRUE(fake->players.empty());
 }
 
 TEST_F(ModDirectShowTest, PlayRunsFromTheCurrentPositionAndStopGoesBackToTheStart) {
-    ASSERT_TRUE(channels->LoadMP3(2, "bell.mp3"));
+    ASSERT_TRUE(channels->LoadMP3(Ch(2), "bell.mp3"));
     FakePlayerRecord& p = fake->Last();
-    ASSERT_TRUE(channels->PlayMP3(2));
+    ASSERT_TRUE(channels->PlayMP3(Ch(2)));
     EXPECT_TRUE(p.running);
     p.Advance(0.5);
-    ASSERT_TRUE(channels->StopMP3(2));
+    ASSERT_TRUE(channels->StopMP3(Ch(2)));
     EXPECT_FALSE(p.running);
     EXPECT_EQ(p.position, 0.0);
     EXPECT_EQ(fake->AliveCount(), 1) << "stopping keeps the channel loaded";
 }
 
 TEST_F(ModDirectShowTest, RewindGoesToTheStartWithoutChangingWhetherItPlays) {
-    ASSERT_TRUE(channels->LoadMP3(3, "bell.mp3"));
+    ASSERT_TRUE(channels->LoadMP3(Ch(3), "bell.mp3"));
     FakePlayerRecord& p = fake->Last();
     for (const bool playing : {true, false}) {
         p.running = playing;
         p.position = 0.7;
-        EXPECT_TRUE(channels->RewindMP3(3));
+        EXPECT_TRUE(channels->RewindMP3(Ch(3)));
         EXPECT_EQ(p.position, 0.0);
         EXPECT_EQ(p.running, playing);
     }
 }
 
 TEST_F(ModDirectShowTest, LoopGoesBackToTheStartOnlyOnceTheEndIsReached) {
-    ASSERT_TRUE(channels->LoadMP3(1, "music.mp3"));
-    ASSERT_TRUE(channels->PlayMP3(1));
+    ASSERT_TRUE(channels->LoadMP3(Ch(1), "music.mp3"));
+    ASSERT_TRUE(channels->PlayMP3(Ch(1)));
     FakePlayerRecord& p = fake->Last();
     p.Advance(39.9);
-    EXPECT_TRUE(channels->LoopMP3(1));
+    EXPECT_TRUE(channels->LoopMP3(Ch(1)));
     EXPECT_DOUBLE_EQ(p.position, 39.9);
     p.Advance(1.0);  // runs on at the end
     ASSERT_EQ(p.position, 40.0);
-    EXPECT_TRUE(channels->LoopMP3(1));
+    EXPECT_TRUE(channels->LoopMP3(Ch(1)));
     EXPECT_EQ(p.position, 0.0);
     EXPECT_TRUE(p.running);
 }
 
 TEST_F(ModDirectShowTest, TerminateStopsAndEmptiesTheChannel) {
-    ASSERT_TRUE(channels->LoadMP3(2, "bell.mp3"));
-    ASSERT_TRUE(channels->PlayMP3(2));
+    ASSERT_TRUE(channels->LoadMP3(Ch(2), "bell.mp3"));
+    ASSERT_TRUE(channels->PlayMP3(Ch(2)));
     FakePlayerRecord& p = fake->Last();
-    EXPECT_TRUE(channels->TerminateEngine(2));
+    EXPECT_TRUE(channels->TerminateEngine(Ch(2)));
     EXPECT_FALSE(p.running);
     EXPECT_FALSE(p.alive);
-    EXPECT_TRUE(channels->TerminateEngine(2)) << "an empty channel terminates quietly";
-    EXPECT_FALSE(channels->PlayMP3(2));
-    EXPECT_TRUE(channels->SetPlayBackVolume(2, 0));
+    EXPECT_TRUE(channels->TerminateEngine(Ch(2))) << "an empty channel terminates quietly";
+    EXPECT_FALSE(channels->PlayMP3(Ch(2)));
+    EXPECT_TRUE(channels->SetPlayBackVolume(Ch(2), 0));
 }
 
 TEST_F(ModDirectShowTest, WhenTheOldPlayerWillNotStopLoadGivesUpAndKeepsIt) {
-    ASSERT_TRUE(channels->LoadMP3(2, "bell.mp3"));
+    ASSERT_TRUE(channels->LoadMP3(Ch(2), "bell.mp3"));
     FakePlayerRecord& old = fake->Last();
     old.failStop = true;
-    EXPECT_FALSE(channels->LoadMP3(2, "rank.mp3"));
+    EXPECT_FALSE(channels->LoadMP3(Ch(2), "rank.mp3"));
     EXPECT_TRUE(old.alive);
     EXPECT_EQ(fake->players.size(), 1u) << "no new player was built";
     old.failStop = false;
     old.position = 0.3;
-    EXPECT_TRUE(channels->RewindMP3(2)) << "the old file is still loaded";
+    EXPECT_TRUE(channels->RewindMP3(Ch(2))) << "the old file is still loaded";
     EXPECT_EQ(old.position, 0.0);
 }
 
 // A missing or undecodable file: the channel keeps an empty player. Running it plays nothing
 // and succeeds; whatever needs the audio or position control fails quietly.
 TEST_F(ModDirectShowTest, AMissingFileLeavesAPlayerThatPlaysNothing) {
-    EXPECT_FALSE(channels->LoadMP3(4, "missing.mp3"));
+    EXPECT_FALSE(channels->LoadMP3(Ch(4), "missing.mp3"));
     EXPECT_TRUE(fake->Last().alive);
     EXPECT_TRUE(fake->Last().file.empty());
-    EXPECT_FALSE(channels->RewindMP3(4));
-    EXPECT_TRUE(channels->PlayMP3(4));
-    EXPECT_FALSE(channels->SetPlayBackVolume(4, 0));
-    EXPECT_FALSE(channels->StopMP3(4));
-    EXPECT_FALSE(channels->LoopMP3(4));
-    EXPECT_TRUE(channels->TerminateEngine(4));
+    EXPECT_FALSE(channels->RewindMP3(Ch(4)));
+    EXPECT_TRUE(channels->PlayMP3(Ch(4)));
+    EXPECT_FALSE(channels->SetPlayBackVolume(Ch(4), 0));
+    EXPECT_FALSE(channels->StopMP3(Ch(4)));
+    EXPECT_FALSE(channels->LoopMP3(Ch(4)));
+    EXPECT_TRUE(channels->TerminateEngine(Ch(4)));
     EXPECT_FALSE(fake->Last().alive);
 }
 
 TEST_F(ModDirectShowTest, ANeverLoadedChannelFailsQuietly) {
-    EXPECT_FALSE(channels->StopMP3(1));  // game over with the music off
-    EXPECT_FALSE(channels->PlayMP3(3));
-    EXPECT_FALSE(channels->RewindMP3(3));
-    EXPECT_FALSE(channels->LoopMP3(1));
-    EXPECT_TRUE(channels->TerminateEngine(6));
+    EXPECT_FALSE(channels->StopMP3(Ch(1)));  // game over with the music off
+    EXPECT_FALSE(channels->PlayMP3(Ch(3)));
+    EXPECT_FALSE(channels->RewindMP3(Ch(3)));
+    EXPECT_FALSE(channels->LoopMP3(Ch(1)));
+    EXPECT_TRUE(channels->TerminateEngine(Ch(6)));
     EXPECT_TRUE(fake->players.empty());
 }
 
 TEST_F(ModDirectShowTest, MusicThatWillNotRunIsStoppedAndRewound) {
-    ASSERT_TRUE(channels->LoadMP3(1, "music.mp3"));
+    ASSERT_TRUE(channels->LoadMP3(Ch(1), "music.mp3"));
     FakePlayerRecord& music = fake->Last();
     music.position = 3.0;
     music.failRun = true;
-    EXPECT_FALSE(channels->PlayMP3(1));
+    EXPECT_FALSE(channels->PlayMP3(Ch(1)));
     EXPECT_EQ(music.stops, 1);
     EXPECT_EQ(music.position, 0.0);
 }
 
 TEST_F(ModDirectShowTest, OtherChannelsThatWillNotRunAreLeftAlone) {
-    ASSERT_TRUE(channels->LoadMP3(2, "bell.mp3"));
+    ASSERT_TRUE(channels->LoadMP3(Ch(2), "bell.mp3"));
     FakePlayerRecord& cue = fake->Last();
     cue.position = 0.4;
     cue.failRun = true;
-    EXPECT_FALSE(channels->PlayMP3(2));
+    EXPECT_FALSE(channels->PlayMP3(Ch(2)));
     EXPECT_EQ(cue.position, 0.4);
 }
 
 TEST_F(ModDirectShowTest, ChannelNumbersOutsideOneToSixFail) {
     for (const int channel : {0, 7, -1}) {
-        EXPECT_FALSE(channels->LoadMP3(channel, "bell.mp3")) << channel;
-        EXPECT_FALSE(channels->PlayMP3(channel)) << channel;
+        EXPECT_FALSE(channels->LoadMP3(Ch(channel), "bell.mp3")) << channel;
+        EXPECT_FALSE(channels->PlayMP3(Ch(channel))) << channel;
     }
     EXPECT_TRUE(fake->players.empty());
 }
 
 TEST_F(ModDirectShowTest, ChannelsAreIndependent) {
-    ASSERT_TRUE(channels->LoadMP3(3, "bell.mp3"));
-    ASSERT_TRUE(channels->LoadMP3(5, "bell.mp3"));
+    ASSERT_TRUE(channels->LoadMP3(Ch(3), "bell.mp3"));
+    ASSERT_TRUE(channels->LoadMP3(Ch(5), "bell.mp3"));
     FakePlayerRecord& p1 = *fake->players[0];
     FakePlayerRecord& p2 = *fake->players[1];
-    ASSERT_TRUE(channels->PlayMP3(5));
+    ASSERT_TRUE(channels->PlayMP3(Ch(5)));
     p2.Advance(0.2);
-    ASSERT_TRUE(channels->RewindMP3(3));
-    ASSERT_TRUE(channels->PlayMP3(3));
+    ASSERT_TRUE(channels->RewindMP3(Ch(3)));
+    ASSERT_TRUE(channels->PlayMP3(Ch(3)));
     p1.Advance(0.1);
-    ASSERT_TRUE(channels->RewindMP3(3));
+    ASSERT_TRUE(channels->RewindMP3(Ch(3)));
     EXPECT_EQ(p1.position, 0.0);
     EXPECT_DOUBLE_EQ(p2.position, 0.2);
     EXPECT_TRUE(p2.running);
@@ -216,20 +219,20 @@ TEST_F(ModDirectShowTest, ChannelsAreIndependent) {
 class RecordingChannels final : public SoundChannels {
 public:
     std::vector<std::string> calls;
-    bool TerminateEngine(int c) override { return Note("Terminate", c); }
-    bool LoadMP3(int c, const std::string& path) override {
-        calls.push_back("Load " + std::to_string(c) + " " + path);
+    bool TerminateEngine(Channel c) override { return Note("Terminate", c); }
+    bool LoadMP3(Channel c, const std::string& path) override {
+        calls.push_back("Load " + std::to_string(static_cast<int>(c)) + " " + path);
         return true;
     }
-    bool SetPlayBackVolume(int c, int) override { return Note("Volume", c); }
-    bool PlayMP3(int c) override { return Note("Play", c); }
-    bool StopMP3(int c) override { return Note("Stop", c); }
-    bool RewindMP3(int c) override { return Note("Rewind", c); }
-    bool LoopMP3(int c) override { return Note("Loop", c); }
+    bool SetPlayBackVolume(Channel c, int) override { return Note("Volume", c); }
+    bool PlayMP3(Channel c) override { return Note("Play", c); }
+    bool StopMP3(Channel c) override { return Note("Stop", c); }
+    bool RewindMP3(Channel c) override { return Note("Rewind", c); }
+    bool LoopMP3(Channel c) override { return Note("Loop", c); }
 
 private:
-    bool Note(const char* what, int c) {
-        calls.push_back(std::string(what) + " " + std::to_string(c));
+    bool Note(const char* what, Channel c) {
+        calls.push_back(std::string(what) + " " + std::to_string(static_cast<int>(c)));
         return true;
     }
 };
@@ -269,8 +272,8 @@ TEST(SetupSounds, AMissingShotMakesFiringSilentAndHarmless) {
 
     // The fire cues of both players, as the key handlers run them.
     for (const int channel : {4, 6}) {
-        EXPECT_FALSE(channels.RewindMP3(channel));
-        EXPECT_TRUE(channels.PlayMP3(channel));
+        EXPECT_FALSE(channels.RewindMP3(Ch(channel)));
+        EXPECT_TRUE(channels.PlayMP3(Ch(channel)));
     }
     // Built in the order 3, 5, 4, 6: the shot players have nothing to play.
     EXPECT_TRUE(fake.players[2]->file.empty());
@@ -278,8 +281,8 @@ TEST(SetupSounds, AMissingShotMakesFiringSilentAndHarmless) {
     EXPECT_FALSE(fake.players[0]->running);
     EXPECT_FALSE(fake.players[1]->running);
     // Cocking still sounds.
-    EXPECT_TRUE(channels.RewindMP3(3));
-    EXPECT_TRUE(channels.PlayMP3(3));
+    EXPECT_TRUE(channels.RewindMP3(Ch(3)));
+    EXPECT_TRUE(channels.PlayMP3(Ch(3)));
     EXPECT_TRUE(fake.players[0]->running);
     EXPECT_EQ(fake.players[0]->file, "/g/sound fx/cock gun.mp3");
 }

@@ -10,6 +10,9 @@
 namespace bw {
 namespace {
 
+// A channel by its number (1 to 6; others name none).
+inline bw::Channel Ch(int number) { return static_cast<bw::Channel>(number); }
+
 TEST(NoSoundDevice, ChannelsFailQuietlyAndSayWhySoundIsOff) {
     // A driver list that names no driver OpenAL Soft has: no device can open. (Set before the
     // first OpenAL call, which reads it once for the process.)
@@ -27,13 +30,13 @@ TEST(NoSoundDevice, ChannelsFailQuietlyAndSayWhySoundIsOff) {
 
     const std::string file = std::string(BW_AUDIO_FIXTURES) + "/short.mp3";
     for (int c = 1; c <= 6; ++c) {
-        EXPECT_FALSE(channels->LoadMP3(c, file));
-        EXPECT_FALSE(channels->PlayMP3(c));
-        EXPECT_FALSE(channels->RewindMP3(c));
-        EXPECT_FALSE(channels->LoopMP3(c));
-        EXPECT_FALSE(channels->StopMP3(c));
-        EXPECT_TRUE(channels->SetPlayBackVolume(c, -25));
-        EXPECT_TRUE(channels->TerminateEngine(c));
+        EXPECT_FALSE(channels->LoadMP3(Ch(c), file));
+        EXPECT_FALSE(channels->PlayMP3(Ch(c)));
+        EXPECT_FALSE(channels->RewindMP3(Ch(c)));
+        EXPECT_FALSE(channels->LoopMP3(Ch(c)));
+        EXPECT_FALSE(channels->StopMP3(Ch(c)));
+        EXPECT_TRUE(channels->SetPlayBackVolume(Ch(c), -25));
+        EXPECT_TRUE(channels->TerminateEngine(Ch(c)));
     }
 }
 

@@ -16,10 +16,13 @@
 #include <vector>
 
 #include "audio/mod_direct_show.h"
-#include "platform/audio/al_media_platform.h"
+#include "platform/openal/al_media_platform.h"
 
 namespace bw {
 namespace {
+
+// A channel by its number (1 to 6; others name none).
+inline bw::Channel Ch(int number) { return static_cast<bw::Channel>(number); }
 
 const std::string kFixtures = BW_AUDIO_FIXTURES;
 constexpr int kRate = 44100;
@@ -157,7 +160,7 @@ TEST(WaveCapture, CuesSoundWhenPlayedCutEachOtherOffRestartAndLoop) {
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     unsetenv("ALSOFT_DRIVERS");
 
-    // The script, in seconds after the device opened; LoopMP3(1) runs every frame throughout.
+    // The script, in seconds after the device opened; LoopMP3(Ch(1)) runs every frame throughout.
     double tMusic = 0, tA = 0, tB = 0, tCock1 = 0, tCock2 = 0;
     double musicDuration = 6.0;
     {
@@ -173,9 +176,9 @@ TEST(WaveCapture, CuesSoundWhenPlayedCutEachOtherOffRestartAndLoop) {
         auto now = [&] {
             return fileTimeAtT0 + std::chrono::duration<double>(Clock::now() - t0).count();
         };
-        ASSERT_TRUE(ch->LoadMP3(3, kFixtures + "/cock_p1.mp3"));
-        ASSERT_TRUE(ch->LoadMP3(5, kFixtures + "/cock_p2.mp3"));
-        ASSERT_TRUE(ch->LoadMP3(1, kFixtures + "/music.mp3"));
+        ASSERT_TRUE(ch->LoadMP3(Ch(3), kFixtures + "/cock_p1.mp3"));
+        ASSERT_TRUE(ch->LoadMP3(Ch(5), kFixtures + "/cock_p2.mp3"));
+        ASSERT_TRUE(ch->LoadMP3(Ch(1), kFixtures + "/music.mp3"));
 
         struct Step {
             double at;
@@ -186,31 +189,31 @@ TEST(WaveCapture, CuesSoundWhenPlayedCutEachOtherOffRestartAndLoop) {
             {0.20,
              [&] {
                  tMusic = now();
-                 ch->PlayMP3(1);
+                 ch->PlayMP3(Ch(1));
              }},
             {0.40,
              [&] {
-                 ch->LoadMP3(2, kFixtures + "/cue_a.mp3");
+                 ch->LoadMP3(Ch(2), kFixtures + "/cue_a.mp3");
                  tA = now();
-                 ch->PlayMP3(2);
+                 ch->PlayMP3(Ch(2));
              }},
             {0.80,
              [&] {
-                 ch->LoadMP3(2, kFixtures + "/cue_b.mp3");
+                 ch->LoadMP3(Ch(2), kFixtures + "/cue_b.mp3");
                  tB = now();
-                 ch->PlayMP3(2);
+                 ch->PlayMP3(Ch(2));
              }},
             {1.50,
              [&] {
                  tCock1 = now();
-                 ch->RewindMP3(3);
-                 ch->PlayMP3(3);
+                 ch->RewindMP3(Ch(3));
+                 ch->PlayMP3(Ch(3));
              }},
             {1.70,
              [&] {
                  tCock2 = now();
-                 ch->RewindMP3(3);
-                 ch->PlayMP3(3);
+                 ch->RewindMP3(Ch(3));
+                 ch->PlayMP3(Ch(3));
              }},
         };
         const double end = 0.2 + musicDuration + 0.6;
@@ -225,10 +228,10 @@ TEST(WaveCapture, CuesSoundWhenPlayedCutEachOtherOffRestartAndLoop) {
                     s.done = true;
                 }
             }
-            ch->LoopMP3(1);
+            ch->LoopMP3(Ch(1));
         }
-        ch->StopMP3(1);
-        for (int c = 1; c <= 6; ++c) ch->TerminateEngine(c);
+        ch->StopMP3(Ch(1));
+        for (int c = 1; c <= 6; ++c) ch->TerminateEngine(Ch(c));
     }  // closing the device finishes the file
 
     std::string problem;

@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/device.h"
+#include "core/device.h"
 
 namespace bw::test {
 

@@ -1,5 +1,5 @@
 // Back-buffer size, depth format order and the letterbox: decisions made before any GL call.
-#include "platform/gl/device_params.h"
+#include "core/device_params.h"
 
 #include <gtest/gtest.h>
 

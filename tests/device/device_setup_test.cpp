@@ -1,7 +1,7 @@
 // The device's start-up state and the lights, read from a recording device.
 #include <gtest/gtest.h>
 
-#include "platform/recording_device.h"
+#include "standins/recording_device.h"
 #include "scene/graphics_device.h"
 
 namespace bw {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "cpu_light_model.h"
-#include "platform/recording_device.h"
+#include "standins/recording_device.h"
 #include "scene/graphics_device.h"
 
 namespace bw {
@@ -106,7 +106,7 @@ protected:
         d.SetTextureStageState(0, TextureStageState::AlphaArg1, dev::kTaTexture);
         d.SetTextureStageState(0, TextureStageState::MagFilter, dev::kFilterPoint);
         d.SetTextureStageState(0, TextureStageState::MinFilter, dev::kFilterPoint);
-        d.SetTexture(0, 0);
+        d.SetTexture(0, kNoTexture);
         for (int i = 0; i < 5; ++i) d.LightEnable(i, false);
         d.SetTransform(TransformState::World, CabinetWorld());
         d.SetTransform(TransformState::View, MatrixIdentity());
@@ -120,7 +120,7 @@ protected:
 };
 GlDevice* GlDeviceTest::device_ = nullptr;
 SDL_Window* GlDeviceTest::window_ = nullptr;
-MeshHandle GlDeviceTest::plane_ = 0;
+MeshHandle GlDeviceTest::plane_{};
 
 TEST_F(GlDeviceTest, CreationChoosesTheFirstDepthFormatAndReportsVsync) {
     // llvmpipe offers 32-bit depth, the first asked for.
@@ -414,7 +414,7 @@ TEST_F(GlDeviceTest, ForcingEveryStateDrawsTheSamePicture) {
         d.SetTextureStageState(0, TextureStageState::AlphaOp, dev::kTopModulate);
         d.SetTextureStageState(0, TextureStageState::AlphaArg2, dev::kTaDiffuse);
         d.DrawScreenStrip(2, q.data());
-        d.SetTexture(0, 0);
+        d.SetTexture(0, kNoTexture);
         d.SetRenderState(RenderState::ZEnable, 1);
         d.SetRenderState(RenderState::Lighting, 1);
         d.SetTransform(TransformState::World,

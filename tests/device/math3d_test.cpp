@@ -1,5 +1,5 @@
 // The matrix functions against values worked out by hand.
-#include "platform/math3d.h"
+#include "core/math3d.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,9 @@
 
 #include "app/command_line.h"
 #include "app/fps_sampler.h"
-#include "platform/clock.h"
-#include "platform/frame_pacer.h"
+#include "core/clock.h"
+#include "standins/virtual_clock.h"
+#include "core/frame_pacer.h"
 
 namespace bw {
 namespace {

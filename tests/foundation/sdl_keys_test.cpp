@@ -1,4 +1,4 @@
-#include "platform/sdl_keys.h"
+#include "platform/sdl/sdl_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,27 @@ TEST(KeyTable, ModifiersAddUp) {
     EXPECT_EQ(ModifierStateFromSdl(KMOD_RCTRL), 2);
     EXPECT_EQ(ModifierStateFromSdl(KMOD_LALT | KMOD_RSHIFT), 5);
     EXPECT_EQ(ModifierStateFromSdl(KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_NUM), 7);
+}
+
+// Alt+S and Alt+E are the dialog's access keys; AltGr+E types the euro sign on many layouts and
+// must not close the dialog.
+TEST(KeyTable, AccessKeysActOnAltAloneNotOnAltGr) {
+    const struct {
+        const char* name;
+        Uint16 mod;
+        bool chord;
+    } rows[] = {
+        {"left Alt", KMOD_LALT, true},
+        {"right Alt (US layouts)", KMOD_RALT, true},
+        {"Alt with Num Lock", KMOD_LALT | KMOD_NUM, true},
+        {"Shift+Alt", KMOD_LSHIFT | KMOD_LALT, true},
+        {"AltGr as the mode key", KMOD_MODE, false},
+        {"AltGr as mode key with right Alt", KMOD_MODE | KMOD_RALT, false},
+        {"AltGr emulated as Ctrl+Alt", KMOD_LCTRL | KMOD_RALT, false},
+        {"no modifier", KMOD_NONE, false},
+        {"Ctrl alone", KMOD_LCTRL, false},
+    };
+    for (const auto& row : rows) EXPECT_EQ(IsAccessKeyChord(row.mod), row.chord) << row.name;
 }
 
 }  // namespace

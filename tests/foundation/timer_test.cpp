@@ -1,8 +1,9 @@
-#include "platform/timer.h"
+#include "core/timer.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
+#include "core/clock.h"
+#include "standins/virtual_clock.h"
 
 namespace bw {
 namespace {

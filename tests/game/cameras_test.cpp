@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/recording_device.h"
-#include "platform/timer.h"
+#include "standins/recording_device.h"
+#include "core/timer.h"
 
 namespace bw {
 namespace {
@@ -115,21 +115,21 @@ TEST_F(PanBench, SnapOnlyBeyondAHundredUnits) {
 
 TEST_F(PanBench, ReturnToViewPansToTheNamedRecord) {
     cameras.ApplyCamera(cameras.CamScore);
-    state.ViewName = "p1top";
+    state.ViewName = View::P1Top;
     cameras.ReturnToView();
     EXPECT_EQ(cameras.PanTarget(), cameras.CamP1Top);
     RunPan();
     EXPECT_EQ(state.LiveCamera, cameras.CamP1Top);
 }
 
-TEST_F(PanBench, ReturnToViewWithAnUnknownNameKeepsTheTargetAndStillRuns) {
+TEST_F(PanBench, ReturnToViewWithoutAGameViewKeepsTheTargetAndStillRuns) {
     cameras.ApplyCamera(cameras.CamP2Top);
     cameras.StartPan(cameras.CamP2Top);
     EXPECT_EQ(RunPan(), 1);
-    for (const char* name : {"", "P1TOP", "p1top "}) {
-        state.ViewName = name;
+    for (View view : {View::None, View::Score}) {
+        state.ViewName = view;
         cameras.ReturnToView();
-        EXPECT_TRUE(cameras.Panning()) << '"' << name << '"';
+        EXPECT_TRUE(cameras.Panning()) << ViewText(view);
         EXPECT_EQ(cameras.PanTarget(), cameras.CamP2Top);
         EXPECT_EQ(RunPan(), 1);  // already there: the first tick ends it
     }
@@ -158,48 +158,48 @@ TEST_F(PanBench, ApplyCameraDuringAPanLetsThePanCarryOn) {
 
 struct CycleRow {
     std::int16_t players;
-    const char* from;
-    const char* to;
+    View from;
+    View to;
     bool splitAfter;
     CameraRecord Cameras::*record;
 };
 
 TEST_F(PanBench, ViewCyclesForOneAndTwoPlayers) {
     const CycleRow rows[] = {
-        {1, "p1down", "p1top", true, &Cameras::CamP1Top},
-        {1, "p1up", "p1down", true, &Cameras::CamP1Down},
-        {1, "p1top", "p1up", true, &Cameras::CamP1Up},
-        {1, "", "p1up", true, &Cameras::CamP1Up},
-        {2, "attractmode", "p2top", false, &Cameras::CamP2Top},
-        {2, "p2top", "p2split", true, &Cameras::CamP2Split},
-        {2, "p2split", "attractmode", false, &Cameras::CamAttract},
-        {2, "p1down", "attractmode", false, &Cameras::CamAttract},
+        {1, View::P1Down, View::P1Top, true, &Cameras::CamP1Top},
+        {1, View::P1Up, View::P1Down, true, &Cameras::CamP1Down},
+        {1, View::P1Top, View::P1Up, true, &Cameras::CamP1Up},
+        {1, View::None, View::P1Up, true, &Cameras::CamP1Up},
+        {2, View::AttractMode, View::P2Top, false, &Cameras::CamP2Top},
+        {2, View::P2Top, View::P2Split, true, &Cameras::CamP2Split},
+        {2, View::P2Split, View::AttractMode, false, &Cameras::CamAttract},
+        {2, View::P1Down, View::AttractMode, false, &Cameras::CamAttract},
     };
     for (const CycleRow& row : rows) {
         state.match.PlayerCount = row.players;
         state.ViewName = row.from;
         state.SplitMode = true;  // a one-player cycle leaves it alone
         cameras.CycleView();
-        EXPECT_EQ(state.ViewName, row.to) << row.from;
-        EXPECT_EQ(state.SplitMode, row.splitAfter) << row.from;
-        EXPECT_EQ(cameras.PanTarget(), cameras.*row.record) << row.from;
+        EXPECT_EQ(state.ViewName, row.to) << ViewText(row.from);
+        EXPECT_EQ(state.SplitMode, row.splitAfter) << ViewText(row.from);
+        EXPECT_EQ(cameras.PanTarget(), cameras.*row.record) << ViewText(row.from);
         RunPan();
     }
 }
 
 TEST_F(PanBench, CycleViewDoesNothingWhileAPanRuns) {
     state.match.PlayerCount = 2;
-    state.ViewName = "p2split";
+    state.ViewName = View::P2Split;
     state.SplitMode = true;
     cameras.ApplyCamera(cameras.CamP2Split);
     cameras.StartPan(cameras.CamScore);
     cameras.CycleView();
-    EXPECT_EQ(state.ViewName, "p2split");
+    EXPECT_EQ(state.ViewName, View::P2Split);
     EXPECT_TRUE(state.SplitMode);
     EXPECT_EQ(cameras.PanTarget(), cameras.CamScore);
     RunPan();
     cameras.CycleView();
-    EXPECT_EQ(state.ViewName, "attractmode");
+    EXPECT_EQ(state.ViewName, View::AttractMode);
 }
 
 TEST(CamerasWithoutPanTimer, APanEndsAtOnce) {

@@ -26,7 +26,7 @@ TEST(MatchStartUp, IdleCabinetFacingThePlayer) {
     EXPECT_EQ(rig.state.SpinAngle, 180.0f);
     EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamAttract);
     EXPECT_EQ(rig.device.transforms.at(TransformState::View), ViewOf(rig.cameras.CamAttract));
-    EXPECT_EQ(rig.state.ViewName, "");
+    EXPECT_EQ(rig.state.ViewName, View::None);
     rig.match->PlayIntro();
     EXPECT_EQ(rig.sound.Take(), (Log{"LoadMP3(2," + kFx + "intro.mp3)", "PlayMP3(2)"}));
 }
@@ -61,7 +61,7 @@ TEST(OnePlayerGame, FromCoinToGameOver) {
     EXPECT_EQ(rig.state.match.Credits, 0);
     EXPECT_EQ(rig.match->State(), MatchState::SignalWait);
     EXPECT_FALSE(rig.state.AttractMode);
-    EXPECT_EQ(rig.state.ViewName, "p1down");
+    EXPECT_EQ(rig.state.ViewName, View::P1Down);
     EXPECT_FALSE(rig.state.SplitMode);
     EXPECT_EQ(rig.cameras.PanTarget(), rig.cameras.CamP1Down);
     EXPECT_EQ(rig.state.match.PlayerCount, 1);
@@ -127,7 +127,7 @@ TEST(OnePlayerGame, FromCoinToGameOver) {
     EXPECT_EQ(rig.state.match.P1DisplayImage, 0);
     EXPECT_EQ(rig.state.match.RoundsLeft, 10);
     EXPECT_EQ(rig.state.match.MarqueeImage, 11);  // left as it was
-    EXPECT_EQ(rig.state.ViewName, "p1down");
+    EXPECT_EQ(rig.state.ViewName, View::P1Down);
     EXPECT_EQ(rig.state.match.PlayerCount, 1);
     EXPECT_EQ(rig.LastTrace("gameover"), "gameover");
     rig.RunUntil([&] { return !rig.cameras.Panning(); });
@@ -169,7 +169,7 @@ TEST(TwoPlayerGame, StartsInTheSplitViewAtOnce) {
     rig.KeyUp(test::kKeyCoin);
     rig.KeyUp(test::kKeyStart2);
     EXPECT_EQ(rig.state.match.PlayerCount, 2);
-    EXPECT_EQ(rig.state.ViewName, "p2split");
+    EXPECT_EQ(rig.state.ViewName, View::P2Split);
     EXPECT_TRUE(rig.state.SplitMode);
     EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamP2Split);
     EXPECT_FALSE(rig.cameras.Panning());
@@ -278,9 +278,11 @@ TEST(Credits, StartRequestsNeedACreditAndAttractMode) {
     EXPECT_EQ(rig.match->State(), MatchState::Attract);
     rig.StartGame(1);
     rig.KeyUp(test::kKeyCoin);
+    // A coin during a game leaves the turn alone (the frame holds it at 180 in a game, so the
+    // key goes straight to its handler here).
     rig.state.SpinAngle = 12.0f;
     rig.sound.Take();
-    rig.KeyUp(test::kKeyCoin);  // a coin during a game
+    rig.match->Form_KeyUp(test::kKeyCoin, 0);
     EXPECT_EQ(rig.state.match.Credits, 2);
     EXPECT_EQ(rig.state.SpinAngle, 12.0f);
     EXPECT_EQ(rig.sound.Take(), (Log{"LoadMP3(2," + kFx + "coinup.mp3)", "PlayMP3(2)"}));

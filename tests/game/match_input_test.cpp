@@ -40,7 +40,7 @@ TEST_F(AtTheBell, TwoActionsOnOneKeyOnlyEverTryTheEarlierRow) {
     rig.KeyDown(test::kKeyP2Fire);
     EXPECT_TRUE(rig.state.P1Cocked);
     EXPECT_FALSE(rig.state.P1Fired);
-    EXPECT_EQ(rig.state.ViewName, "p1down");  // the view change was never tried
+    EXPECT_EQ(rig.state.ViewName, View::P1Down);  // the view change was never tried
     const Log log = rig.sound.Take();
     EXPECT_EQ(Count(log, "PlayMP3(3)"), 3);
     EXPECT_EQ(Count(log, "PlayMP3(4)"), 0);
@@ -102,14 +102,14 @@ TEST_F(AtTheBell, AHeldCockKeyReplaysTheCueOnEveryRepeatUntilTheShot) {
 
 TEST_F(AtTheBell, CockingTurnsTheCameraUpOnlyFromTheLowViews) {
     struct Row {
-        const char* view;
+        View view;
         bool pans;
     };
-    for (Row row : {Row{"p1down", true}, Row{"p1top", true}, Row{"p1up", false}}) {
+    for (Row row : {Row{View::P1Down, true}, Row{View::P1Top, true}, Row{View::P1Up, false}}) {
         rig.RunUntil([&] { return !rig.cameras.Panning(); });
         rig.state.ViewName = row.view;
         rig.match->Form_KeyDown(test::kKeyP1Cock, 0);
-        EXPECT_EQ(rig.cameras.Panning(), row.pans) << row.view;
+        EXPECT_EQ(rig.cameras.Panning(), row.pans) << ViewText(row.view);
         if (row.pans) {
             EXPECT_EQ(rig.cameras.PanTarget(), rig.cameras.CamP1Up);
         }
@@ -209,17 +209,17 @@ TEST(KeyUp, ExitEndsTheProgramInEveryState) {
 TEST(ViewChange, NothingInAttractModeOrDuringAPan) {
     MatchRig rig;
     rig.KeyDown(test::kKeyView);
-    EXPECT_EQ(rig.state.ViewName, "");
+    EXPECT_EQ(rig.state.ViewName, View::None);
     EXPECT_FALSE(rig.cameras.Panning());
     rig.KeyUp(test::kKeyCoin);
     rig.KeyUp(test::kKeyStart1);
     ASSERT_TRUE(rig.cameras.Panning());  // the pan to the one-player view
     rig.KeyDown(test::kKeyView);
-    EXPECT_EQ(rig.state.ViewName, "p1down");
+    EXPECT_EQ(rig.state.ViewName, View::P1Down);
     EXPECT_EQ(rig.cameras.PanTarget(), rig.cameras.CamP1Down);
     rig.RunUntil([&] { return !rig.cameras.Panning(); });
     rig.KeyDown(test::kKeyView);
-    EXPECT_EQ(rig.state.ViewName, "p1top");
+    EXPECT_EQ(rig.state.ViewName, View::P1Top);
     rig.RunUntil([&] { return !rig.cameras.Panning(); });
     EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamP1Top);
 }
@@ -231,7 +231,7 @@ TEST(ViewChange, FirstChangeOfATwoPlayerGameTurnsSplitModeOffAtOnce) {
     rig.Frame([&] {
         rig.match->Form_KeyDown(test::kKeyView, 0);
         EXPECT_FALSE(rig.state.SplitMode);
-        EXPECT_EQ(rig.state.ViewName, "attractmode");
+        EXPECT_EQ(rig.state.ViewName, View::AttractMode);
         EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamP2Split);  // not moved yet
     });
     EXPECT_EQ(rig.cameras.PanTarget(), rig.cameras.CamAttract);

@@ -1,22 +1,21 @@
 #pragma once
-// A cabinet on the bench: the match, its cameras and timers on a virtual clock, a recording
-// sound stand-in and a mouse. One Frame() is one pass of the frame loop at 60 frames per
-// second: the clock moves on 16.667 ms, the input of that frame is handled, then the timers.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "audio/sound_channels.h"
+#include "app/frm_main.h"
+#include "core/buffered_mouse.h"
+#include "core/sound_channels.h"
+#include "core/timer.h"
 #include "game/game_state.h"
 #include "game/match.h"
-#include "platform/buffered_mouse.h"
-#include "platform/clock.h"
-#include "platform/recording_device.h"
-#include "platform/timer.h"
 #include "render/cameras.h"
 #include "settings/game_settings.h"
+#include "standins/headless_window_system.h"
+#include "standins/recording_device.h"
+#include "standins/virtual_clock.h"
 
 namespace bw::test {
 
@@ -28,19 +27,17 @@ public:
     long loopCalls = 0;
     bool record = true;
 
-    bool TerminateEngine(int c) override {
-        return Add("TerminateEngine(" + std::to_string(c) + ")");
+    bool TerminateEngine(Channel c) override { return Add("TerminateEngine(" + N(c) + ")"); }
+    bool LoadMP3(Channel c, const std::string& path) override {
+        return Add("LoadMP3(" + N(c) + "," + path + ")");
     }
-    bool LoadMP3(int c, const std::string& path) override {
-        return Add("LoadMP3(" + std::to_string(c) + "," + path + ")");
+    bool SetPlayBackVolume(Channel c, int v) override {
+        return Add("SetPlayBackVolume(" + N(c) + "," + std::to_string(v) + ")");
     }
-    bool SetPlayBackVolume(int c, int v) override {
-        return Add("SetPlayBackVolume(" + std::to_string(c) + "," + std::to_string(v) + ")");
-    }
-    bool PlayMP3(int c) override { return Add("PlayMP3(" + std::to_string(c) + ")"); }
-    bool StopMP3(int c) override { return Add("StopMP3(" + std::to_string(c) + ")"); }
-    bool RewindMP3(int c) override { return Add("RewindMP3(" + std::to_string(c) + ")"); }
-    bool LoopMP3(int) override {
+    bool PlayMP3(Channel c) override { return Add("PlayMP3(" + N(c) + ")"); }
+    bool StopMP3(Channel c) override { return Add("StopMP3(" + N(c) + ")"); }
+    bool RewindMP3(Channel c) override { return Add("RewindMP3(" + N(c) + ")"); }
+    bool LoopMP3(Channel) override {
         ++loopCalls;
         return true;
     }
@@ -52,6 +49,7 @@ public:
     }
 
 private:
+    static std::string N(Channel c) { return std::to_string(static_cast<int>(c)); }
     bool Add(std::string entry) {
         if (record) log.push_back(std::move(entry));
         return true;
@@ -71,6 +69,7 @@ inline GameSettings BenchSettings() {
     GameSettings s;
     s.ResWidth = 640;
     s.ResHeight = 480;
+    s.MaxTexSize = 512;
     s.AnnouncersOn = s.SoundFxOn = s.MusicOn = true;
     s.BtnP1Cock = kBtnP1Cock;
     s.BtnP1Fire = kBtnP1Fire;
@@ -88,47 +87,61 @@ inline GameSettings BenchSettings() {
     return s;
 }
 
+// The cabinet on the bench: the real main window and frame loop (FrmMain) on the headless
+// window system, a virtual clock, a recording sound stand-in and an empty scene. One Frame() is
+// one pass of the real loop at 60 frames per second; input is scripted as window events that
+// arrive at the frame's slot, so the loop's own message step handles them before the timers.
 struct MatchRig {
-    GameState state;
     GameSettings settings = BenchSettings();
-    RecordingSound sound;
-    RecordingDevice device;
     VirtualClock clock{1'000'000};
-    TimerSet timers;
-    Cameras cameras{state, &device};
-    BufferedMouse mouse;
-    std::unique_ptr<Match> match;
+    HeadlessWindowSystem windows{clock};
+    EventTrace eventTrace;  // off: the rig keeps its own trace below
+    std::unique_ptr<FrmMain> frm;
+
+    // What the tests read, all owned by frm.
+    GameState& state;
+    RecordingSound& sound;
+    RecordingDevice& device;
+    TimerSet& timers;
+    Cameras& cameras;
+    BufferedMouse& mouse;
+    Match* match;
+
     std::vector<std::string> trace;
     int killCalls = 0;
     long frames = 0;
     std::function<void()> afterFrame;  // runs after every frame (invariant checks)
 
-    // withTrace: keep the match's trace in `trace`; withDevice: hand view transforms to
-    // `device` (a long soak leaves it out, the log would grow without end).
-    explicit MatchRig(bool withTrace = true, bool withDevice = true) {
-        if (!withDevice) cameras.SetDevice(nullptr);
-        timers.SetNow(clock.TickMs());
-        match = std::make_unique<Match>(state, settings, sound, cameras, timers, kFolder);
+    // withTrace: keep the match's trace in `trace`; withDevice: keep the device's call log
+    // (a long soak leaves it out, the log would grow without end).
+    explicit MatchRig(bool withTrace = true, bool withDevice = false)
+        : frm(MakeFrm(*this)),
+          state(frm->State()),
+          sound(static_cast<RecordingSound&>(frm->Sound())),
+          device(StartUp(*frm, withDevice)),
+          timers(frm->Timers()),
+          cameras(frm->GetCameras()),
+          mouse(frm->Mouse()),
+          match(&frm->GetMatch()) {
+        // The exit key's KillEngine is counted here; the frame-loop tests cover the real one.
         match->SetKillEngine([this] { ++killCalls; });
-        match->SetMouse(&mouse);
         match->SetRandom([] { return 0.0; });  // rank file number 1
         if (withTrace) {
             match->SetTrace([this](std::string_view e, std::string_view d) {
                 trace.push_back(std::string(e) + (d.empty() ? "" : " " + std::string(d)));
             });
         }
-        match->StartUp();
-        match->ShowAttractView();
-        mouse.SetAcquired(true);
-        state.Fps = 60;
+        sound.Take();  // the start-up's gun sounds and intro call
     }
 
-    // One frame: the clock moves on, the frame's input runs, then the due timers.
+    std::uint32_t WindowId() const { return frm->MainWindow()->Id(); }
+    // When the next frame's message step takes its events.
+    std::int64_t NextSlotUs() const { return frm->Pacer().UpcomingSlotUs(); }
+
+    // One frame of the real loop; input() scripts the events that arrive for its step.
     void Frame(const std::function<void()>& input = {}) {
-        clock.AdvanceUs(16'667);
-        timers.SetNow(clock.TickMs());
         if (input) input();
-        timers.Step(clock.TickMs());
+        frm->Frame();
         ++frames;
         if (afterFrame) afterFrame();
     }
@@ -155,19 +168,37 @@ struct MatchRig {
         return "";
     }
 
+    // Events as the window delivers them, arriving at the next frame slot.
+    void PushKey(std::int16_t code, bool down, std::int16_t shift = 0) {
+        InputEvent e;
+        e.kind = EventKind::Key;
+        e.timeUs = NextSlotUs();
+        e.windowId = WindowId();
+        e.code = code;
+        e.shift = shift;
+        e.down = down;
+        windows.Script().Push(e);
+    }
+    void PushButton(int button, bool pressed) {
+        InputEvent e;
+        e.kind = EventKind::MouseButton;
+        e.timeUs = NextSlotUs();
+        e.windowId = WindowId();
+        e.button = button;
+        e.down = pressed;
+        windows.Script().Push(e);
+    }
+
     // Inputs, each in its own frame.
     void KeyUp(std::int16_t code, std::int16_t shift = 0) {
-        Frame([&] { match->Form_KeyUp(code, shift); });
+        Frame([&] { PushKey(code, false, shift); });
     }
     void KeyDown(std::int16_t code, std::int16_t shift = 0) {
-        Frame([&] { match->Form_KeyDown(code, shift); });
+        Frame([&] { PushKey(code, true, shift); });
     }
-    // Mouse button events as the device buffers them, then the notification in the same frame.
+    // A mouse button event, buffered and notified in the frame's message step.
     void Mouse(int button, bool pressed) {
-        Frame([&] {
-            mouse.PushButton(button, pressed);
-            match->DirectXEvent8_DXCallback(BufferedMouse::kEventHandle);
-        });
+        Frame([&] { PushButton(button, pressed); });
     }
 
     // Coin, start, and on to the bell.
@@ -189,11 +220,34 @@ struct MatchRig {
     void P1ShootAfter(int ticks) {
         Frames(ticks);
         Frame([&] {
-            match->Form_KeyDown(kKeyP1Cock, 0);
-            match->Form_KeyDown(kKeyP1Fire, 0);
+            PushKey(kKeyP1Cock, true);
+            PushKey(kKeyP1Fire, true);
         });
     }
+
+private:
+    static std::unique_ptr<FrmMain> MakeFrm(MatchRig& rig) {
+        FrmMainParts parts;
+        parts.programFolder = kFolder;
+        parts.settings = &rig.settings;
+        parts.clock = &rig.clock;
+        parts.windows = &rig.windows;
+        parts.sound = std::make_unique<RecordingSound>();
+        parts.trace = &rig.eventTrace;
+        parts.loadScene = [](Device&, SceneAssets&) { return true; };  // an empty cabinet
+        return std::make_unique<FrmMain>(std::move(parts));
+    }
+    static RecordingDevice& StartUp(FrmMain& frm, bool withDevice) {
+        frm.StartUp();
+        auto& device = static_cast<RecordingDevice&>(*frm.GetDevice());
+        device.recording = withDevice;
+        return device;
+    }
 };
+
+inline void PrintTo(View view, std::ostream* out) {
+    *out << '"' << ViewText(view) << '"';
+}
 
 // Which match timers may run in each state; "" when they agree, else what is wrong.
 std::string CheckTimers(const Match& match, const GameState& state);

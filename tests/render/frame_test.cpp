@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/recording_device.h"
+#include "standins/recording_device.h"
 #include "render/hud.h"
 
 namespace bw {
@@ -14,29 +14,33 @@ using Call = RecordingDevice::Call;
 
 // A scene record with recognisable handles: cabinet subset i has texture 100 + i, display k
 // 200 + k, marquee k 300 + k, floor subset i 400 + i; overlays 501..506.
+TextureHandle T(int id) {
+    return TextureHandle{static_cast<std::uint32_t>(id)};
+}
+
 SceneAssets Assets(int cabinetSubsets = 5, int needleMaterials = 1, int floorSubsets = 2) {
     SceneAssets a;
-    a.CabinetMesh = 1, a.NeedleMesh = 2, a.FloorMesh = 3;
+    a.CabinetMesh = MeshHandle{1}, a.NeedleMesh = MeshHandle{2}, a.FloorMesh = MeshHandle{3};
     a.CabinetMaterialCount = cabinetSubsets;
     for (int i = 0; i <= cabinetSubsets; ++i) {
         MaterialRecord m;
         m.power = static_cast<float>(i);
         a.CabinetMaterials.push_back(m);
-        a.CabinetTextures.push_back(i == cabinetSubsets ? 0 : 100u + i);
+        a.CabinetTextures.push_back(T(i == cabinetSubsets ? 0 : 100 + i));
     }
-    a.CabinetTextures[4] = 0;  // a subset without texture
+    a.CabinetTextures[4] = kNoTexture;  // a subset without texture
     a.NeedleMaterialCount = needleMaterials;
     a.NeedleMaterials.assign(needleMaterials + 1, MaterialRecord{});
     a.FloorMaterialCount = floorSubsets;
     a.FloorMaterials.assign(floorSubsets + 1, MaterialRecord{});
-    for (int i = 0; i <= floorSubsets; ++i) a.FloorTextures.push_back(400u + i);
+    for (int i = 0; i <= floorSubsets; ++i) a.FloorTextures.push_back(T(400 + i));
     for (int k = 0; k < 12; ++k) {
-        a.DisplayTextures[k] = 200u + k;
-        a.MarqueeTextures[k] = 300u + k;
+        a.DisplayTextures[k] = T(200 + k);
+        a.MarqueeTextures[k] = T(300 + k);
     }
     a.P2DisplaySubset = 1, a.P1DisplaySubset = 2, a.MarqueeSubset = 3;
-    a.Logo1Texture = 501, a.Logo2Texture = 502, a.CoinTexture = 503;
-    a.PressStartTexture = 504, a.P1ScreenTexture = 505, a.P2ScreenTexture = 506;
+    a.Logo1Texture = T(501), a.Logo2Texture = T(502), a.CoinTexture = T(503);
+    a.PressStartTexture = T(504), a.P1ScreenTexture = T(505), a.P2ScreenTexture = T(506);
     return a;
 }
 
@@ -47,16 +51,17 @@ GameSettings Settings() {
     return s;
 }
 
+// Handles by their ids, as the device log records them.
 struct Draw {
-    MeshHandle mesh;
+    std::uint32_t mesh;
     int subset;
-    TextureHandle texture;  // stage 0 at the time
+    std::uint32_t texture;  // stage 0 at the time
     Matrix world;
 };
 
 std::vector<Draw> SubsetDraws(const RecordingDevice& device) {
     std::vector<Draw> draws;
-    TextureHandle texture = 0;
+    std::uint32_t texture = 0;
     Matrix world{};
     for (const auto& r : device.log) {
         if (r.call == Call::SetTexture && r.stage == 0) texture = r.a;
@@ -69,9 +74,9 @@ std::vector<Draw> SubsetDraws(const RecordingDevice& device) {
     return draws;
 }
 
-std::vector<TextureHandle> OverlayTextures(const RecordingDevice& device) {
-    std::vector<TextureHandle> drawn;
-    TextureHandle texture = 0;
+std::vector<std::uint32_t> OverlayTextures(const RecordingDevice& device) {
+    std::vector<std::uint32_t> drawn;
+    std::uint32_t texture = 0;
     for (const auto& r : device.log) {
         if (r.call == Call::SetTexture && r.stage == 0) texture = r.a;
         if (r.call == Call::DrawScreenStrip) {
@@ -85,7 +90,7 @@ std::vector<TextureHandle> OverlayTextures(const RecordingDevice& device) {
 std::vector<Draw> Of(const std::vector<Draw>& draws, MeshHandle mesh) {
     std::vector<Draw> r;
     for (const Draw& d : draws)
-        if (d.mesh == mesh) r.push_back(d);
+        if (d.mesh == mesh.id) r.push_back(d);
     return r;
 }
 
@@ -151,7 +156,7 @@ TEST(Render, AttractFrameShowsOwnImagesAndNoNeedle) {
     ASSERT_EQ(cabinet.size(), 5u);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(cabinet[i].subset, i);
-        EXPECT_EQ(cabinet[i].texture, assets.CabinetTextures[i]) << i;
+        EXPECT_EQ(cabinet[i].texture, assets.CabinetTextures[i].id) << i;
         ExpectNear(cabinet[i].world, Mul(RotY(state.SpinAngle), Scale02()));
     }
     const auto floor = Of(draws, assets.FloorMesh);
@@ -176,7 +181,7 @@ TEST(Render, GameFrameShowsScoresAndAnUntexturedNeedle) {
     state.NeedleValue = 30;
     state.match.P1DisplayImage = 4, state.match.P2DisplayImage = 11, state.match.MarqueeImage = 7;
     const SceneAssets assets = Assets(5, 2);
-    device.SetTexture(0, 999);  // left bound by an earlier frame
+    device.SetTexture(0, T(999));  // left bound by an earlier frame
     Render(device, assets, state, Settings(), transforms);
 
     const auto draws = SubsetDraws(device);
@@ -260,7 +265,7 @@ TEST(Render, SplitReturnPanAfterTheLastRound) {
     const auto cabinet = Of(draws, assets.CabinetMesh);
     ASSERT_EQ(cabinet.size(), 10u);
     EXPECT_EQ(cabinet[4].texture, 102u) << "own image";
-    EXPECT_EQ(OverlayTextures(device), (std::vector<TextureHandle>{505, 506, 501, 502}));
+    EXPECT_EQ(OverlayTextures(device), (std::vector<std::uint32_t>{505, 506, 501, 502}));
 }
 
 TEST(RenderHud, DrawsTheOverlaysOfTheMoment) {
@@ -268,7 +273,7 @@ TEST(RenderHud, DrawsTheOverlaysOfTheMoment) {
         const char* name;
         bool attract, split, dialShown, blinkOn;
         std::int16_t credits;
-        std::vector<TextureHandle> drawn;
+        std::vector<std::uint32_t> drawn;
     };
     const std::vector<Case> cases = {
         {"attract, no coin, blink on", true, false, false, true, 0, {501, 502, 503}},
@@ -316,7 +321,7 @@ TEST(RenderHud, OverlaysAreDrawnFlatThenTheSceneStateReturns) {
         if (r.call == Call::SetTransform)
             replay.SetTransform(static_cast<TransformState>(r.a), r.matrix);
         if (r.call == Call::SetVertexFormat) replay.SetVertexFormat(r.a);
-        if (r.call == Call::SetTexture) replay.SetTexture(r.stage, r.a);
+        if (r.call == Call::SetTexture) replay.SetTexture(r.stage, TextureHandle{r.a});
     }
     EXPECT_EQ(replay.renderStates[RenderState::ZEnable], 0u);
     EXPECT_EQ(replay.renderStates[RenderState::Lighting], 0u);
@@ -349,7 +354,7 @@ TEST(SetAlpha, ScenePresetModulatesAlpha) {
     SetAlpha(device, kAlphaScene);
     EXPECT_EQ(device.StageStateOr(0, TextureStageState::AlphaOp, 0), dev::kTopModulate);
     EXPECT_EQ(device.StageStateOr(0, TextureStageState::AlphaArg2, 9), dev::kTaDiffuse);
-    EXPECT_EQ(device.textures[1], 0u);
+    EXPECT_EQ(device.textures[1], kNoTexture);
     RecordingDevice other;
     SetWorld(other, 2, GameState{}, Settings(), *std::make_unique<Transforms>());
     EXPECT_TRUE(other.log.empty()) << "modes other than 0 and 1 do nothing";

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/recording_device.h"
+#include "standins/recording_device.h"
 #include "scene_fixture.h"
 
 namespace bw {
@@ -25,12 +25,12 @@ GameSettings Settings(float w = 800, float h = 600, double maxTex = 512) {
 }
 
 Rgba ColourOf(const RecordingDevice& device, TextureHandle texture) {
-    const ImageData& image = device.createdTextures.at(texture - 1);
+    const ImageData& image = device.createdTextures.at(texture.id - 1);
     return {image.rgba[0], image.rgba[1], image.rgba[2], image.rgba[3]};
 }
 
 std::pair<int, int> SizeOf(const RecordingDevice& device, TextureHandle texture) {
-    const ImageData& image = device.createdTextures.at(texture - 1);
+    const ImageData& image = device.createdTextures.at(texture.id - 1);
     return {image.width, image.height};
 }
 
@@ -78,7 +78,7 @@ TEST_F(InitGeometryTest, LoadsTheWholeScene) {
     // "C:\art\playerdisplay.png" is looked for beside the cabinet.
     EXPECT_EQ(assets_.CabinetTexturePaths[1], (Cabinet() / "playerdisplay.png").string());
     EXPECT_EQ(assets_.CabinetTexturePaths[4], "");
-    EXPECT_EQ(assets_.CabinetTextures[4], 0u);
+    EXPECT_EQ(assets_.CabinetTextures[4], kNoTexture);
     EXPECT_EQ(ColourOf(device_, assets_.CabinetTextures[0]), fixture::colours::kBody);
     EXPECT_EQ(ColourOf(device_, assets_.CabinetTextures[2]), fixture::colours::kDisplayOwn);
 
@@ -121,7 +121,7 @@ TEST_F(InitGeometryTest, PicksDisplayAndMarqueeSubsets) {
         EXPECT_EQ(assets.P2DisplaySubset, c.p2) << c.name;
         EXPECT_EQ(assets.MarqueeSubset, c.marquee) << c.name;
         for (std::size_t i = 0; i < c.textures.size(); ++i) {
-            EXPECT_NE(assets.CabinetTextures[i], 0u) << c.name << " subset " << i;
+            EXPECT_NE(assets.CabinetTextures[i], kNoTexture) << c.name << " subset " << i;
         }
     }
 }
@@ -139,8 +139,8 @@ TEST_F(InitGeometryTest, FloorTexturesByNameRule) {
     EXPECT_EQ(ColourOf(device_, assets_.FloorTextures[0]).r, 10);
     EXPECT_EQ(ColourOf(device_, assets_.FloorTextures[1]).r, 20);
     EXPECT_EQ(ColourOf(device_, assets_.FloorTextures[2]).r, 30);
-    EXPECT_EQ(assets_.FloorTextures[3], 0u) << "no texture named";
-    EXPECT_EQ(assets_.FloorTextures[4], 0u) << "a hidden file is measured but not found";
+    EXPECT_EQ(assets_.FloorTextures[3], kNoTexture) << "no texture named";
+    EXPECT_EQ(assets_.FloorTextures[4], kNoTexture) << "a hidden file is measured but not found";
     EXPECT_EQ(assets_.FloorMaterials[0].ambient, (ColourValue{0.5f, 0.25f, 1, 0.75f}));
 }
 
@@ -286,8 +286,8 @@ TEST(VisiblePart, KeepsOnlyTheTexelsThatShowWithTheSameMapping) {
 TEST_F(InitGeometryTest, EmptyCabinetStopsBeforeAnythingElse) {
     fixture::WriteXMesh(Cabinet() / "brasswood.x", {}, {XMaterial{}});
     EXPECT_FALSE(Load());
-    EXPECT_EQ(assets_.CoinTexture, 0u);
-    EXPECT_EQ(assets_.DisplayTextures[1], 0u);
+    EXPECT_EQ(assets_.CoinTexture, kNoTexture);
+    EXPECT_EQ(assets_.DisplayTextures[1], kNoTexture);
 }
 
 TEST_F(InitGeometryTest, BadFilesStopTheStartNamingTheFile) {

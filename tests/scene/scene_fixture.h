@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/math3d.h"
+#include "core/math3d.h"
 
 namespace bw::fixture {
 

@@ -2,7 +2,7 @@
 //   settings_dialog_driver FOLDER
 #include <cstdio>
 
-#include "settings/settings_dialog.h"
+#include "platform/imgui/settings_dialog_windows.h"
 #include "settings/settings_file.h"
 
 int main(int argc, char** argv) {

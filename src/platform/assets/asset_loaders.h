@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/device.h"
+#include "core/device.h"
 
 namespace bw {
 

@@ -175,7 +175,7 @@ struct GlDevice::Impl {
     std::uint32_t alphaOp = dev::kTopSelectArg1, alphaArg1 = dev::kTaTexture,
                   alphaArg2 = kTaCurrent;
     std::uint32_t magFilter = dev::kFilterPoint, minFilter = dev::kFilterPoint;
-    TextureHandle texture = 0;
+    std::uint32_t texture = 0;  // bound texture id, 0 = none
     Matrix world = MatrixIdentity(), view = MatrixIdentity(), projection = MatrixIdentity();
     MaterialRecord material{};
     std::array<LightRecord, 5> lights{};
@@ -471,9 +471,10 @@ void GlDevice::LightEnable(int index, bool on) {
     ++impl_->lightsVersion;
 }
 
-void GlDevice::SetTexture(int stage, TextureHandle texture) {
+void GlDevice::SetTexture(int stage, TextureHandle handle) {
     if (stage != 0) return;
     Impl& g = *impl_;
+    std::uint32_t texture = handle.id;
     if (texture > g.textures.size()) texture = 0;  // an unknown handle draws untextured
     if ((g.texture == 0) != (texture == 0)) ++g.stageVersion;
     g.texture = texture;
@@ -708,8 +709,8 @@ ImageData GlDevice::ReadBackBuffer() {
 
 void GlDevice::DrawSubset(MeshHandle mesh, int subset) {
     Impl& g = *impl_;
-    if (mesh == 0 || mesh > g.meshes.size()) return;  // a mesh that failed draws nothing
-    const GlMesh& m = g.meshes[mesh - 1];
+    if (!mesh || mesh.id > g.meshes.size()) return;  // a mesh that failed draws nothing
+    const GlMesh& m = g.meshes[mesh.id - 1];
     if (subset < 0 || subset >= static_cast<int>(m.subsets.size())) return;
     const auto [first, count] = m.subsets[subset];
     if (count == 0) return;
@@ -772,7 +773,7 @@ TextureHandle GlDevice::CreateTexture(const ImageData& image) {
                           std::to_string(image.height) + ": OpenGL refused it");
     }
     g.textures.push_back(t);
-    return static_cast<TextureHandle>(g.textures.size());
+    return TextureHandle{static_cast<std::uint32_t>(g.textures.size())};
 }
 
 MeshHandle GlDevice::CreateMesh(const MeshData& data) {
@@ -811,7 +812,7 @@ MeshHandle GlDevice::CreateMesh(const MeshData& data) {
     glBindVertexArray(0);
     if (glGetError() != GL_NO_ERROR) throw DeviceError("Cannot create a mesh: OpenGL refused it");
     g.meshes.push_back(m);
-    return static_cast<MeshHandle>(g.meshes.size());
+    return MeshHandle{static_cast<std::uint32_t>(g.meshes.size())};
 }
 
 // --- Multisampling query. ---

@@ -22,8 +22,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/device.h"
-#include "platform/gl/device_params.h"
+#include "core/device.h"
+#include "core/device_params.h"
 
 namespace bw {
 

@@ -1,0 +1,31 @@
+#include "core/events.h"
+
+namespace bw {
+
+int PumpEvents(EventSource& source, EventListener& listener) {
+    int count = 0;
+    InputEvent event;
+    while (source.Poll(event)) {
+        ++count;
+        switch (event.kind) {
+            case EventKind::Key:
+                listener.OnKey(event);
+                break;
+            case EventKind::MouseButton:
+                listener.OnMouseButton(event);
+                break;
+            case EventKind::Focus:
+                listener.OnFocus(event);
+                break;
+            case EventKind::Close:
+                listener.OnCloseRequest(event);
+                break;
+            case EventKind::Quit:
+                listener.OnQuit(event);
+                break;
+        }
+    }
+    return count;
+}
+
+}  // namespace bw

@@ -1,0 +1,51 @@
+#pragma once
+// The game's input and window events, stamped where they enter, and the source they come from.
+// No platform type appears here: the SDL layer (platform/sdl) is the real source, the scripted
+// source (standins) plays events in virtual time.
+#include <cstdint>
+
+namespace bw {
+
+enum class EventKind : std::uint8_t {
+    Key,          // code, shift, down, repeat
+    MouseButton,  // button, down
+    Focus,        // down = gained
+    Close,        // the window's close box
+    Quit,         // the session asks the program to end
+};
+
+struct InputEvent {
+    EventKind kind = EventKind::Key;
+    std::int64_t timeUs = 0;     // arrival on the monotonic clock (Clock::NowUs), microseconds
+    std::uint32_t windowId = 0;  // the window it belongs to, 0 for none
+    std::int16_t code = 0;       // virtual-key code (keys without one are not delivered)
+    std::int16_t shift = 0;      // modifiers held: Shift 1, Ctrl 2, Alt 4, added
+    bool down = false;           // key or button pressed; focus gained
+    bool repeat = false;         // an auto-repeat key-down
+    int button = -1;             // mouse button: left 0, right 1, middle 2, side 3 and 4
+};
+
+class EventSource {
+public:
+    virtual ~EventSource() = default;
+    // Takes the oldest pending event, if any.
+    virtual bool Poll(InputEvent& event) = 0;
+    // Returns once an event is pending or timeoutUs has passed, whichever is first.
+    virtual void WaitForEvent(std::int64_t timeoutUs) = 0;
+};
+
+// Receives events one by one, in arrival order.
+class EventListener {
+public:
+    virtual ~EventListener() = default;
+    virtual void OnKey(const InputEvent&) {}
+    virtual void OnMouseButton(const InputEvent&) {}
+    virtual void OnFocus(const InputEvent&) {}
+    virtual void OnCloseRequest(const InputEvent&) {}
+    virtual void OnQuit(const InputEvent&) {}
+};
+
+// Hands every pending event to the listener; returns how many there were.
+int PumpEvents(EventSource& source, EventListener& listener);
+
+}  // namespace bw

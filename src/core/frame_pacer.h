@@ -1,0 +1,40 @@
+#pragma once
+// Holds the frame loop to at most 60 frames per second on an absolute schedule: frame k may
+// start no earlier than start + k / 60 s, so waits never add up to drift. A slot taken more
+// than a quarter period late re-anchors the schedule there: the next slot is then a whole
+// period away, never a catch-up slot a few milliseconds later (the timers' 10 ms minimum
+// would skip it while the frame still counts towards Fps).
+// The needle and the attract spin count frames, so faster frames would be wrong frames.
+#include <cstdint>
+
+#include "core/clock.h"
+
+namespace bw {
+
+class FramePacer {
+public:
+    static constexpr int kFramesPerSecond = 60;
+
+    FramePacer(Clock& clock, bool enabled) : clock_(clock), enabled_(enabled) {}
+
+    // Waits for the next frame slot. Returns how long it waited, in microseconds.
+    std::int64_t WaitForNextFrame();
+    // The time the next frame slot is due (now when the cap is lifted or the loop fell behind),
+    // for a caller that does its own waiting; takes the slot like WaitForNextFrame.
+    std::int64_t NextSlotUs();
+
+    // When the next slot is due if it is taken in time (for a caller scripting events).
+    std::int64_t UpcomingSlotUs() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+
+private:
+    Clock& clock_;
+    bool enabled_;
+    bool started_ = false;
+    std::int64_t anchorUs_ = 0;  // when frame 0 of the current schedule was due
+    std::int64_t frame_ = 0;     // frames since the anchor
+};
+
+}  // namespace bw

@@ -1,0 +1,56 @@
+#pragma once
+// Top-level windows and the system that makes them, their devices and their events. The SDL
+// layer (platform/sdl) is the real one; the headless one (standins) runs the frame loop in
+// tests without an X server.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/device.h"
+#include "core/device_params.h"
+#include "core/events.h"
+
+namespace bw {
+
+struct WindowOptions {
+    std::string caption;
+    int clientWidth = 640;
+    int clientHeight = 480;
+    bool openGl = false;      // the window will carry the 3D device
+    bool fullScreen = false;  // cover the whole desktop without a display mode change
+    bool resizable = false;
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+    virtual std::uint32_t Id() const = 0;  // the windowId its events carry
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual void Focus() = 0;
+    virtual bool HasInputFocus() const = 0;
+    virtual void ShowCursor(bool shown) = 0;
+    // Refresh rate of the display the window is on, in Hz; 0 when unknown.
+    virtual int RefreshRateHz() const = 0;
+    // Vertical sync of the window's device: 1 waits for the display, 0 does not. False when
+    // the driver refuses.
+    virtual bool SetSwapInterval(int interval) = 0;
+    virtual int SwapInterval() const = 0;
+    // Draws the window's picture again (picture windows only).
+    virtual void Paint() {}
+};
+
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+    // Throws std::runtime_error naming the window when it cannot be made.
+    virtual std::unique_ptr<Window> OpenWindow(const WindowOptions& options) = 0;
+    // A plain window that shows picture stretched over its client area (black without one).
+    virtual std::unique_ptr<Window> OpenPictureWindow(const WindowOptions& options,
+                                                      const ImageData* picture) = 0;
+    // The 3D device drawing into window (opened with openGl). Throws DeviceError.
+    virtual std::unique_ptr<Device> CreateDevice(Window& window, const DeviceParams& params) = 0;
+    virtual EventSource& Events() = 0;
+};
+
+}  // namespace bw

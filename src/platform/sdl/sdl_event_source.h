@@ -1,0 +1,28 @@
+#pragma once
+// SDL's event queue as the game's events: keys carry virtual-key codes and the modifier state,
+// mouse buttons the game's button index. Each event is stamped with the monotonic clock when
+// it is read; the frame loop reads events as they arrive while it waits for its next slot.
+#include <SDL.h>
+
+#include "core/clock.h"
+#include "core/events.h"
+
+namespace bw {
+
+class SdlEventSource final : public EventSource {
+public:
+    explicit SdlEventSource(const Clock& clock) : clock_(clock) {}
+    bool Poll(InputEvent& event) override;
+    void WaitForEvent(std::int64_t timeoutUs) override;
+
+private:
+    const Clock& clock_;
+};
+
+// SDL's mouse button number to the game's button index (-1 for none).
+int MouseButtonIndex(Uint8 sdlButton);
+
+// The game's event for one SDL event, stamped timeUs; false for events the game does not use.
+bool TranslateSdlEvent(const SDL_Event& e, std::int64_t timeUs, InputEvent& out);
+
+}  // namespace bw

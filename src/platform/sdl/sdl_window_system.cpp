@@ -1,0 +1,28 @@
+#include "platform/sdl/sdl_window_system.h"
+
+#include "platform/gl/gl_device.h"
+#include "platform/sdl/sdl_event_source.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace bw {
+
+SdlWindowSystem::SdlWindowSystem(const Clock& clock)
+    : events_(std::make_unique<SdlEventSource>(clock)) {}
+
+SdlWindowSystem::~SdlWindowSystem() = default;
+
+std::unique_ptr<Window> SdlWindowSystem::OpenWindow(const WindowOptions& options) {
+    if (options.openGl) GlDevice::PrepareWindowAttributes();
+    return std::make_unique<SdlWindow>(options);
+}
+
+std::unique_ptr<Window> SdlWindowSystem::OpenPictureWindow(const WindowOptions& options,
+                                                           const ImageData* picture) {
+    return std::make_unique<SdlPictureWindow>(options, picture);
+}
+
+std::unique_ptr<Device> SdlWindowSystem::CreateDevice(Window& window, const DeviceParams& params) {
+    return GlDevice::Create(static_cast<SdlWindow&>(window).Handle(), params);
+}
+
+}  // namespace bw

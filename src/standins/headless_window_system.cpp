@@ -1,0 +1,24 @@
+#include "standins/headless_window_system.h"
+
+namespace bw {
+
+std::unique_ptr<Window> HeadlessWindowSystem::OpenWindow(const WindowOptions& options) {
+    auto window = std::make_unique<HeadlessWindow>(nextId_++, options);
+    window->refreshRateHz = refreshRateHz;
+    window->vsyncAvailable = vsyncAvailable;
+    opened_.push_back(window.get());
+    return window;
+}
+
+std::unique_ptr<Window> HeadlessWindowSystem::OpenPictureWindow(const WindowOptions& options,
+                                                                const ImageData*) {
+    return OpenWindow(options);
+}
+
+std::unique_ptr<Device> HeadlessWindowSystem::CreateDevice(Window&, const DeviceParams&) {
+    auto device = std::make_unique<RecordingDevice>();
+    device_ = device.get();
+    return device;
+}
+
+}  // namespace bw

@@ -1,0 +1,70 @@
+#pragma once
+// Windows without a screen: each is an id with a focus flag, a cursor flag and a swap interval;
+// the device is a RecordingDevice; events come from a ScriptedEventSource on a virtual clock.
+// The frame loop runs on it in tests exactly as on the real platform.
+#include <vector>
+
+#include "core/window.h"
+#include "standins/recording_device.h"
+#include "standins/scripted_event_source.h"
+
+namespace bw {
+
+class HeadlessWindow final : public Window {
+public:
+    explicit HeadlessWindow(std::uint32_t id, WindowOptions options)
+        : id_(id), options_(std::move(options)) {}
+    std::uint32_t Id() const override { return id_; }
+    void Show() override { shown = true; }
+    void Hide() override { shown = false; }
+    void Focus() override { focused = true; }
+    bool HasInputFocus() const override { return focused; }
+    void ShowCursor(bool on) override { cursorShown = on; }
+    int RefreshRateHz() const override { return refreshRateHz; }
+    bool SetSwapInterval(int interval) override {
+        if (!vsyncAvailable && interval != 0) return false;
+        swapInterval = interval;
+        return true;
+    }
+    int SwapInterval() const override { return swapInterval; }
+    void Paint() override { ++paints; }
+    const WindowOptions& Options() const { return options_; }
+
+    bool shown = false, focused = false, cursorShown = true;
+    int refreshRateHz = 0;
+    bool vsyncAvailable = false;  // as under Xvfb: a swap interval other than 0 is refused
+    int swapInterval = 0;
+    int paints = 0;
+
+private:
+    std::uint32_t id_;
+    WindowOptions options_;
+};
+
+class HeadlessWindowSystem final : public WindowSystem {
+public:
+    explicit HeadlessWindowSystem(VirtualClock& clock) : events_(clock) {}
+
+    std::unique_ptr<Window> OpenWindow(const WindowOptions& options) override;
+    std::unique_ptr<Window> OpenPictureWindow(const WindowOptions& options,
+                                              const ImageData* picture) override;
+    // The device is a RecordingDevice; the last one made is Device().
+    std::unique_ptr<Device> CreateDevice(Window& window, const DeviceParams& params) override;
+    EventSource& Events() override { return events_; }
+
+    ScriptedEventSource& Script() { return events_; }
+    RecordingDevice* LastDevice() const { return device_; }
+    // Windows opened so far, in order (owned by whoever opened them).
+    const std::vector<HeadlessWindow*>& Opened() const { return opened_; }
+    // Applied to each window as it opens.
+    int refreshRateHz = 0;
+    bool vsyncAvailable = false;
+
+private:
+    ScriptedEventSource events_;
+    RecordingDevice* device_ = nullptr;
+    std::vector<HeadlessWindow*> opened_;
+    std::uint32_t nextId_ = 1;
+};
+
+}  // namespace bw

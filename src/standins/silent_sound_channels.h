@@ -1,0 +1,19 @@
+#pragma once
+// Sound channels that play nothing: the game without a sound device, and tests. Every operation
+// fails quietly like a channel with no file.
+#include "core/sound_channels.h"
+
+namespace bw {
+
+class SilentSoundChannels final : public SoundChannels {
+public:
+    bool TerminateEngine(Channel) override { return true; }
+    bool LoadMP3(Channel, const std::string&) override { return false; }
+    bool SetPlayBackVolume(Channel, int) override { return true; }
+    bool PlayMP3(Channel) override { return false; }
+    bool StopMP3(Channel) override { return false; }
+    bool RewindMP3(Channel) override { return false; }
+    bool LoopMP3(Channel) override { return false; }
+};
+
+}  // namespace bw
