@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "scene/file_lookup.h"
 #include "scene/image_info.h"
 
 namespace bw {
@@ -326,7 +327,7 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
          {std::pair{&floorFile, &floorFolder}, std::pair{&cabinetFile, &cabinetFolder}}) {
         if (!file->data) continue;
         for (const std::string& name : file->data->textureNames) {
-            if (!name.empty()) maker.Prefetch(*folder + TextureNameOf(name), maxTex);
+            if (!name.empty()) maker.Prefetch(LookUpFile(*folder, TextureNameOf(name)), maxTex);
         }
     }
     const auto displayFiles =
@@ -352,7 +353,7 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
     assets.FloorTextures.assign(floor.materials.size(), kNoTexture);
     for (std::int32_t i = 0; i < floor.materialCount; ++i) {
         if (floor.textureNames[i].empty()) continue;
-        const std::string path = floorFolder + TextureNameOf(floor.textureNames[i]);
+        const std::string path = LookUpFile(floorFolder, TextureNameOf(floor.textureNames[i]));
         std::int32_t w = 0, h = 0;
         MeasureTexture(path, maxTex, w, h);
         if (FileFound(path)) assets.FloorTextures[i] = maker.Make(path, w, h);
@@ -377,7 +378,7 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
         std::int32_t w = 0, h = 0;
         if (!cabinet.textureNames[i].empty()) {
             const std::string name = TextureNameOf(cabinet.textureNames[i]);
-            path = cabinetFolder + name;
+            path = LookUpFile(cabinetFolder, name);
             MeasureTexture(path, maxTex, w, h);
             const std::string lower = Lower(name);
             const auto subset = static_cast<std::int16_t>(i);

@@ -39,8 +39,10 @@ std::string FormatSettingsFile(float resWidth, float resHeight, const SettingsDi
                                const GameSettings& keys);
 
 // Stores the resolution into settings and writes "bwd.cfg" atomically (temporary file in the
-// same folder, flushed, renamed over the old one). On failure returns a message for the player
-// and leaves both the file and settings as they were.
+// same folder, flushed, renamed over the old one). A "bwd.cfg" that is a symbolic link stays
+// one: the file it points to is replaced that way, in its own folder. An existing file keeps
+// its permissions, and a read-only one is not replaced. On failure returns a message for the
+// player and leaves both the file and settings as they were.
 std::optional<std::string> savecfg(const std::filesystem::path& programFolder,
                                    const SettingsDialogValues& values, GameSettings& settings);
 

@@ -261,5 +261,80 @@ TEST_F(SettingsFolder, UnwritableFolderKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(Read(), kDefaultFile);
 }
 
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// Players keep their settings elsewhere and link bwd.cfg to them: the link stays, the file it
+// points to gets the new settings, and nothing is left over in either folder.
+TEST_F(SettingsFolder, SavingThroughALinkReplacesTheLinkedFile) {
+    const struct {
+        const char* name;
+        const char* linkText;  // relative to folder_
+        bool targetExists;
+    } cases[] = {
+        {"relative link", "real/settings.cfg", true},
+        {"link to a link", "real/second-link", true},
+        {"link to a file not made yet", "real/settings.cfg", false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "real");
+        const auto real = folder_ / "real/settings.cfg";
+        if (c.targetExists) std::ofstream(real, std::ios::binary) << kDefaultFile;
+        if (std::string(c.linkText) == "real/second-link")
+            std::filesystem::create_symlink("settings.cfg", folder_ / "real/second-link");
+        std::filesystem::create_symlink(c.linkText, folder_ / "bwd.cfg");
+
+        GameSettings settings = LoadSettingsFromMemory(kDefaultFile);
+        ASSERT_EQ(savecfg(folder_, {.resolutionText = "1024x768"}, settings), std::nullopt)
+            << c.name;
+        EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "bwd.cfg")) << c.name;
+        EXPECT_EQ(loadcfg(folder_).ResWidth, 1024) << c.name;
+        EXPECT_EQ(LoadSettingsFromMemory(Read()).ResHeight, 768) << c.name;
+        const auto expected = std::string(c.linkText) == "real/second-link" ? 2 : 1;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_ / "real"), {}),
+                  expected)
+            << c.name << ": no temporary file is left behind";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2) << c.name;
+    }
+}
+
+TEST_F(SettingsFolder, SavingKeepsTheFilesPermissions) {
+    for (const mode_t mode : {0600, 0640, 0664, 0666}) {
+        Write(kDefaultFile);
+        chmod((folder_ / "bwd.cfg").c_str(), mode);
+        GameSettings settings{};
+        ASSERT_EQ(savecfg(folder_, {.resolutionText = "800x600"}, settings), std::nullopt);
+        EXPECT_EQ(ModeOf(folder_ / "bwd.cfg"), mode) << std::oct << mode;
+        EXPECT_EQ(loadcfg(folder_).ResWidth, 800);
+    }
+}
+
+// A read-only file is the player's way of pinning the settings: refused with a message, the
+// file left byte for byte, directly or behind a link.
+TEST_F(SettingsFolder, AReadOnlyFileIsRefusedAndKept) {
+    for (const bool linked : {false, true}) {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "real");
+        const auto file = linked ? folder_ / "real/settings.cfg" : folder_ / "bwd.cfg";
+        std::ofstream(file, std::ios::binary) << kDefaultFile;
+        if (linked) std::filesystem::create_symlink("real/settings.cfg", folder_ / "bwd.cfg");
+        chmod(file.c_str(), 0444);
+
+        GameSettings settings = LoadSettingsFromMemory(kDefaultFile);
+        const auto error = savecfg(folder_, {.resolutionText = "1024x768"}, settings);
+        ASSERT_TRUE(error.has_value()) << "linked " << linked;
+        EXPECT_NE(error->find((folder_ / "bwd.cfg").string()), std::string::npos) << *error;
+        EXPECT_NE(error->find("read-only"), std::string::npos) << *error;
+        EXPECT_EQ(Read(), kDefaultFile);
+        EXPECT_EQ(ModeOf(file), 0444u);
+        EXPECT_EQ(settings.ResWidth, 640) << "settings stay as they were";
+        EXPECT_EQ(std::filesystem::is_symlink(folder_ / "bwd.cfg"), linked);
+    }
+}
+
 }  // namespace
 }  // namespace bw

@@ -81,6 +81,110 @@ TEST(LoadMeshFromX, ReportsBadFilesByName) {
     }
 }
 
+// Three triangles whose material-list entries are 0, 1, 2, with the entries written by
+// `materials` (the list's body after the face indices) and `before` ahead of the mesh.
+std::string ThreeTriangles(const std::string& before, const std::string& materials,
+                           bool withList = true) {
+    std::string text = "xof 0303txt 0032\n" + before +
+                       "Mesh tri {\n 9;\n"
+                       " 0;0;0;, 1;0;0;, 0;1;0;,\n 2;0;0;, 3;0;0;, 2;1;0;,\n"
+                       " 4;0;0;, 5;0;0;, 4;1;0;;\n"
+                       " 3;\n 3;0,2,1;, 3;3,5,4;, 3;6,8,7;;\n";
+    if (withList) text += " MeshMaterialList {\n  3;\n  3;\n  0, 1, 2;\n" + materials + " }\n";
+    return text + "}\n";
+}
+
+const std::string kBrass = "Material Brass {\n 0.8;0.6;0.2;1.0;;\n 8.0;\n 0;0;0;;\n 0;0;0;;\n}\n";
+const std::string kDisplay =
+    "Material Display {\n 1;1;1;1;;\n 0;\n 0;0;0;;\n 0;0;0;;\n"
+    " TextureFilename { \"playerdisplay.png\"; }\n}\n";
+
+const std::string kSpare = "Material Spare {\n 0;1;0;1;;\n 0;\n 0;0;0;;\n 0;0;0;;\n}\n";
+
+// One subset per material-list entry, in list order, also when two entries look alike.
+TEST(LoadMeshFromX, InlineMaterialListsGiveOneSubsetPerEntryInListOrder) {
+    fixture::TempFolder folder("mesh_inline");
+    const auto path = folder.path() / "inline.x";
+    std::ofstream(path) << ThreeTriangles("", kBrass + kDisplay + kBrass);
+    const MeshData mesh = LoadMeshFromX(path.string());
+    ASSERT_EQ(mesh.materials.size(), 3u);
+    EXPECT_EQ(mesh.textureNames, (std::vector<std::string>{"", "playerdisplay.png", ""}));
+    EXPECT_EQ(mesh.materials[0].diffuse, (ColourValue{0.8f, 0.6f, 0.2f, 1}));
+    EXPECT_EQ(mesh.materials[2].diffuse, (ColourValue{0.8f, 0.6f, 0.2f, 1}));
+    for (int subset = 0; subset < 3; ++subset) {
+        const auto& indices = mesh.subsetIndices[static_cast<std::size_t>(subset)];
+        ASSERT_EQ(indices.size(), 3u) << subset;
+        for (std::uint32_t index : indices) {
+            const float x = mesh.vertices[index].position.x;
+            EXPECT_TRUE(x >= 2.0f * static_cast<float>(subset) &&
+                        x <= 2.0f * static_cast<float>(subset) + 1)
+                << subset;
+        }
+    }
+}
+
+// Forms the importer cannot give back one subset per entry: refused by name, not loaded with
+// the display or marquee on the wrong part.
+TEST(LoadMeshFromX, RefusesMaterialListFormsItCannotKeepInOrder) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"entries naming top-level materials",
+         ThreeTriangles(kBrass + kDisplay, "  { Brass }\n  { Display }\n  { Brass }\n"),
+         "declared outside a mesh's material list (\"Brass\")"},
+        {"top-level materials listed in another order",
+         ThreeTriangles(kBrass + kDisplay + kSpare, "  { Display }\n  { Spare }\n  { Brass }\n"),
+         "declared outside a mesh's material list (\"Brass\")"},
+        {"an entry naming an earlier entry",
+         ThreeTriangles("", kBrass + kDisplay + "  { Brass }\n"), "by reference (\"Brass\")"},
+        {"a reference with its GUID",
+         ThreeTriangles("",
+                        kBrass + kDisplay + "  { Brass <12345678-1234-1234-1234-123456789abc> }\n"),
+         "by reference (\"Brass\")"},
+        {"an unused top-level material ahead of inline ones",
+         ThreeTriangles("// spare\n" + kDisplay, kBrass + kDisplay + kBrass),
+         "declared outside a mesh's material list (\"Display\")"},
+        {"no material list", ThreeTriangles("", "", false), "without a material list (\"tri\")"},
+    };
+    fixture::TempFolder folder("mesh_forms");
+    for (const auto& c : cases) {
+        const auto path = folder.path() / "form.x";
+        std::ofstream(path) << c.text;
+        try {
+            LoadMeshFromX(path.string());
+            ADD_FAILURE() << c.name << ": loaded";
+        } catch (const AssetError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(path.string()), std::string::npos) << c.name << ": " << message;
+            EXPECT_NE(message.find(c.says), std::string::npos) << c.name << ": " << message;
+        }
+    }
+}
+
+// Template declarations, comments and frames around an inline list are fine.
+TEST(LoadMeshFromX, TemplatesAndFramesAroundInlineListsLoad) {
+    fixture::TempFolder folder("mesh_frames");
+    const auto path = folder.path() / "framed.x";
+    const std::string mesh = ThreeTriangles("", kBrass + kDisplay + kBrass).substr(17);
+    std::ofstream(path) << "xof 0303txt 0032\n"
+                           "template Material {\n <3D82AB4D-62DA-11cf-AB39-0020AF71E433>\n"
+                           " ColorRGBA faceColor;\n FLOAT power;\n [...]\n}\n"
+                           "# the cabinet\nFrame Root {\n"
+                        << mesh << "}\n";
+    const MeshData loaded = LoadMeshFromX(path.string());
+    EXPECT_EQ(loaded.materials.size(), 3u);
+}
+
+// The game's own meshes, as tools/xmesh.py writes them, keep loading.
+TEST(LoadMeshFromX, TheGamesOwnMeshesLoad) {
+    for (const char* file : {"floor/floor.x", "needle/needle.x", "brasswood/brasswood.x"}) {
+        const MeshData mesh = LoadMeshFromX(std::string(BW_GAME_DATA) + "/models/" + file);
+        EXPECT_FALSE(mesh.materials.empty()) << file;
+    }
+}
+
 TEST(LoadImageFile, ScalesWithPointSamplingAndKeepsAlpha) {
     fixture::TempFolder folder("image");
     const auto path = folder.path() / "band.png";

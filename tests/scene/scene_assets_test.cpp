@@ -144,6 +144,36 @@ TEST_F(InitGeometryTest, FloorTexturesByNameRule) {
     EXPECT_EQ(assets_.FloorMaterials[0].ambient, (ColourValue{0.5f, 0.25f, 1, 0.75f}));
 }
 
+// Folders on the systems the meshes come from ignore letter case; the exact spelling wins
+// when both exist.
+TEST_F(InitGeometryTest, TextureNamesMatchFilesIgnoringCase) {
+    fixture::WritePng(Floor() / "wood.png", 8, 8, {10, 0, 0});
+    fixture::WritePng(Floor() / "maps/Stone.png", 8, 8, {20, 0, 0});
+    fixture::WritePng(Floor() / "tile.png", 8, 8, {30, 0, 0});
+    fixture::WritePng(Floor() / "Tile.png", 8, 8, {31, 0, 0});
+    WriteQuads(Floor() / "floor.x", {"C:\\art\\Wood.PNG", "MAPS/stone.PNG", "Tile.png"});
+    fs::rename(Cabinet() / "bwmarq.png", Cabinet() / "BWMarq.png");
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(ColourOf(device_, assets_.FloorTextures[0]).r, 10);
+    EXPECT_EQ(ColourOf(device_, assets_.FloorTextures[1]).r, 20);
+    EXPECT_EQ(ColourOf(device_, assets_.FloorTextures[2]).r, 31) << "the exact spelling first";
+    EXPECT_EQ(assets_.CabinetTexturePaths[assets_.MarqueeSubset],
+              (Cabinet() / "BWMarq.png").string());
+    EXPECT_EQ(ColourOf(device_, assets_.MarqueeTextures[0]), fixture::colours::kMarqueeOwn);
+}
+
+TEST_F(InitGeometryTest, ATextureNameMatchingNoFileStopsTheStartNamingIt) {
+    fixture::WritePng(Floor() / "wood.png", 8, 8, {10, 0, 0});
+    WriteQuads(Floor() / "floor.x", {"Woods.png"});
+    try {
+        Load();
+        ADD_FAILURE() << "loaded";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find((Floor() / "Woods.png").string()), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST_F(InitGeometryTest, CapsTextureEdgesAtMaxTexSize) {
     struct Case {
         int w, h;

@@ -16,7 +16,9 @@ struct AssetError : std::runtime_error {
 
 // A ".x" mesh with the file's own coordinates, winding and texture coordinates. One subset per
 // material in file order, unused materials included; each material's diffuse (with its alpha),
-// specular, emissive and power, ambient left zero; texture names exactly as stored.
+// specular, emissive and power, ambient left zero; texture names exactly as stored. A text
+// file whose meshes do not all list their materials inline (a material declared outside a
+// list, an entry naming a material by reference, a mesh without a list) is refused.
 // Throws AssetError.
 MeshData LoadMeshFromX(const std::string& path);
 

@@ -4,8 +4,11 @@
 #include <assimp/scene.h>
 
 #include <assimp/Importer.hpp>
+#include <fstream>
+#include <sstream>
 
 #include "platform/assets/asset_loaders.h"
+#include "platform/assets/x_material_forms.h"
 
 namespace bw {
 namespace {
@@ -67,6 +70,15 @@ void CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& pa
 }  // namespace
 
 MeshData LoadMeshFromX(const std::string& path) {
+    // Only inline material lists come back one subset per entry in list order; refuse the
+    // other forms rather than show the display and marquee images on the wrong parts.
+    std::ostringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    if (const auto form = UnsupportedMaterialForm(text.str())) {
+        throw AssetError("cannot load mesh " + path + ": " + *form +
+                         " is not supported; write every material inside its mesh's "
+                         "MeshMaterialList, one per entry");
+    }
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, 0);
     if (scene == nullptr) {
