@@ -6,34 +6,10 @@
 
 #include "audio/setup_sounds.h"
 #include "render/frame.h"
+#include "settings/settings_file.h"
+#include "settings/usable_settings.h"
 
 namespace bw {
-namespace {
-
-// A damaged settings file can leave the resolution or the texture limit at zero, which no
-// device can show; start at a size that works and say which setting was replaced.
-void ReplaceUnusableSizes(GameSettings& settings, const std::filesystem::path& folder) {
-    const auto file = (folder / "bwd.cfg").string();
-    const bool usable = settings.ResWidth >= 64 && settings.ResHeight >= 48 &&
-                        settings.ResWidth <= 16384 && settings.ResHeight <= 16384;
-    if (!usable) {
-        std::fprintf(stderr,
-                     "brasswood: %s: the resolution %gx%g (lines 1 and 2) cannot be shown; "
-                     "using 640x480\n",
-                     file.c_str(), static_cast<double>(settings.ResWidth),
-                     static_cast<double>(settings.ResHeight));
-        settings.ResWidth = 640;
-        settings.ResHeight = 480;
-    }
-    if (!(settings.MaxTexSize >= 1)) {
-        std::fprintf(stderr,
-                     "brasswood: %s: no texture quality (line 3); using Medium (512 pixels)\n",
-                     file.c_str());
-        settings.MaxTexSize = 512;
-    }
-}
-
-}  // namespace
 
 FrmMain::FrmMain(FrmMainParts parts)
     : parts_(std::move(parts)),
@@ -99,7 +75,11 @@ bool FrmMain::StartUp() {
 }
 
 bool FrmMain::Initialise() {
-    ReplaceUnusableSizes(settings_, parts_.programFolder);
+    const std::filesystem::path cfgFile = parts_.settingsFile.empty()
+                                              ? parts_.programFolder / kSettingsFileName
+                                              : parts_.settingsFile;
+    for (const std::string& message : ReplaceUnusableSizes(settings_, cfgFile))
+        std::fprintf(stderr, "brasswood: %s\n", message.c_str());
     device_ = parts_.windows->CreateDevice(
         *window_, MakeDeviceParams(settings_.ResWidth, settings_.ResHeight, settings_.AntiAlias));
     ApplyInitialDeviceState(*device_, settings_, transforms_);

@@ -31,6 +31,7 @@ namespace bw {
 
 struct FrmMainParts {
     std::filesystem::path programFolder;  // data paths start here
+    std::filesystem::path settingsFile;   // the bwd.cfg read at start (named in messages)
     GameSettings* settings = nullptr;
     Clock* clock = nullptr;
     WindowSystem* windows = nullptr;

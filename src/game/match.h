@@ -4,7 +4,7 @@
 // mouse buttons; the needle and the rank call.
 //
 // The match is a chain of periodic timers, stepped by the frame loop's message step (see
-// platform/timer.h). Each tick handler disables its own timer, acts, and enables the next.
+// core/timer.h). Each tick handler disables its own timer, acts, and enables the next.
 // The constructor adds them to the TimerSet in this order, which is the order they tick
 // within one step:
 //   TimWaitToSignal 3500 ms, TimWaitingForFire 1 ms, timRestASec 500 ms,
