@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/draw_result.h"
 #include "game/game_state.h"
 #include "game/rank_random.h"
 
@@ -74,6 +75,10 @@ public:
     using TraceHook = std::function<void(std::string_view event, std::string_view detail)>;
     // Uniform numbers in [0, 1) for the rank call.
     using RandomSource = std::function<double()>;
+    // Each player's draw when a shot registers (one call per player who fired), and the end of
+    // a game (after its game-over call).
+    using DrawHook = std::function<void(const DrawResult&)>;
+    using GameOverHook = std::function<void()>;
 
     // programFolder: the program's folder without a trailing "/"; data paths are
     // programFolder + "/sound fx/" + "coinup.mp3" and so on.
@@ -87,6 +92,8 @@ public:
     void SetMouse(BufferedMouse* mouse) { mouse_ = mouse; }
     void SetTrace(TraceHook trace) { trace_ = std::move(trace); }
     void SetRandom(RandomSource random) { random_ = std::move(random); }
+    void SetDrawHook(DrawHook hook) { drawHook_ = std::move(hook); }
+    void SetGameOverHook(GameOverHook hook) { gameOverHook_ = std::move(hook); }
 
     // Start-up of the main window, before the device exists: SpinAngle 180, SetupCameras,
     // AttractMode true, NeedleValue 107.
@@ -150,6 +157,8 @@ private:
     TraceHook trace_;
     RankRandom defaultRandom_;
     RandomSource random_;
+    DrawHook drawHook_;
+    GameOverHook gameOverHook_;
 };
 
 }  // namespace bw
