@@ -325,8 +325,13 @@ public:
         std::lock_guard lock(mutex_);
         alGetError();
         frame = std::clamp<std::int64_t>(frame, 0, lengthFrames_);
+        // Every queued buffer goes, played or not: a source that has never played reports none
+        // of them processed, and any left behind would play before the new position. Rewound,
+        // the source counts the new queue as unplayed.
         alSourceStop(source_);
-        Reclaim();
+        alSourcei(source_, AL_BUFFER, 0);
+        for (const Queued& queued : queue_) free_.push_back(queued.buffer);
+        queue_.clear();
         alSourceRewind(source_);
         if (!decoder_->Seek(frame)) return false;
         baseFrame_ = frame;
