@@ -103,13 +103,20 @@ TEST_P(PlayerLifecycle, KeepsThePositionSemanticsTheChannelsRelyOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PlayerLifecycle,
+                         // music.mp3 is 32 kHz and small enough to be decoded whole.
                          ::testing::Values(FileCase{"short.mp3", 0.3, false},
-                                           FileCase{"music.mp3", 6.0, true}),
-                         [](const auto& p) { return p.param.streamed ? "Streamed" : "Whole"; });
+                                           FileCase{"music.mp3", 6.0, false},
+                                           FileCase{"stream.mp3", 12.0, true}),
+                         [](const auto& p) {
+                             const std::string file = p.param.file;
+                             return file.substr(0, file.find('.')) +
+                                    (p.param.streamed ? "Streamed" : "Whole");
+                         });
 
 TEST_F(AlMediaPlatformTest, TheMusicStreamsAndTheCuesAreDecodedWhole) {
-    // The choice follows the decoded size: 6 s of stereo streams, 1 s of mono does not.
-    EXPECT_GT(6.0 * 44100 * 2, kWholeDecodeMaxSamples);
+    // The choice follows the decoded size: 12 s of stereo at 44.1 kHz (the streamed fixture)
+    // streams, 1 s of mono does not.
+    EXPECT_GT(12.0 * 44100 * 2, kWholeDecodeMaxSamples);
     EXPECT_LT(1.1 * 44100 * 1, kWholeDecodeMaxSamples);
 }
 

@@ -34,5 +34,18 @@ sox -n -r 44100 -c 2 -b 16 "$tmp/m1.wav" synth 5.75 sine 300 vol 0.25
 sox "$tmp/m0.wav" "$tmp/m1.wav" "$tmp/music.wav"
 lame --quiet -b 96 "$tmp/music.wav" "$out/music.mp3"
 
+# A stream the player really streams (stereo at 44.1 kHz, well over the whole-decode limit):
+# twelve one-second tones, 500 Hz for second 0 up to 2700 Hz for second 11, so the second of
+# the file being heard can be read off a capture. VBR at the lowest quality keeps it small and
+# still carries the encoder's header, which makes the decoded length exact.
+parts=""
+for k in 0 1 2 3 4 5 6 7 8 9 10 11; do
+    sox -n -r 44100 -c 2 -b 16 "$tmp/s$k.wav" synth 1 sine $((500 + 200 * k)) vol 0.25
+    parts="$parts $tmp/s$k.wav"
+done
+# shellcheck disable=SC2086
+sox $parts "$tmp/stream.wav"
+lame --quiet -V 9 --resample 44.1 "$tmp/stream.wav" "$out/stream.mp3"
+
 # Not an MP3 at all.
 printf 'this is not an mp3 file\n%.0s' 1 2 3 4 5 6 7 8 > "$out/not_mp3.mp3"

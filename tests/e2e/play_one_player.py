@@ -137,6 +137,30 @@ def main(game_dir, shots_dir):
         # The music runs under every cue of the game; take it out before looking for the
         # short gun cues.
         music_at = heard(os.path.join(data, "music/background.mp3"), start[0], "music at the game start")
+        first_bell = g.find("bell")[:1]
+        if music_at is not None and first_bell:
+            # The music plays on from its start, without a jump, until the first bell: each
+            # quarter second of it is found, looked for up to a second either way, at one and the
+            # same lag from where it should be (the start itself is found to a few ms only).
+            music = h.decode_mp3(os.path.join(data, "music/background.mp3"))
+            span = (first_bell[0][0] - start[0]) / 1e6
+            lags = []
+            weak = []
+            offset = 0.25
+            while offset + 0.25 <= span:
+                found, score = h.find_cue(mix, music[int(offset * h.RATE):], music_at + offset,
+                                          window_s=1.0)
+                lags.append((found if found is not None else -1e9) - music_at - offset)
+                if score < 0.5:
+                    weak.append("%.2f s (match %.2f)" % (offset, score))
+                offset += 0.25
+            spread = max(lags) - min(lags) if lags else 0.0
+            check(len(lags) >= 4 and spread <= 0.01 and max(abs(x) for x in lags) <= 0.03
+                  and not weak,
+                  "the music plays on without a jump from the start to the bell (%d pieces over "
+                  "%.1f s, lags %+.0f..%+.0f ms%s)"
+                  % (len(lags), span, min(lags, default=0) * 1000, max(lags, default=0) * 1000,
+                     "; weak: " + ", ".join(weak[:4]) if weak else ""))
         without_bells = mix
         if music_at is not None:
             without_bells = h.remove_cue(mix, h.decode_mp3(os.path.join(data, "music/background.mp3")), music_at)

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/openal/alsoft_user_config.h"
 #include "platform/openal/mp3_decoder.h"
 
 namespace bw {
@@ -325,8 +326,13 @@ public:
         std::lock_guard lock(mutex_);
         alGetError();
         frame = std::clamp<std::int64_t>(frame, 0, lengthFrames_);
+        // Every queued buffer goes, played or not: a source that has never played reports none
+        // of them processed, and any left behind would play before the new position. Rewound,
+        // the source counts the new queue as unplayed.
         alSourceStop(source_);
-        Reclaim();
+        alSourcei(source_, AL_BUFFER, 0);
+        for (const Queued& queued : queue_) free_.push_back(queued.buffer);
+        queue_.clear();
         alSourceRewind(source_);
         if (!decoder_->Seek(frame)) return false;
         baseFrame_ = frame;
@@ -523,11 +529,14 @@ std::unique_ptr<AlMediaPlatform> AlMediaPlatform::Open(std::string& whyNot) {
     {
         // OpenAL Soft reads its configuration once, at the first call: a short mixing period
         // unless the user brings a configuration of their own, and no log unless asked for.
+        // Our file is read after the user's files and would override them, so it holds only
+        // the period keys they leave unset.
         MemoryFile config("alsoft.conf");
-        const std::string text = "[general]\nperiod_size = " + std::to_string(kPeriodFrames) +
-                                 "\nperiods = " + std::to_string(kPeriods) + "\n";
-        const bool written = config.Fd() >= 0 && write(config.Fd(), text.data(), text.size()) ==
-                                                     static_cast<ssize_t>(text.size());
+        const UserPeriodKeys user = PeriodKeysInFiles(UserConfigFiles(std::getenv, ProgramDir()));
+        const std::string text = GamePeriodConfig(user, kPeriodFrames, kPeriods);
+        const bool written =
+            !text.empty() && config.Fd() >= 0 &&
+            write(config.Fd(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
         ScopedDefaultEnv conf("ALSOFT_CONF", config.Path(), written);
         ScopedDefaultEnv quiet("ALSOFT_LOGLEVEL", "0");
         StderrCapture capture;

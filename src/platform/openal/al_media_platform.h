@@ -5,7 +5,8 @@
 // of this platform keeps filled.
 //
 // The device is opened with a short mixing period (kPeriodFrames x kPeriods) unless the user
-// points ALSOFT_CONF at a configuration of their own.
+// points ALSOFT_CONF at a configuration of their own; a period size or count that the user's
+// OpenAL Soft configuration files set is kept.
 #include <memory>
 #include <string>
 

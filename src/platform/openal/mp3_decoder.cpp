@@ -4,6 +4,14 @@
 
 namespace bw {
 
+namespace {
+
+// A frame carries at most 511 bytes of reservoir from the frames before it; at the lowest
+// bitrates that spans up to about a dozen frames.
+constexpr long kSeekPreFrames = 16;
+
+}  // namespace
+
 std::unique_ptr<Mp3Decoder> Mp3Decoder::Open(const std::string& path) {
     std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder());
     int error = MPG123_OK;
@@ -11,6 +19,10 @@ std::unique_ptr<Mp3Decoder> Mp3Decoder::Open(const std::string& path) {
     mpg123_handle* h = decoder->handle_;
     if (h == nullptr) return nullptr;
     mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    // A seek decodes this many frames before its target to rebuild the bit reservoir. The
+    // library's 4 is too few for small VBR frames, whose data can start many frames back: the
+    // first tens of milliseconds after a seek came out silent.
+    mpg123_param(h, MPG123_PREFRAMES, kSeekPreFrames, 0.0);
     // Only 16-bit output, mono or stereo, at the file's own rate.
     mpg123_format_none(h);
     const long* rates = nullptr;
