@@ -1,0 +1,192 @@
+#include "settings/settings_location.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+
+#include "settings/settings_file.h"
+#include "temp_folder.h"
+
+namespace bw {
+namespace {
+
+namespace fs = std::filesystem;
+
+EnvironmentLookup Environment(std::map<std::string, std::string> variables) {
+    return [variables](std::string_view name) -> std::optional<std::string> {
+        const auto found = variables.find(std::string(name));
+        if (found == variables.end()) return std::nullopt;
+        return found->second;
+    };
+}
+
+void MakeReadOnly(const fs::path& path) {
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+// --- The user folder from the environment ---------------------------------------------------
+
+struct EnvironmentCase {
+    const char* name;
+    std::map<std::string, std::string> variables;
+    const char* folder;  // "" none
+};
+
+void PrintTo(const EnvironmentCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UserFolder : public ::testing::TestWithParam<EnvironmentCase> {};
+
+TEST_P(UserFolder, FollowsTheXdgRules) {
+    EXPECT_EQ(UserSettingsFolder(Environment(GetParam().variables)), fs::path(GetParam().folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UserFolder,
+    ::testing::Values(
+        EnvironmentCase{
+            "XdgSet", {{"XDG_CONFIG_HOME", "/x/conf"}, {"HOME", "/home/p"}}, "/x/conf/brasswood"},
+        EnvironmentCase{"XdgUnset", {{"HOME", "/home/p"}}, "/home/p/.config/brasswood"},
+        EnvironmentCase{"XdgEmpty",
+                        {{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/p"}},
+                        "/home/p/.config/brasswood"},
+        // A relative XDG_CONFIG_HOME is invalid and ignored.
+        EnvironmentCase{"XdgRelative",
+                        {{"XDG_CONFIG_HOME", "conf"}, {"HOME", "/home/p"}},
+                        "/home/p/.config/brasswood"},
+        EnvironmentCase{"XdgWithoutHome", {{"XDG_CONFIG_HOME", "/x/conf"}}, "/x/conf/brasswood"},
+        EnvironmentCase{"Nothing", {}, ""}, EnvironmentCase{"HomeEmpty", {{"HOME", ""}}, ""},
+        EnvironmentCase{"HomeRelative", {{"HOME", "p"}}, ""}),
+    [](const ::testing::TestParamInfo<EnvironmentCase>& row) {
+        return std::string(row.param.name);
+    });
+
+// --- Portable or the player's own file ------------------------------------------------------
+
+// A program folder that is also the data folder (build tree, portable copy) and a config home.
+class SettingsPlace : public ::testing::Test {
+protected:
+    SettingsPlace()
+        : program(temp.Folder("game")),
+          shipped(temp.File("game/bwd.cfg", " 640 \r\n")),
+          configHome(temp.Folder("config")),
+          environment(Environment({{"XDG_CONFIG_HOME", configHome.string()},
+                                   {"HOME", temp.Folder("home").string()}})) {}
+
+    TempFolder temp;
+    fs::path program, shipped, configHome;
+    EnvironmentLookup environment;
+};
+
+TEST_F(SettingsPlace, PortableWhenTheProgramFolderHoldsAWritableFile) {
+    const SettingsLocation at = LocateSettings(program, program, environment);
+    EXPECT_TRUE(at.portable);
+    EXPECT_EQ(at.ReadFile(), shipped);
+    EXPECT_EQ(at.SaveFile(), shipped);
+}
+
+TEST_F(SettingsPlace, ThePlayersFileWhenTheProgramFolderIsReadOnly) {
+    // Read-only by mode bits alone, so that the rule also holds when the tests run as root.
+    MakeReadOnly(shipped);
+    MakeReadOnly(program);
+    const SettingsLocation at = LocateSettings(program, program, environment);
+    EXPECT_FALSE(at.portable);
+    EXPECT_EQ(at.ReadFile(), shipped) << "the shipped default until the first save";
+    EXPECT_EQ(at.SaveFile(), configHome / "brasswood" / "bwd.cfg");
+}
+
+TEST_F(SettingsPlace, ThePlayersFileWhenOnlyTheFolderIsReadOnly) {
+    // Saving renames a new file over the old one, which needs the folder.
+    MakeReadOnly(program);
+    EXPECT_FALSE(LocateSettings(program, program, environment).portable);
+}
+
+TEST_F(SettingsPlace, ThePlayersFileWhenOnlyTheFileIsReadOnly) {
+    MakeReadOnly(shipped);
+    EXPECT_FALSE(LocateSettings(program, program, environment).portable);
+}
+
+TEST_F(SettingsPlace, AnInstalledProgramReadsTheSharedDefaultThenThePlayersFile) {
+    // /usr/bin holds no bwd.cfg; the default lies in /usr/share/brasswood.
+    const fs::path bin = temp.Folder("usr/bin");
+    const fs::path data = temp.Folder("usr/share/brasswood");
+    temp.File("usr/share/brasswood/bwd.cfg");
+    SettingsLocation at = LocateSettings(bin, data, environment);
+    EXPECT_FALSE(at.portable);
+    EXPECT_EQ(at.readFolder, data);
+    EXPECT_EQ(at.saveFolder, configHome / "brasswood");
+
+    temp.File("config/brasswood/bwd.cfg");
+    at = LocateSettings(bin, data, environment);
+    EXPECT_EQ(at.readFolder, configHome / "brasswood") << "once saved, the player's own file";
+}
+
+TEST_F(SettingsPlace, WithoutAnyUserFolderTheDataFolderIsKept) {
+    const fs::path bin = temp.Folder("usr/bin");
+    const fs::path data = temp.Folder("usr/share/brasswood");
+    const SettingsLocation at = LocateSettings(bin, data, Environment({}));
+    EXPECT_EQ(at.readFolder, data);
+    EXPECT_EQ(at.saveFolder, data);
+}
+
+TEST_F(SettingsPlace, TheDialogSavesWhereTheNextStartReads) {
+    MakeReadOnly(shipped);
+    MakeReadOnly(program);
+    const SettingsLocation first = LocateSettings(program, program, environment);
+    GameSettings settings = loadcfg(first.readFolder);
+    EXPECT_EQ(settings.ResWidth, 640);
+
+    ASSERT_EQ(EnsureSettingsFolder(first), std::nullopt);
+    struct stat info {};
+    ASSERT_EQ(::stat(first.saveFolder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "the player's folder is private";
+    const SettingsDialogValues values{.resolutionText = "1024 x 768", .texturePosition = 2};
+    ASSERT_EQ(savecfg(first.saveFolder, values, settings), std::nullopt);
+
+    const SettingsLocation next = LocateSettings(program, program, environment);
+    EXPECT_EQ(next.ReadFile(), configHome / "brasswood" / "bwd.cfg");
+    EXPECT_EQ(loadcfg(next.readFolder).ResWidth, 1024);
+    EXPECT_EQ(fs::file_size(shipped), 7u) << "the shipped default is untouched";
+}
+
+// --- Making the save folder -----------------------------------------------------------------
+
+TEST(EnsureFolder, MakesEveryMissingLevelAndAcceptsAnExistingOne) {
+    TempFolder temp;
+    SettingsLocation at;
+    at.saveFolder = temp.Path() / "a" / "b" / "brasswood";
+    ASSERT_EQ(EnsureSettingsFolder(at), std::nullopt);
+    EXPECT_TRUE(fs::is_directory(at.saveFolder));
+    EXPECT_EQ(EnsureSettingsFolder(at), std::nullopt) << "a second save finds it there";
+}
+
+TEST(EnsureFolder, NamesTheFolderWhenAFileIsInTheWay) {
+    TempFolder temp;
+    temp.File("config");
+    SettingsLocation at;
+    at.saveFolder = temp.Path() / "config" / "brasswood";
+    const std::optional<std::string> message = EnsureSettingsFolder(at);
+    ASSERT_TRUE(message.has_value());
+    EXPECT_NE(message->find((temp.Path() / "config").string()), std::string::npos) << *message;
+
+    at.saveFolder = temp.Path() / "config";
+    ASSERT_TRUE(EnsureSettingsFolder(at).has_value()) << "an existing file is no folder";
+}
+
+TEST(EnsureFolder, SaysWhyWhenTheParentIsReadOnly) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may make folders in a read-only folder";
+    TempFolder temp;
+    MakeReadOnly(temp.Path());
+    SettingsLocation at;
+    at.saveFolder = temp.Path() / "brasswood";
+    const std::optional<std::string> message = EnsureSettingsFolder(at);
+    ASSERT_TRUE(message.has_value());
+    EXPECT_NE(message->find("Permission denied"), std::string::npos) << *message;
+}
+
+}  // namespace
+}  // namespace bw

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The Debian package as a player's machine gets it: built with CPack from BUILD_DIR, unpacked
+# into a read-only folder, its menu entry and metainfo validated, its Depends filled in from the
+# linked libraries.
+#
+#   package_test.sh BUILD_DIR
+#
+# With BW_PACKAGE_RUN=1 it also runs the unpacked program under the X server in DISPLAY (start
+# it under xvfb-run): --version and --help, "-cfg" saving into $XDG_CONFIG_HOME/brasswood, and
+# the next game start reading that file back.
+set -uo pipefail
+
+build="$(cd "${1:?usage: package_test.sh BUILD_DIR}" && pwd)"
+work="$(mktemp -d)"
+game_pid=""
+cleanup() {
+    [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
+    chmod -R u+w "$work" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+check() {  # check "what" command...
+    local what="$1"
+    shift
+    if "$@"; then
+        echo "ok   $what"
+        passed=$((passed + 1))
+    else
+        echo "FAIL $what"
+        failed=$((failed + 1))
+    fi
+}
+finish() {
+    echo "$passed passed, $failed failed"
+    [[ $failed -eq 0 ]]
+    exit
+}
+
+# --- Build and inspect the package -----------------------------------------------------------
+version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")"
+arch="$(dpkg --print-architecture)"
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log"
+    check "cpack makes the package" false
+    finish
+fi
+deb="$work/out/brasswood_${version}_${arch}.deb"
+check "the package is named brasswood_${version}_${arch}.deb" test -f "$deb"
+[[ -f "$deb" ]] || finish
+
+depends="$(dpkg-deb -f "$deb" Depends)"
+echo "     Depends: $depends"
+has_dependency() { [[ ", $depends," == *", $1"[\ ,]* ]]; }
+for library in libc6 libsdl2-2.0-0 libopenal1 libassimp5 libepoxy0 libmpg123-0 libgl1; do
+    check "Depends names $library" has_dependency "$library"
+done
+check "Depends gives the versions of the linked libraries" grep -q 'libsdl2-2.0-0 (>= ' <<<"$depends"
+check "the package is in the games section" test "$(dpkg-deb -f "$deb" Section)" = games
+
+# --- Unpack read-only, as the system's folders are for a player -------------------------------
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+chmod -R a-w "$root"
+bin="$root/usr/bin/brasswood"
+share="$root/usr/share"
+check "the program is usr/bin/brasswood" test -x "$bin"
+check "the data is in usr/share/brasswood" test -d "$share/brasswood/models" -a -d "$share/brasswood/graphics" \
+    -a -d "$share/brasswood/music" -a -d "$share/brasswood/sound fx" -a -f "$share/brasswood/bwd.cfg"
+check "nothing but bin and share is installed" test "$(ls "$root/usr")" = "$(printf 'bin\nshare')"
+
+desktop="$share/applications/brasswood.desktop"
+metainfo="$(ls "$share"/metainfo/*.metainfo.xml 2>/dev/null | head -n 1)"
+check "the desktop entry passes desktop-file-validate" desktop-file-validate "$desktop"
+check "the desktop entry is in Game and ArcadeGame" grep -qx 'Categories=Game;ArcadeGame;' "$desktop"
+check "the desktop entry starts brasswood from PATH" grep -qx 'Exec=brasswood' "$desktop"
+check "the metainfo passes appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+check "the metainfo launches this desktop entry" \
+    grep -q '<launchable type="desktop-id">brasswood.desktop</launchable>' "$metainfo"
+icon_png="$share/icons/hicolor/256x256/apps/brasswood.png"
+check "the 256 x 256 icon is a 256 x 256 PNG" grep -q 'PNG image data, 256 x 256' <<<"$(file "$icon_png")"
+check "the scalable icon is an SVG" grep -q '<svg' "$share/icons/hicolor/scalable/apps/brasswood.svg"
+check "the desktop entry's icon is installed" grep -qx 'Icon=brasswood' "$desktop"
+
+if [[ "${BW_PACKAGE_RUN:-0}" != 1 ]]; then
+    echo "     (running the unpacked program is left out: set BW_PACKAGE_RUN=1)"
+    finish
+fi
+
+# --- Run the unpacked program ---------------------------------------------------------------
+export XDG_CONFIG_HOME="$work/config" HOME="$work/home" ALSOFT_DRIVERS=null
+mkdir -p "$HOME"
+user_cfg="$XDG_CONFIG_HOME/brasswood/bwd.cfg"
+
+check "--version prints the version and exits 0" \
+    test "$("$bin" --version </dev/null)" = "brasswood $version"
+check "--help names --window and exits 0" grep -q -- '--window' <<<"$("$bin" --help </dev/null)"
+
+wait_window() {  # wait_window CAPTION PID: the window's id, or nothing when the program ended
+    for _ in $(seq 300); do
+        kill -0 "$2" 2>/dev/null || return 1
+        xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 | grep . && return 0
+        sleep 0.1
+    done
+    return 1
+}
+wait_exit() {  # wait_exit PID SECONDS: the exit status, or 124 when it still runs
+    for _ in $(seq $((10 * $2))); do
+        kill -0 "$1" 2>/dev/null || { wait "$1"; return; }
+        sleep 0.1
+    done
+    return 124
+}
+
+# "-cfg" and Alt+S ("Save and Exit") write the player's own file, not the read-only folder.
+"$bin" -cfg &
+game_pid=$!
+dialog="$(wait_window "Game Settings" "$game_pid")"
+check "-cfg opens the settings dialog" test -n "$dialog"
+if [[ -n "$dialog" ]]; then
+    sleep 0.5
+    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    xdotool key alt+s
+fi
+wait_exit "$game_pid" 10
+status=$?
+[[ $status -eq 124 ]] && kill "$game_pid" 2>/dev/null
+game_pid=""
+check "Save and Exit ends the program with status 0" test "$status" -eq 0
+check "the settings are saved in \$XDG_CONFIG_HOME/brasswood/bwd.cfg" test -f "$user_cfg"
+check "the saved file has 20 lines" test "$(tr -cd '\n' <"$user_cfg" 2>/dev/null | wc -c)" -eq 20
+check "the settings folder is the player's alone" test "$(stat -c %a "$XDG_CONFIG_HOME/brasswood")" = 700
+
+# The next start reads that file: with the exit key changed to Q there, Escape no longer quits
+# and Q does.
+if [[ -f "$user_cfg" ]]; then
+    sed -i '20s/.*/ 81 \r/' "$user_cfg"
+fi
+export BRASSWOOD_TRACE="$work/trace.txt"
+"$bin" --window 2>"$work/game.err" &
+game_pid=$!
+window="$(wait_window Brasswood "$game_pid")"
+for _ in $(seq 300); do
+    grep -qw ready "$BRASSWOOD_TRACE" 2>/dev/null && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+check "the game starts from the read-only folder" grep -qw ready "$BRASSWOOD_TRACE"
+if [[ -n "$window" ]]; then
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key Escape
+    sleep 1.5
+    check "Escape, no longer the exit key, leaves the game running" kill -0 "$game_pid"
+    xdotool key q
+fi
+wait_exit "$game_pid" 10
+status=$?
+[[ $status -eq 124 ]] && kill "$game_pid" 2>/dev/null
+game_pid=""
+check "Q, the exit key read back from the saved file, ends the game with status 0" test "$status" -eq 0
+[[ $status -eq 0 ]] || tail -n 20 "$work/game.err"
+
+finish
