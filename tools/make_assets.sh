@@ -39,6 +39,7 @@ echo "models and textures"
 "${py}" "${here}/make_models.py" "${data}"
 echo "overlays and splash"
 "${py}" "${here}/make_graphics.py" "${data}"
+"${py}" "${here}/make_readout.py" "${data}"
 echo "sounds and music"
 "${py}" "${here}/make_sounds.py" "${data}" "${work}/sounds"
 

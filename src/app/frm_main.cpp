@@ -31,6 +31,7 @@ FrmMain::FrmMain(FrmMainParts parts)
                                      parts_.programFolder.string());
     match_->SetKillEngine([this] { KillEngine(); });
     match_->SetMouse(&mouse_);
+    match_->SetClock(&clock_);
     if (trace_.On())
         match_->SetTrace([this](std::string_view event, std::string_view detail) {
             trace_.Write(event, detail);
@@ -119,7 +120,14 @@ void FrmMain::Frame() {
     device.LightEnable(2, true);
     device.LightEnable(3, false);
     device.LightEnable(4, true);
+    // The needle shows the time at which this frame will be seen: now plus what drawing and
+    // presenting took last time.
+    const std::int64_t drawStartUs = clock_.NowUs();
+    match_->UpdateNeedle(drawStartUs + drawCostUs_);
     Render(device, assets_, state_, settings_, transforms_);
+    const std::int64_t presentedUs = clock_.NowUs();
+    drawCostUs_ = presentedUs - drawStartUs;
+    match_->FramePresented(presentedUs);
     trace_.FramePresented();
     fps_.EndFrame(clock_, state_.Fps);
     MessageStep();
@@ -156,11 +164,14 @@ void FrmMain::OnKey(const InputEvent& key) {
     if (trace_.On())
         trace_.Write("key", std::to_string(key.code) + (key.down ? " down" : " up") +
                                 (key.repeat ? " repeat" : "") +
-                                " shift=" + std::to_string(key.shift));
+                                " shift=" + std::to_string(key.shift) +
+                                " event_us=" + std::to_string(key.timeUs));
+    match_->SetInputTime(key.timeUs);
     if (key.down)
         match_->Form_KeyDown(key.code, key.shift);
     else
         match_->Form_KeyUp(key.code, key.shift);
+    match_->SetInputTime(Match::kNoTime);
 }
 
 // Each button event is one buffered mouse event, and its notification is handled at once,
@@ -169,8 +180,11 @@ void FrmMain::OnMouseButton(const InputEvent& button) {
     if (!FromMainWindow(button)) return;
     mouse_.PushButton(button.button, button.down);
     if (trace_.On())
-        trace_.Write("mouse", std::to_string(button.button) + (button.down ? " down" : " up"));
+        trace_.Write("mouse", std::to_string(button.button) + (button.down ? " down" : " up") +
+                                  " event_us=" + std::to_string(button.timeUs));
+    match_->SetInputTime(button.timeUs);
     match_->DirectXEvent8_DXCallback(BufferedMouse::kEventHandle);
+    match_->SetInputTime(Match::kNoTime);
 }
 
 // The mouse works again when the main window gets the focus back.

@@ -114,6 +114,7 @@ private:
     std::array<LightRecord, 5> lights_{};
     BufferedMouse mouse_;
     FpsSampler fps_;
+    std::int64_t drawCostUs_ = 0;  // drawing and presenting the last frame took this long
     bool EngineRunning = false;
 };
 

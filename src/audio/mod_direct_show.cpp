@@ -82,4 +82,8 @@ bool ModDirectShow::LoopMP3(Channel channel) {
     return true;
 }
 
+bool ModDirectShow::OutputLatencyUs(std::int64_t& us) {
+    return platform_ != nullptr && platform_->OutputLatencyUs(us);
+}
+
 }  // namespace bw

@@ -30,6 +30,7 @@ public:
     bool StopMP3(Channel channel) override;
     bool RewindMP3(Channel channel) override;
     bool LoopMP3(Channel channel) override;
+    bool OutputLatencyUs(std::int64_t& us) override;
 
 private:
     // Lives from LoadMP3 to the next LoadMP3 or TerminateEngine of the same channel.

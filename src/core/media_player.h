@@ -5,6 +5,7 @@
 //
 // Units: positions and durations in seconds; volume in hundredths of a decibel (0 full,
 // -10000 quietest); balance in hundredths of a decibel (-10000 left only .. 10000 right only).
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,9 @@ class MediaPlatform {
 public:
     virtual ~MediaPlatform() = default;
     virtual std::unique_ptr<MediaGraph> CreateGraph() = 0;
+    // The output latency the device reports now: how long after a player starts its first
+    // sample is heard. False when the device does not say.
+    virtual bool OutputLatencyUs(std::int64_t& /*us*/) { return false; }
 };
 
 }  // namespace bw

@@ -28,6 +28,9 @@ public:
     virtual bool StopMP3(Channel channel) = 0;
     virtual bool RewindMP3(Channel channel) = 0;
     virtual bool LoopMP3(Channel channel) = 0;
+    // The output latency of the sound device now, in microseconds: a sound played now is heard
+    // that much later. False without a sound device (or one that does not say).
+    virtual bool OutputLatencyUs(std::int64_t& /*us*/) { return false; }
 };
 
 }  // namespace bw

@@ -13,10 +13,10 @@ DrawRank RankOfReading(float reading);
 std::string_view DrawRankName(DrawRank rank);  // "fast", "medium", "slow"
 
 struct DrawResult {
-    int round = 0;        // 1..10 within the game
-    int player = 0;       // 1 or 2
-    double drawMs = 0;    // from the bell heard to the fire, milliseconds, at least 0
-    float reading = 0;    // the dial for this draw: 107 x (1 - seconds), at least 0
+    int round = 0;      // 1..10 within the game
+    int player = 0;     // 1 or 2
+    double drawMs = 0;  // from the bell heard to the fire, milliseconds, at least 0
+    float reading = 0;  // the dial for this draw: 107 x (1 - seconds), at least 0
     DrawRank rank = DrawRank::Slow;
 };
 

@@ -32,8 +32,10 @@ struct GameState {
     bool BlinkOn = false;  // prompt blink phase
 
     float NeedleValue = 0;  // dial reading in degrees; 107 is full scale
-    std::int16_t Fps = 0;   // frames in the last sampled second, capped at 60
-    float SpinAngle = 0;    // cabinet turn about y in degrees; 180 during games
+    // The round's draw times in seconds from the bell heard, -1 for a player who did not fire.
+    double P1DrawSeconds = -1, P2DrawSeconds = -1;
+    std::int16_t Fps = 0;  // frames in the last sampled second, capped at 60
+    float SpinAngle = 0;   // cabinet turn about y in degrees; 180 during games
 
     // Camera.
     View ViewName = View::None;  // view chosen for the current game

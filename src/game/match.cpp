@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/clock.h"
 #include "core/sound_channels.h"
 #include "core/timer.h"
 #include "game/camera_control.h"
@@ -83,9 +84,9 @@ std::string Match::SoundFx(std::string_view file) const {
     return path;
 }
 
-void Match::PlayCue(const std::string& path) {
-    sound_.LoadMP3(Channel::Cue, path);
-    sound_.PlayMP3(Channel::Cue);
+bool Match::PlayCue(const std::string& path) {
+    const bool loaded = sound_.LoadMP3(Channel::Cue, path);
+    return sound_.PlayMP3(Channel::Cue) && loaded;
 }
 
 void Match::StartMusic() {
@@ -172,7 +173,13 @@ void Match::RequestStart(int playerCount) {
 void Match::TimWaitToSignalTick() {
     s_.NeedleValue = kNeedleFullScale;
     timers_.TimWaitToSignal->Disable();
-    if (settings_.SoundFxOn) PlayCue(SoundFx("bell.mp3"));
+    const bool rung = settings_.SoundFxOn && PlayCue(SoundFx("bell.mp3"));
+    bellPlayUs_ = clock_ != nullptr ? clock_->NowUs() : 0;
+    std::int64_t latencyUs = 0;
+    heardAtNextFrame_ = !(rung && sound_.OutputLatencyUs(latencyUs));
+    bellHeardUs_ = heardAtNextFrame_ ? kNoTime : bellPlayUs_ + latencyUs;
+    p1FireUs_ = p2FireUs_ = kNoTime;
+    s_.P1DrawSeconds = s_.P2DrawSeconds = -1;
     s_.match.P1DisplayImage = kDrawSignalImage;
     s_.match.P2DisplayImage = kDrawSignalImage;
     s_.WaitingForFire = true;
@@ -182,14 +189,13 @@ void Match::TimWaitToSignalTick() {
     s_.P1Fired = false;
     s_.P2Fired = false;
     waitingTicks_ = 0;
-    Trace("bell", "");
+    if (!heardAtNextFrame_) Trace("bell", "heard=" + std::to_string(bellHeardUs_));
     Enter(MatchState::WaitingForFire);
 }
 
-// Once per frame from the bell: the needle falls until a shot is found, which then scores.
+// Once per frame from the bell, until a shot is found, which then scores.
 void Match::TimWaitingForFireTick() {
     if (!s_.P1Fired && !s_.P2Fired) {
-        UpdateNeedle();
         ++waitingTicks_;
         return;
     }
@@ -199,13 +205,7 @@ void Match::TimWaitingForFireTick() {
     if (s_.P2Fired) ++s_.match.P2Score;
     updateScores();
     timers_.timRestASec->Enable();
-    if (trace_) {
-        char detail[96];
-        std::snprintf(detail, sizeof detail, "p1=%d p2=%d waitingTicks=%d needle=%.9g",
-                      s_.P1Fired ? 1 : 0, s_.P2Fired ? 1 : 0, waitingTicks_,
-                      static_cast<double>(s_.NeedleValue));
-        trace_("shot", detail);
-    }
+    RegisterDraws();
     Enter(MatchState::Rest);
 }
 
@@ -259,6 +259,7 @@ void Match::timwaitforpan2Tick() {
     if (settings_.AnnouncersOn) PlayCue(SoundFx("gameover.mp3"));
     Trace("gameover", "");
     Enter(MatchState::Attract);
+    if (gameOverHook_) gameOverHook_();
 }
 
 void Match::Timer2Tick() {

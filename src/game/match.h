@@ -24,8 +24,17 @@
 // One overlap: a start request during the return pan after the tenth round (AttractMode is
 // already true) enters SignalWait while timwaitforpan2 still waits for the pan to end.
 //
-// Threading: everything runs on the frame loop's thread inside its message step; nothing
-// here reads a clock.
+// Draw timing: every input arrives with its time stamp (SetInputTime, microseconds on the
+// monotonic clock). The bell is heard at its play call plus the sound device's output latency,
+// or, with no sound, when the first frame after the bell is presented. A draw is the fire's
+// time stamp minus the time the bell is heard; the frozen reading is 107 x (1 - seconds) at
+// least 0, and each frame's needle shows the same for the frame's presentation time, so the
+// reading depends on no frame rate.
+//
+// Threading: everything runs on the frame loop's thread inside its message step. The match
+// reads the clock once a round, right after the bell's play call; every other time is handed
+// down by the frame loop.
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,6 +47,7 @@
 namespace bw {
 
 class BufferedMouse;
+class Clock;
 class CameraControl;
 struct GameSettings;
 class SoundChannels;
@@ -94,6 +104,13 @@ public:
     void SetRandom(RandomSource random) { random_ = std::move(random); }
     void SetDrawHook(DrawHook hook) { drawHook_ = std::move(hook); }
     void SetGameOverHook(GameOverHook hook) { gameOverHook_ = std::move(hook); }
+    void SetClock(const Clock* clock) { clock_ = clock; }
+
+    // The arrival time of the input event handled next (microseconds, monotonic clock).
+    void SetInputTime(std::int64_t us) { inputTimeUs_ = us; }
+    // When the bell is heard this round (kNoTime until known).
+    static constexpr std::int64_t kNoTime = INT64_MIN;
+    std::int64_t BellHeardUs() const { return bellHeardUs_; }
 
     // Start-up of the main window, before the device exists: SpinAngle 180, SetupCameras,
     // AttractMode true, NeedleValue 107.
@@ -111,8 +128,10 @@ public:
     void InsertCoin();                   // coin: Credits + 1 (held at 32767), cue, spin reset
     void RequestStart(int playerCount);  // start request for 1 or 2 players
 
-    // Reaction timing.
-    void UpdateNeedle();
+    // Reaction timing. The needle for a frame that will be presented at presentUs; and the
+    // frame's actual presentation (the bell is heard then when there is no sound).
+    void UpdateNeedle(std::int64_t presentUs);
+    void FramePresented(std::int64_t presentedUs);
     void PlayRankSound();
 
     // Player input. Modifier state: Shift 1, Ctrl 2, Alt 4, added.
@@ -138,7 +157,9 @@ private:
 
     void Enter(MatchState next);  // the one place a state changes
     void StartMusic();
-    void PlayCue(const std::string& path);  // LoadMP3 + PlayMP3 on channel 2
+    bool PlayCue(const std::string& path);  // LoadMP3 + PlayMP3 on channel 2; true if both took
+    void RegisterDraws();                   // the frozen reading, draw times, hook and trace
+    std::int64_t InputTime() const;
     void Trace(std::string_view event, std::string_view detail) const;
     std::string SoundFx(std::string_view file) const;
 
@@ -150,7 +171,15 @@ private:
 
     MatchTimers timers_;
     MatchState state_ = MatchState::Attract;
-    int waitingTicks_ = 0;  // needle steps since the bell (for the trace)
+    int waitingTicks_ = 0;  // waiting ticks since the bell (for the trace)
+
+    // This round's timing, microseconds on the monotonic clock.
+    std::int64_t inputTimeUs_ = kNoTime;  // the input being handled
+    std::int64_t bellPlayUs_ = kNoTime;   // the bell's play call (or its tick)
+    std::int64_t bellHeardUs_ = kNoTime;
+    bool heardAtNextFrame_ = false;  // no sound: the next presented frame rings the bell
+    std::int64_t p1FireUs_ = kNoTime, p2FireUs_ = kNoTime;
+    const Clock* clock_ = nullptr;
 
     std::function<void()> killEngine_;
     BufferedMouse* mouse_ = nullptr;

@@ -4,12 +4,19 @@
 #include <array>
 
 #include "core/buffered_mouse.h"
+#include "core/clock.h"
 #include "core/sound_channels.h"
 #include "game/camera_control.h"
 #include "game/match.h"
 #include "settings/game_settings.h"
 
 namespace bw {
+
+// The handled input's time stamp; without one (a handler called directly), now.
+std::int64_t Match::InputTime() const {
+    if (inputTimeUs_ != kNoTime) return inputTimeUs_;
+    return clock_ != nullptr ? clock_->NowUs() : 0;
+}
 
 // Only the first row whose key matches is tried; its guard alone decides. A held key's
 // auto-repeat arrives here again and repeats the action (the guards do not look at the flag
@@ -36,6 +43,7 @@ void Match::Form_KeyDown(std::int16_t code, std::int16_t /*shift*/) {
         }
     } else if (code == settings_.KeyP1Fire) {
         if (!inRound || !s_.P1Cocked) return;
+        if (!s_.P1Fired) p1FireUs_ = InputTime();  // an auto-repeat keeps the first fire
         s_.P1Fired = true;
         if (settings_.SoundFxOn) {
             sound_.RewindMP3(Channel::P1Shot);
@@ -43,6 +51,7 @@ void Match::Form_KeyDown(std::int16_t code, std::int16_t /*shift*/) {
         }
     } else if (code == settings_.KeyP2Fire) {
         if (!inRound || !twoPlayers || !s_.P2Cocked) return;
+        if (!s_.P2Fired) p2FireUs_ = InputTime();
         s_.P2Fired = true;
         if (settings_.SoundFxOn) {
             sound_.RewindMP3(Channel::P2Shot);

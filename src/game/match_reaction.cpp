@@ -1,4 +1,6 @@
-// The needle sweep and the rank call of a round.
+// The needle sweep, the draw times and the rank call of a round.
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "core/sound_channels.h"
@@ -8,8 +10,61 @@
 
 namespace bw {
 
-void Match::UpdateNeedle() {
-    s_.NeedleValue = NeedleStep(s_.NeedleValue, s_.Fps);
+void Match::UpdateNeedle(std::int64_t presentUs) {
+    if (state_ != MatchState::WaitingForFire) return;
+    s_.NeedleValue = bellHeardUs_ == kNoTime
+                         ? kNeedleFullScale
+                         : NeedleReading(static_cast<double>(presentUs - bellHeardUs_) / 1e6);
+}
+
+void Match::FramePresented(std::int64_t presentedUs) {
+    if (!heardAtNextFrame_ || state_ != MatchState::WaitingForFire) return;
+    // No sound: the bell is "heard" when the needle is first seen at full scale.
+    heardAtNextFrame_ = false;
+    bellHeardUs_ = presentedUs;
+    Trace("bell", "heard=" + std::to_string(bellHeardUs_) + " from=frame");
+}
+
+// At the waiting tick that finds a shot: each player's draw time from the fire's time stamp, and
+// the dial frozen at the earlier fire's reading.
+void Match::RegisterDraws() {
+    // Without a presented frame yet (no frame loop), the bell's tick stands for its sound.
+    const std::int64_t heard = bellHeardUs_ != kNoTime ? bellHeardUs_ : bellPlayUs_;
+    auto seconds = [heard](std::int64_t fireUs) {
+        return std::max(0.0, static_cast<double>(fireUs - heard) / 1e6);
+    };
+    s_.P1DrawSeconds = s_.P1Fired ? seconds(p1FireUs_) : -1;
+    s_.P2DrawSeconds = s_.P2Fired ? seconds(p2FireUs_) : -1;
+    double earliest = s_.P1Fired ? s_.P1DrawSeconds : s_.P2DrawSeconds;
+    if (s_.P1Fired && s_.P2Fired) earliest = std::min(s_.P1DrawSeconds, s_.P2DrawSeconds);
+    s_.NeedleValue = NeedleReading(earliest);
+
+    std::string detail;
+    if (trace_) {
+        char text[96];
+        std::snprintf(text, sizeof text, "p1=%d p2=%d waitingTicks=%d needle=%.9g",
+                      s_.P1Fired ? 1 : 0, s_.P2Fired ? 1 : 0, waitingTicks_,
+                      static_cast<double>(s_.NeedleValue));
+        detail = text;
+    }
+    const int round = 10 - s_.match.RoundsLeft + 1;
+    for (int player = 1; player <= 2; ++player) {
+        const double t = player == 1 ? s_.P1DrawSeconds : s_.P2DrawSeconds;
+        if (t < 0) continue;
+        DrawResult draw;
+        draw.round = round;
+        draw.player = player;
+        draw.drawMs = t * 1000.0;
+        draw.reading = NeedleReading(t);
+        draw.rank = RankOfReading(draw.reading);
+        if (drawHook_) drawHook_(draw);
+        if (trace_) {
+            char text[48];
+            std::snprintf(text, sizeof text, " draw_ms_p%d=%.3f", player, draw.drawMs);
+            detail += text;
+        }
+    }
+    if (trace_) trace_("shot", detail);
 }
 
 // Three independent tests with the same number: readings strictly between 80 and 81, or

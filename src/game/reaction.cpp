@@ -4,10 +4,10 @@
 
 namespace bw {
 
-float NeedleStep(float value, std::int16_t fps) {
-    if (!(value > 0.0f)) return value;
-    if (fps == 0) return value;  // division by zero: the step fails, the reading stays
-    return static_cast<float>(static_cast<double>(value) - 107.0 / static_cast<double>(fps));
+float NeedleReading(double seconds) {
+    if (seconds <= 0) return kNeedleFullScale;
+    const double value = kNeedleFullScale * (1.0 - seconds);
+    return value > 0 ? static_cast<float>(value) : 0.0f;
 }
 
 std::int16_t RankNumber(double r) {

@@ -1,18 +1,19 @@
 #pragma once
-// Reaction timing: the needle sweep and the rank call's number.
+// Reaction timing: the dial's reading for a draw time and the rank call's number.
 //
-// At the bell the needle jumps to 107 (full scale) and falls by 107 / Fps each waiting frame;
-// the reading when the first shot registers is the result. Readings above 80 are fast, from
-// 50 to 80 medium, below 50 slow (see Match::PlayRankSound for the exact overlaps).
+// At the bell the needle jumps to 107 (full scale) and falls at 107 units per second of the
+// time since the bell is heard; the reading when the first shot registers is the draw's. Readings
+// from 81 are fast, from 50 medium, below 50 slow (see Match::PlayRankSound for the exact
+// overlaps).
 #include <cstdint>
 
 namespace bw {
 
 constexpr float kNeedleFullScale = 107.0f;
 
-// One step of the sweep: value - 107 / fps computed in double precision and kept as a float.
-// A value at or below 0 stays; so does any value while fps is 0 (the step fails and is dropped).
-float NeedleStep(float value, std::int16_t fps);
+// The dial for a time since the bell is heard: 107 x (1 - seconds) computed in double and
+// kept as a float, held between 0 and 107 (a time before the bell is heard reads 107).
+float NeedleReading(double seconds);
 
 // The rank file number for a draw r in [0, 1): r x 3.5 rounded half to even, at least 1.
 std::int16_t RankNumber(double r);

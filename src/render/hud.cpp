@@ -1,5 +1,7 @@
 #include "render/hud.h"
 
+#include "render/readout.h"
+
 namespace bw {
 namespace {
 
@@ -67,6 +69,7 @@ void RenderHud(Device& device, const SceneAssets& assets, const GameState& state
             DrawOverlay(device, assets.PressStartTexture, assets.PressStartVisible);
         }
     }
+    RenderDrawTimeReadout(device, assets, state, settings);
     SetWorld(device, kSceneMode, state, settings, transforms);
 }
 

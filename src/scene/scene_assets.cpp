@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -419,7 +420,18 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
                 assets.P1ScreenVisible, assets.P1ScreenTexture);
     MakeOverlay(maker, graphics + "p2scr.png", W / 2, W, 0, H, W / 2, H, assets.P2ScreenQuad,
                 assets.P2ScreenVisible, assets.P2ScreenTexture);
+    LoadReadout(device, graphics + kReadoutFile, assets);
     return true;
+}
+
+void LoadReadout(Device& device, const std::string& path, SceneAssets& assets) {
+    try {
+        assets.ReadoutTexture =
+            device.CreateTexture(LoadImageFile(path, kReadoutAtlasWidth, kReadoutAtlasHeight));
+    } catch (const AssetError& error) {
+        // Only the draw time's readout goes; the game plays on.
+        std::fprintf(stderr, "brasswood: no draw-time readout: %s\n", error.what());
+    }
 }
 
 }  // namespace bw

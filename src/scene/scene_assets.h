@@ -49,7 +49,20 @@ struct SceneAssets {
     // of the fill (the player labels are mostly transparent half screens).
     ScreenQuad Logo1Visible{}, Logo2Visible{}, CoinVisible{}, PressStartVisible{},
         P1ScreenVisible{}, P2ScreenVisible{};
+
+    // The lit readout of the draw time: plate above, glyphs below (see kReadoutGlyphs).
+    TextureHandle ReadoutTexture{};
 };
+
+// "graphics/readout.png": a 512 x 128 atlas, the plate in the top half, the glyphs of
+// kReadoutGlyphs in cells of 32 x 64 pixels in the bottom half.
+inline constexpr const char* kReadoutFile = "readout.png";
+inline constexpr int kReadoutAtlasWidth = 512, kReadoutAtlasHeight = 128;
+inline constexpr const char* kReadoutGlyphs = "0123456789.sP";
+
+// The readout's atlas as a texture; a missing or damaged file only leaves the readout out
+// (one message on stderr).
+void LoadReadout(Device& device, const std::string& path, SceneAssets& assets);
 
 // Loads the scene from programFolder (no trailing separator): "/models/floor/floor.x",
 // "/models/needle/needle.x", "/models/brasswood/brasswood.x" with the textures their

@@ -157,7 +157,7 @@ TEST(Trace, ReportsTheGameAndChangesNothing) {
     ASSERT_GE(events.size(), 6u);
     EXPECT_EQ(events[0], "coin credits=1");
     EXPECT_EQ(events[1], "start players=2");
-    EXPECT_EQ(events[2], "bell");
+    EXPECT_EQ(events[2].rfind("bell heard=", 0), 0u) << events[2];
     EXPECT_EQ(events[3].rfind("shot p1=0 p2=1 waitingTicks=20 needle=", 0), 0u) << events[3];
     EXPECT_EQ(events[4], "rank " + kFx + "medium/medium1.mp3");
     EXPECT_EQ(events.back(), "gameover");
@@ -310,7 +310,7 @@ TEST(Rounds, NobodyFiresTheRoundWaitsForEverAndExitStillWorks) {
     rig.StartGame(1);
     rig.Frames(3000);
     EXPECT_EQ(rig.match->State(), MatchState::WaitingForFire);
-    EXPECT_NEAR(rig.state.NeedleValue, -107.0 / 60.0, 1e-3);
+    EXPECT_EQ(rig.state.NeedleValue, 0.0f);  // the needle rests at 0
     rig.KeyUp(test::kKeyExit);
     EXPECT_EQ(rig.killCalls, 1);
 }

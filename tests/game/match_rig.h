@@ -26,6 +26,7 @@ public:
     std::vector<std::string> log;
     long loopCalls = 0;
     bool record = true;
+    std::int64_t latencyUs = 12'600;  // the device's output latency; negative: no device
 
     bool TerminateEngine(Channel c) override { return Add("TerminateEngine(" + N(c) + ")"); }
     bool LoadMP3(Channel c, const std::string& path) override {
@@ -40,6 +41,10 @@ public:
     bool LoopMP3(Channel) override {
         ++loopCalls;
         return true;
+    }
+    bool OutputLatencyUs(std::int64_t& us) override {
+        us = latencyUs;
+        return latencyUs >= 0;
     }
     // The log so far, which is then cleared.
     std::vector<std::string> Take() {
@@ -91,6 +96,14 @@ inline GameSettings BenchSettings() {
 // window system, a virtual clock, a recording sound stand-in and an empty scene. One Frame() is
 // one pass of the real loop at 60 frames per second; input is scripted as window events that
 // arrive at the frame's slot, so the loop's own message step handles them before the timers.
+// How the bench runs its frames.
+struct RigOptions {
+    bool withTrace = true;
+    bool withDevice = false;      // keep the device's call log
+    bool frameCap = true;         // the 60 frames per second cap
+    std::int64_t drawCostUs = 0;  // what drawing and presenting each frame takes
+};
+
 struct MatchRig {
     GameSettings settings = BenchSettings();
     VirtualClock clock{1'000'000};
@@ -115,10 +128,12 @@ struct MatchRig {
     // withTrace: keep the match's trace in `trace`; withDevice: keep the device's call log
     // (a long soak leaves it out, the log would grow without end).
     explicit MatchRig(bool withTrace = true, bool withDevice = false)
-        : frm(MakeFrm(*this)),
+        : MatchRig(RigOptions{.withTrace = withTrace, .withDevice = withDevice}) {}
+    explicit MatchRig(const RigOptions& options)
+        : frm(MakeFrm(*this, options.frameCap)),
           state(frm->State()),
           sound(static_cast<RecordingSound&>(frm->Sound())),
-          device(StartUp(*frm, withDevice)),
+          device(StartUp(*frm, options.withDevice)),
           timers(frm->Timers()),
           cameras(frm->GetCameras()),
           mouse(frm->Mouse()),
@@ -126,7 +141,9 @@ struct MatchRig {
         // The exit key's KillEngine is counted here; the frame-loop tests cover the real one.
         match->SetKillEngine([this] { ++killCalls; });
         match->SetRandom([] { return 0.0; });  // rank file number 1
-        if (withTrace) {
+        if (options.drawCostUs > 0)
+            device.onPresent = [this, cost = options.drawCostUs] { clock.AdvanceUs(cost); };
+        if (options.withTrace) {
             match->SetTrace([this](std::string_view e, std::string_view d) {
                 trace.push_back(std::string(e) + (d.empty() ? "" : " " + std::string(d)));
             });
@@ -166,6 +183,17 @@ struct MatchRig {
         for (auto it = trace.rbegin(); it != trace.rend(); ++it)
             if (it->rfind(event, 0) == 0) return *it;
         return "";
+    }
+
+    // A key event at a chosen time (microseconds on the rig's clock).
+    void PushKeyAt(std::int64_t us, std::int16_t code, bool down) {
+        InputEvent e;
+        e.kind = EventKind::Key;
+        e.timeUs = us;
+        e.windowId = WindowId();
+        e.code = code;
+        e.down = down;
+        windows.Script().Push(e);
     }
 
     // Events as the window delivers them, arriving at the next frame slot.
@@ -226,7 +254,7 @@ struct MatchRig {
     }
 
 private:
-    static std::unique_ptr<FrmMain> MakeFrm(MatchRig& rig) {
+    static std::unique_ptr<FrmMain> MakeFrm(MatchRig& rig, bool frameCap) {
         FrmMainParts parts;
         parts.programFolder = kFolder;
         parts.settings = &rig.settings;
@@ -235,6 +263,7 @@ private:
         parts.sound = std::make_unique<RecordingSound>();
         parts.trace = &rig.eventTrace;
         parts.loadScene = [](Device&, SceneAssets&) { return true; };  // an empty cabinet
+        parts.frameCap = frameCap;
         return std::make_unique<FrmMain>(std::move(parts));
     }
     static RecordingDevice& StartUp(FrmMain& frm, bool withDevice) {

@@ -1,9 +1,11 @@
-// The needle sweep, the rank number and the rank call.
+// The needle and the draw times, the rank number and the rank call.
 #include "game/reaction.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/rank_random.h"
 #include "match_rig.h"
@@ -12,31 +14,21 @@ namespace bw {
 namespace {
 
 using test::MatchRig;
+using test::RigOptions;
 
-float SweepFrom107(int steps, std::int16_t fps = 60) {
-    float v = kNeedleFullScale;
-    for (int i = 0; i < steps; ++i) v = NeedleStep(v, fps);
-    return v;
-}
-
-TEST(NeedleStep, SixtiethStepLeavesATinyPositiveValueAndTheSixtyFirstGoesBelowZero) {
-    const float after60 = SweepFrom107(60);
-    EXPECT_GT(after60, 0.0f);
-    EXPECT_LT(after60, 1e-4f);
-    const float after61 = SweepFrom107(61);
-    EXPECT_NEAR(after61, -107.0 / 60.0, 1e-3);
-    EXPECT_EQ(SweepFrom107(62), after61);  // at or below 0 it stays
-    EXPECT_EQ(SweepFrom107(500), after61);
-}
-
-TEST(NeedleStep, StepIsComputedInDoubleAndStoredAsFloat) {
-    // 80.25 - 107/60 in double, then rounded once to float.
-    EXPECT_EQ(NeedleStep(80.25f, 60), static_cast<float>(80.25 - 107.0 / 60.0));
-    EXPECT_EQ(NeedleStep(107.0f, 30), static_cast<float>(107.0 - 107.0 / 30.0));
-}
-
-TEST(NeedleStep, ZeroFpsLeavesTheReading) {
-    EXPECT_EQ(NeedleStep(50.0f, 0), 50.0f);
+TEST(NeedleReading, FallsAt107PerSecondOfTheDrawHeldBetween0And107) {
+    const struct {
+        double seconds;
+        float reading;
+    } rows[] = {
+        {-0.005, 107.0f},  // fired before the bell was heard
+        {0.0, 107.0f},    {0.242, 81.106f}, {0.243, 80.999f}, {0.5, 53.5f}, {0.532, 50.076f},
+        {0.533, 49.969f}, {0.999, 0.107f},  {1.0, 0.0f},      {3.0, 0.0f},  // never below 0
+    };
+    for (const auto& row : rows)
+        EXPECT_NEAR(NeedleReading(row.seconds), row.reading, 1e-4) << row.seconds;
+    // Computed in double and rounded once to float.
+    EXPECT_EQ(NeedleReading(0.243), static_cast<float>(107.0 * (1.0 - 0.243)));
 }
 
 TEST(RankNumber, RoundsHalfToEvenWithAFloorOfOne) {
@@ -133,41 +125,168 @@ TEST(PlayRankSound, AnnouncersOffMakesNoCallAndDrawsNothing) {
     EXPECT_EQ(draws, 0);
 }
 
-// Whole rounds at 60 frames per second: the shot comes after k waiting frames; the reading is
-// frozen there, and the rank call at the dial follows it.
-TEST(ReactionRound, ReadingAfterKFramesAndItsRankCall) {
-    struct Row {
-        int frames;
+// A round from the bell on a bench running as told: player 1 cocks at once and fires drawMs
+// after the bell is heard (his keys' own time stamps); returns the frozen reading.
+struct Drawn {
+    float reading = -1;
+    std::string shot;  // the trace's shot line
+    std::vector<std::string> loads;
+    double p1Seconds = -1;
+};
+
+Drawn DrawAfter(MatchRig& rig, double drawMs) {
+    rig.StartGame(1);
+    const std::int64_t heard = rig.match->BellHeardUs();
+    EXPECT_NE(heard, Match::kNoTime);
+    const std::int64_t fire = heard + static_cast<std::int64_t>(drawMs * 1000.0 + 0.5);
+    rig.PushKeyAt(std::min(fire, rig.clock.NowUs()), test::kKeyP1Cock, true);
+    rig.PushKeyAt(fire, test::kKeyP1Fire, true);
+    rig.RunUntilState(MatchState::Rest);
+    Drawn d;
+    d.reading = rig.state.NeedleValue;
+    d.shot = rig.LastTrace("shot");
+    d.p1Seconds = rig.state.P1DrawSeconds;
+    rig.sound.Take();
+    rig.RunUntilState(MatchState::DialShown);
+    EXPECT_EQ(rig.state.NeedleValue, d.reading) << "the reading stays frozen";
+    for (const std::string& e : rig.sound.Take())
+        if (e.rfind("LoadMP3", 0) == 0) d.loads.push_back(e);
+    return d;
+}
+
+// The same draw reads the same at any frame rate and through late frames: the reading comes
+// from the fire's time stamp, not from the frames that passed.
+TEST(DrawTiming, TheSameDrawReadsTheSameAtAnyFrameRate) {
+    const struct {
+        const char* name;
+        RigOptions options;
+    } benches[] = {
+        {"60 fps", {}},
+        {"30 fps", {.drawCostUs = 33'333}},
+        {"144 fps", {.frameCap = false, .drawCostUs = 6'944}},
+        {"late frames of 27 ms", {.drawCostUs = 27'000}},
+        {"slow 90 ms frames", {.drawCostUs = 90'000}},
+    };
+    for (double drawMs : {0.0, 121.5, 243.0, 400.25, 999.0}) {
+        const float expected = NeedleReading(drawMs / 1000.0);
+        for (const auto& bench : benches) {
+            MatchRig rig(bench.options);
+            const Drawn d = DrawAfter(rig, drawMs);
+            EXPECT_EQ(d.reading, expected) << bench.name << ", " << drawMs << " ms";
+            EXPECT_NEAR(d.p1Seconds * 1000.0, drawMs, 0.001) << bench.name;
+        }
+    }
+}
+
+TEST(DrawTiming, TheNeedleSweepsWithTheFramesPresentationTime) {
+    MatchRig rig(RigOptions{.drawCostUs = 5'000});
+    rig.StartGame(1);
+    const std::int64_t heard = rig.match->BellHeardUs();
+    for (int frame = 0; frame < 40; ++frame) {
+        const std::int64_t drawStart = rig.clock.NowUs();
+        rig.Frame();
+        // Shown at the frame's presentation: its start plus the 5 ms drawing takes.
+        const double seconds = static_cast<double>(drawStart + 5'000 - heard) / 1e6;
+        EXPECT_FLOAT_EQ(rig.state.NeedleValue, NeedleReading(seconds)) << frame;
+    }
+    EXPECT_LT(rig.state.NeedleValue, 107.0f * (1.0f - 0.6f));
+}
+
+// The bell is heard at its play call plus the device's output latency: a fire in between is
+// a draw of 0, read at full scale.
+TEST(DrawTiming, TheBellIsHeardAfterTheDevicesLatency) {
+    MatchRig rig;
+    rig.sound.latencyUs = 40'000;
+    rig.StartGame(1);
+    const std::int64_t heard = rig.match->BellHeardUs();
+    const std::string bell = rig.LastTrace("bell");
+    EXPECT_EQ(bell, "bell heard=" + std::to_string(heard));
+    // The play call came at the bell's tick; 40 ms later it is heard.
+    rig.PushKeyAt(heard - 30'000, test::kKeyP1Cock, true);
+    rig.PushKeyAt(heard - 20'000, test::kKeyP1Fire, true);
+    rig.RunUntilState(MatchState::Rest);
+    EXPECT_EQ(rig.state.NeedleValue, 107.0f);
+    EXPECT_EQ(rig.state.P1DrawSeconds, 0.0);
+    EXPECT_NE(rig.LastTrace("shot").find(" draw_ms_p1=0.000"), std::string::npos)
+        << rig.LastTrace("shot");
+}
+
+// Without sound (effects off, or no device) the bell is "heard" when the first frame that shows
+// the needle at full scale is presented.
+TEST(DrawTiming, WithoutSoundTheFirstPresentedFrameRingsTheBell) {
+    for (const bool effectsOff : {true, false}) {
+        MatchRig rig(RigOptions{.drawCostUs = 7'000});
+        if (effectsOff)
+            rig.settings.SoundFxOn = false;
+        else
+            rig.sound.latencyUs = -1;  // no sound device
+        rig.KeyUp(test::kKeyCoin);
+        rig.KeyUp(test::kKeyStart1);
+        rig.RunUntil([&] { return rig.match->State() == MatchState::WaitingForFire; });
+        EXPECT_EQ(rig.match->BellHeardUs(), Match::kNoTime) << effectsOff;
+        const std::int64_t frameStart = rig.clock.NowUs();
+        rig.Frame();
+        EXPECT_EQ(rig.match->BellHeardUs(), frameStart + 7'000) << effectsOff;
+        EXPECT_EQ(rig.LastTrace("bell"),
+                  "bell heard=" + std::to_string(frameStart + 7'000) + " from=frame");
+    }
+}
+
+// The rank call follows the reading of the draw time, with the cabinet's thresholds.
+TEST(DrawTiming, RankAtTheZonesEdges) {
+    const struct {
+        double drawMs;
         float reading;
         std::vector<std::string> loads;
+    } rows[] = {
+        {242, 81.106f, {Rank("fast", 1)}},
+        {243, 80.999f, {Rank("fast", 1), Rank("medium", 1)}},  // above 80: fast, then medium
+        {532, 50.076f, {Rank("medium", 1)}},
+        {533, 49.969f, {Rank("medium", 1), Rank("slow", 1)}},  // below 50: slow stays
+        {1500, 0.0f, {Rank("slow", 1)}},
     };
-    const Row rows[] = {
-        {0, 107.0f, {Rank("fast", 1)}},
-        {15, 80.25f, {Rank("fast", 1), Rank("medium", 1)}},  // above 80, below 81: medium stays
-        {16, 78.4667f, {Rank("medium", 1)}},
-        {32, 49.9333f, {Rank("medium", 1), Rank("slow", 1)}},
-        {33, 48.15f, {Rank("slow", 1)}},
-        {90, -1.7833f, {Rank("slow", 1)}},
-    };
-    for (const Row& row : rows) {
+    for (const auto& row : rows) {
         MatchRig rig;
-        rig.StartGame(1);
-        rig.P1ShootAfter(row.frames);
-        ASSERT_EQ(rig.match->State(), MatchState::Rest) << row.frames;
-        EXPECT_NEAR(rig.state.NeedleValue, row.reading, 1e-3) << row.frames;
-        EXPECT_EQ(rig.LastTrace("shot").rfind(
-                      "shot p1=1 p2=0 waitingTicks=" + std::to_string(row.frames) + " ", 0),
-                  0u)
-            << rig.LastTrace("shot");
-        const float frozen = rig.state.NeedleValue;
-        rig.sound.Take();
-        rig.RunUntilState(MatchState::DialShown);
-        EXPECT_EQ(rig.state.NeedleValue, frozen);
-        std::vector<std::string> loads;
-        for (const std::string& e : rig.sound.Take())
-            if (e.rfind("LoadMP3", 0) == 0) loads.push_back(e);
-        EXPECT_EQ(loads, row.loads) << row.frames;
+        const Drawn d = DrawAfter(rig, row.drawMs);
+        EXPECT_NEAR(d.reading, row.reading, 1e-3) << row.drawMs;
+        EXPECT_EQ(d.loads, row.loads) << row.drawMs;
+        char expected[32];
+        std::snprintf(expected, sizeof expected, " draw_ms_p1=%.3f", row.drawMs);
+        EXPECT_NE(d.shot.find(expected), std::string::npos) << d.shot;
+        EXPECT_EQ(RankOfReading(d.reading),
+                  row.drawMs <= 242 ? DrawRank::Fast
+                                    : (row.drawMs <= 532 ? DrawRank::Medium : DrawRank::Slow));
     }
+}
+
+// Two players: each draw is timed, the dial shows the earlier one, both are reported.
+TEST(DrawTiming, TwoPlayersTheDialShowsTheEarlierDraw) {
+    MatchRig rig;
+    std::vector<DrawResult> draws;
+    rig.match->SetDrawHook([&](const DrawResult& d) { draws.push_back(d); });
+    rig.StartGame(2);
+    const std::int64_t heard = rig.match->BellHeardUs();
+    rig.PushKeyAt(heard, test::kKeyP1Cock, true);
+    rig.PushKeyAt(heard, test::kKeyP2Cock, true);
+    rig.RunUntil([&] { return rig.clock.NowUs() >= heard + 250'000; });
+    // Both fires reach the same waiting tick (before the next slot): both score, the dial takes
+    // player 2's, 5 ms earlier.
+    const std::int64_t slot = rig.NextSlotUs();
+    rig.PushKeyAt(slot - 8'000, test::kKeyP2Fire, true);
+    rig.PushKeyAt(slot - 3'000, test::kKeyP1Fire, true);
+    rig.RunUntilState(MatchState::Rest);
+    const double p1Ms = static_cast<double>(slot - 3'000 - heard) / 1000.0;
+    const double p2Ms = static_cast<double>(slot - 8'000 - heard) / 1000.0;
+    EXPECT_EQ(rig.state.NeedleValue, NeedleReading(p2Ms / 1000.0));
+    EXPECT_EQ(rig.state.match.P1Score, 1);
+    EXPECT_EQ(rig.state.match.P2Score, 1);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].player, 1);
+    EXPECT_NEAR(draws[0].drawMs, p1Ms, 1e-6);
+    EXPECT_EQ(draws[1].player, 2);
+    EXPECT_NEAR(draws[1].drawMs, p2Ms, 1e-6);
+    EXPECT_EQ(draws[0].round, 1);
+    EXPECT_EQ(draws[1].rank, RankOfReading(NeedleReading(p2Ms / 1000.0)));
 }
 
 }  // namespace

@@ -587,6 +587,13 @@ double AlMediaPlatform::DeviceClockSeconds() const {
     return static_cast<double>(ns) / 1e9;
 }
 
+bool AlMediaPlatform::OutputLatencyUs(std::int64_t& us) {
+    ALCint64SOFT ns = 0;
+    if (!GetDeviceInteger64(impl_->device, ALC_DEVICE_LATENCY_SOFT, ns)) return false;
+    us = static_cast<std::int64_t>(ns / 1000);
+    return true;
+}
+
 AlDeviceFacts AlMediaPlatform::DeviceFacts() const {
     AlDeviceFacts facts;
     ALCdevice* device = impl_->device;

@@ -39,6 +39,7 @@ public:
     AlMediaPlatform& operator=(const AlMediaPlatform&) = delete;
 
     std::unique_ptr<MediaGraph> CreateGraph() override;
+    bool OutputLatencyUs(std::int64_t& us) override;  // ALC_DEVICE_LATENCY_SOFT
     AlDeviceFacts DeviceFacts() const;
     // Seconds of sound the device has mixed since it opened (-1: not reported). Where this reads
     // t, a player started now is heard from t of the device's output on.
