@@ -334,3 +334,28 @@ def lit_fraction(shot_path):
     from PIL import Image
     a = np.asarray(Image.open(shot_path).convert("RGB"), dtype=np.int16)
     return float((a.max(axis=2) > 16).mean())
+
+
+def fields_of(detail):
+    """The key=value fields of a trace line's detail."""
+    return dict(kv.split("=", 1) for kv in detail.split() if "=" in kv)
+
+
+def draw_timing(g, bell, shot, fire_prefixes):
+    """The bell's heard time, the fire's own time stamp (the first key or mouse line after the
+    bell whose detail starts with one of fire_prefixes) and the shot's fields."""
+    heard = int(fields_of(bell[2])["heard"])
+    fires = [e for e in g.find("key", after=bell[0]) + g.find("mouse", after=bell[0])
+             if e[0] <= shot[0] and any(e[2].startswith(p) for p in fire_prefixes)]
+    fire = min(fires, key=lambda e: e[0]) if fires else None
+    return heard, (int(fields_of(fire[2])["event_us"]) if fire else None), fields_of(shot[2])
+
+
+def amber_fraction(shot_path, box):
+    """Fraction of the box's pixels lit amber, as the draw time's readout glows."""
+    from PIL import Image
+    x0, y0, x1, y1 = (int(v) for v in box)
+    a = np.asarray(Image.open(shot_path).convert("RGB"), dtype=np.int16)[y0:y1, x0:x1]
+    r, g, b = a[..., 0], a[..., 1], a[..., 2]
+    lit = (r > 200) & (g > 130) & (g < 245) & (b < 170) & (r - b > 80)
+    return float(lit.mean()) if lit.size else 0.0

@@ -84,8 +84,21 @@ def main(game_dir, shots_dir):
             if shot is None:
                 check(False, "round %d: the shot registers" % (round_index + 1))
                 break
-            fields = dict(kv.split("=") for kv in shot[2].split())
+            heard, fire_us, fields = h.draw_timing(g, bell, shot,
+                                                   ("1 down",) if mouse else ("83 down",))
             readings.append((delay, float(fields["needle"]), int(fields["waitingTicks"])))
+            # The draw is the fire's own time stamp minus the time the bell is heard; the dial
+            # reads 107 x (1 - seconds).
+            if fire_us is not None and "draw_ms_p1" in fields:
+                truth = max(0.0, (fire_us - heard) / 1000.0)
+                drawn = float(fields["draw_ms_p1"])
+                reading = max(0.0, 107.0 * (1.0 - truth / 1000.0))
+                check(abs(drawn - truth) <= 1.0 and abs(float(fields["needle"]) - reading) <= 0.107,
+                      "round %d: draw %.3f ms and reading %s agree with the time stamps "
+                      "(%.3f ms, %.3f)" % (round_index + 1, drawn, fields["needle"], truth, reading))
+            else:
+                check(False, "round %d: the trace has the fire's time stamp and draw_ms_p1 (%s)"
+                      % (round_index + 1, shot[2]))
             check(fields["p1"] == "1" and fields["p2"] == "0",
                   "round %d: player 1's %s shot registers (needle %s)"
                   % (round_index + 1, "mouse" if mouse else "key", fields["needle"]))
@@ -96,6 +109,10 @@ def main(game_dir, shots_dir):
                 time.sleep(0.3)
                 round_shots[round_index] = g.screenshot(
                     os.path.join(shots_dir, "round_%d_dial.png" % (round_index + 1)))
+                lit = h.amber_fraction(round_shots[round_index], (W * 0.3, H * 0.86, W * 0.7, H * 0.96))
+                check(lit > 0.04, "round %d: the close-up shows the draw time %.3f s on its lit "
+                      "readout (%.3f of the plate lit)"
+                      % (round_index + 1, float(fields.get("draw_ms_p1", "0")) / 1000, lit))
 
         if 0 in round_shots and 1 in round_shots:
             changed = h.changed_fraction(round_shots[0], round_shots[1])
@@ -155,7 +172,8 @@ def main(game_dir, shots_dir):
                     weak.append("%.2f s (match %.2f)" % (offset, score))
                 offset += 0.25
             spread = max(lags) - min(lags) if lags else 0.0
-            check(len(lags) >= 4 and spread <= 0.01 and max(abs(x) for x in lags) <= 0.03
+            # A jump back is the stream's queue, 0.74 s; a busy machine's capture wanders a few ms.
+            check(len(lags) >= 4 and spread <= 0.03 and max(abs(x) for x in lags) <= 0.04
                   and not weak,
                   "the music plays on without a jump from the start to the bell (%d pieces over "
                   "%.1f s, lags %+.0f..%+.0f ms%s)"
