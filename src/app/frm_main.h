@@ -77,6 +77,9 @@ public:
     void OnCloseRequest(const InputEvent& close) override;
     void OnQuit(const InputEvent& quit) override;
 
+    // The program's other window, once it exists (see FrmMainParts::loadingWindow).
+    void SetLoadingWindow(Window* window) { parts_.loadingWindow = window; }
+
     // For tests and the trace: what the loop works on.
     Match& GetMatch() { return *match_; }
     GameState& State() { return state_; }

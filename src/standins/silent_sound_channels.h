@@ -5,7 +5,7 @@
 
 namespace bw {
 
-class SilentSoundChannels final : public SoundChannels {
+class SilentSoundChannels : public SoundChannels {
 public:
     bool TerminateEngine(Channel) override { return true; }
     bool LoadMP3(Channel, const std::string&) override { return false; }

@@ -1,0 +1,277 @@
+// The frame loop itself, run for real on the headless window system in virtual time.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/frm_main.h"
+#include "match_rig.h"
+#include "standins/silent_sound_channels.h"
+
+namespace bw {
+namespace {
+
+using test::MatchRig;
+using test::RigOptions;
+
+// What happened in the message steps, with the virtual time it happened at.
+struct Happening {
+    std::string what;
+    std::int64_t atUs;
+};
+
+struct Recorder {
+    std::vector<Happening> log;
+    void Attach(MatchRig& rig, bool timers = true) {
+        rig.match->SetTrace([this, &rig](std::string_view event, std::string_view detail) {
+            if (event != "state")
+                log.push_back({std::string(event) + " " + std::string(detail), rig.clock.NowUs()});
+        });
+        if (timers)
+            rig.timers.onFire = [this, &rig](const Timer& t) {
+                log.push_back({"tick " + t.Name(), rig.clock.NowUs()});
+            };
+    }
+};
+
+// Events that arrive while the loop waits for its slot are handled as they arrive, in arrival
+// order, and all before the timers of that slot.
+TEST(MessageStep, EventsAsTheyArriveThenTheSlotsTimers) {
+    MatchRig rig;
+    rig.Frames(3);
+    Recorder r;
+    r.Attach(rig);
+    const std::int64_t slot = rig.NextSlotUs();
+    rig.PushKeyAt(slot - 12'000, test::kKeyCoin, false);
+    rig.PushKeyAt(slot - 7'000, test::kKeyCoin, false);
+    rig.PushKeyAt(slot - 2'500, test::kKeyStart1, false);
+    rig.Frame();
+    ASSERT_GE(r.log.size(), 4u);
+    EXPECT_EQ(r.log[0].what, "coin credits=1");
+    EXPECT_EQ(r.log[0].atUs, slot - 12'000);
+    EXPECT_EQ(r.log[1].what, "coin credits=2");
+    EXPECT_EQ(r.log[1].atUs, slot - 7'000);
+    EXPECT_EQ(r.log[2].what, "start players=1");
+    EXPECT_EQ(r.log[2].atUs, slot - 2'500);
+    for (std::size_t i = 3; i < r.log.size(); ++i) {
+        EXPECT_EQ(r.log[i].what.rfind("tick ", 0), 0u) << r.log[i].what;
+        EXPECT_EQ(r.log[i].atUs, slot) << r.log[i].what;
+    }
+    // The start's timer counts from the key: the bell comes 3500 ms after it, at a slot.
+    const std::int64_t start = slot - 2'500;
+    rig.RunUntilState(MatchState::WaitingForFire);
+    const std::int64_t bellAt = r.log.back().atUs;
+    EXPECT_GE(bellAt - start, 3'500'000);
+    EXPECT_LT(bellAt - start, 3'500'000 + 16'667 + 1'000);
+}
+
+// An event that arrives after the slot's timers waits for the next step; one that came while a
+// frame was drawn is handled first thing in the next step, with its own time stamp.
+TEST(MessageStep, AnEventDuringDrawingIsHandledAtTheStartOfTheNextStep) {
+    MatchRig rig(RigOptions{.drawCostUs = 9'000});
+    rig.Frames(2);
+    Recorder r;
+    r.Attach(rig, false);
+    const std::int64_t frameStart = rig.clock.NowUs();
+    rig.PushKeyAt(frameStart + 4'000, test::kKeyCoin, false);  // while drawing
+    rig.Frame();
+    ASSERT_EQ(r.log.size(), 1u);
+    EXPECT_EQ(r.log[0].atUs, frameStart + 9'000) << "handled when the step starts";
+}
+
+// One frame 30 ms late: its step's timers tick once (not twice to catch up), the next slot is a
+// whole period later (never a catch-up slot under the timers' 10 ms minimum), and Fps counts
+// the frames that were really shown in the sampled second.
+TEST(LateFrame, TimersTickOncePerFrameAndTheScheduleStartsAgain) {
+    MatchRig rig;
+    rig.Frames(70);  // past the first Fps sample
+    std::vector<std::int64_t> loopTicks;
+    rig.timers.onFire = [&](const Timer& t) {
+        if (t.Name() == "timreplayloop") loopTicks.push_back(rig.clock.NowUs());
+    };
+    long presented = 0;
+    bool late = false;
+    rig.device.onPresent = [&] {
+        ++presented;
+        if (late) rig.clock.AdvanceUs(30'000);
+        late = false;
+    };
+    const long loopsBefore = rig.sound.loopCalls;
+    for (int frame = 0; frame < 120; ++frame) {
+        late = frame == 30 || frame == 75;
+        rig.Frame();
+    }
+    EXPECT_EQ(presented, 120);
+    EXPECT_EQ(rig.sound.loopCalls - loopsBefore, 120) << "the music loop ticks once a frame";
+    ASSERT_EQ(loopTicks.size(), 120u);
+    for (std::size_t i = 1; i < loopTicks.size(); ++i) {
+        const std::int64_t gap = loopTicks[i] - loopTicks[i - 1];
+        EXPECT_GE(gap, 16'666) << "frame " << i;  // a late frame re-anchors: a whole period
+        EXPECT_LE(gap, 46'667 + 1) << "frame " << i;
+    }
+    // Two late frames in these two seconds cost two slots: 118 slots' time for 120 frames
+    // would be wrong; the frames shown per second are counted as they were.
+    EXPECT_GE(rig.state.Fps, 58);
+    EXPECT_LE(rig.state.Fps, 60);
+}
+
+// The pacer's schedule by itself: a frame 23 to 33 ms late never leaves a next slot under 10 ms.
+TEST(LateFrame, NoCatchUpSlotAfterAnyLateness) {
+    for (std::int64_t lateUs = 17'000; lateUs <= 40'000; lateUs += 1'000) {
+        VirtualClock clock;
+        FramePacer pacer(clock, true);
+        std::int64_t last = pacer.NextSlotUs();
+        clock.SleepUntilUs(last);
+        for (int frame = 0; frame < 10; ++frame) {
+            clock.AdvanceUs(frame == 4 ? lateUs : 5'000);
+            const std::int64_t due = pacer.NextSlotUs();
+            clock.SleepUntilUs(due);
+            EXPECT_GE(clock.NowUs() - last, 12'500) << lateUs << " us late, frame " << frame;
+            last = clock.NowUs();
+        }
+    }
+}
+
+// Keys, buttons and focus of the "Loading...." window never reach the match; its close box
+// hides it and the game plays on.
+TEST(LoadingWindow, ItsEventsDoNotReachTheGame) {
+    MatchRig rig;
+    auto loading =
+        rig.windows.OpenWindow({.caption = "Loading....", .clientWidth = 312, .clientHeight = 206});
+    loading->Show();
+    rig.frm->SetLoadingWindow(loading.get());
+    const std::uint32_t other = loading->Id();
+    ASSERT_NE(other, rig.WindowId());
+    InputEvent e;
+    e.timeUs = rig.NextSlotUs();
+    e.windowId = other;
+    e.kind = EventKind::Key;
+    e.code = test::kKeyCoin;
+    e.down = false;
+    rig.windows.Script().Push(e);
+    e.kind = EventKind::Focus;
+    e.down = false;  // the main window loses the focus to the loading window...
+    e.windowId = rig.WindowId();
+    rig.windows.Script().Push(e);
+    e.windowId = other;
+    e.down = true;  // ...which gains it
+    rig.windows.Script().Push(e);
+    e.kind = EventKind::Close;
+    rig.windows.Script().Push(e);
+    rig.Frame();
+    EXPECT_EQ(rig.state.match.Credits, 0) << "a key typed into the loading window";
+    EXPECT_FALSE(rig.mouse.Acquired()) << "the loading window's focus does not take the mouse";
+    EXPECT_FALSE(static_cast<HeadlessWindow&>(*loading).shown) << "its close box hides it";
+    EXPECT_EQ(rig.killCalls, 0);
+    // The main window's own events still count.
+    e.timeUs = rig.NextSlotUs();
+    e.windowId = rig.WindowId();
+    e.kind = EventKind::Focus;
+    e.down = true;
+    rig.windows.Script().Push(e);
+    rig.KeyUp(test::kKeyCoin);
+    EXPECT_EQ(rig.state.match.Credits, 1);
+    EXPECT_TRUE(rig.mouse.Acquired());
+}
+
+struct Ended {
+    int status;
+};
+
+// Sound channels whose calls outlive them: KillEngine closes the sound device.
+class TeardownSound final : public SilentSoundChannels {
+public:
+    explicit TeardownSound(std::vector<std::string>& log) : log_(log) {}
+    ~TeardownSound() override { log_.push_back("closed"); }
+    bool TerminateEngine(Channel c) override {
+        log_.push_back("TerminateEngine(" + std::to_string(static_cast<int>(c)) + ")");
+        return true;
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+// The exit key through the real KillEngine: every channel stops, the device and the window go,
+// and the process ends with status 0.
+TEST(Exit, TheExitKeyTearsDownInOrderAndEndsWithStatusZero) {
+    VirtualClock clock(1'000'000);
+    HeadlessWindowSystem windows(clock);
+    GameSettings settings = test::BenchSettings();
+    EventTrace trace;
+    std::vector<std::string> log;
+    FrmMainParts parts;
+    parts.programFolder = test::kFolder;
+    parts.settings = &settings;
+    parts.clock = &clock;
+    parts.windows = &windows;
+    parts.sound = std::make_unique<TeardownSound>(log);
+    parts.trace = &trace;
+    parts.loadScene = [](Device&, SceneAssets&) { return true; };
+    parts.endProcess = [](int status) { throw Ended{status}; };
+    FrmMain frm(std::move(parts));
+    ASSERT_TRUE(frm.StartUp());
+    windows.Script().Key(frm.MainWindow()->Id(), test::kKeyExit, false);
+    try {
+        for (int i = 0; i < 3; ++i) frm.Frame();
+        FAIL() << "the exit key did not end the program";
+    } catch (const Ended& ended) {
+        EXPECT_EQ(ended.status, 0);
+    }
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"TerminateEngine(1)", "TerminateEngine(2)",
+                                        "TerminateEngine(3)", "TerminateEngine(4)",
+                                        "TerminateEngine(5)", "TerminateEngine(6)", "closed"}));
+    EXPECT_EQ(frm.GetDevice(), nullptr);
+    EXPECT_EQ(frm.MainWindow(), nullptr);
+}
+
+// The real scene from the game's own data, drawn by the real Render every frame of a whole
+// game, on the recording device.
+TEST(RealScene, AWholeGameDrawsTheCabinetEveryFrame) {
+    VirtualClock clock(1'000'000);
+    HeadlessWindowSystem windows(clock);
+    GameSettings settings = test::BenchSettings();
+    EventTrace trace;
+    FrmMainParts parts;
+    parts.programFolder = BW_GAME_DATA;
+    parts.settings = &settings;
+    parts.clock = &clock;
+    parts.windows = &windows;
+    parts.sound = std::make_unique<test::RecordingSound>();
+    parts.trace = &trace;
+    FrmMain frm(std::move(parts));
+    ASSERT_TRUE(frm.StartUp());
+    auto& device = *windows.LastDevice();
+    EXPECT_GT(device.createdMeshes.size(), 2u);
+    device.ClearLog();
+    frm.Frame();
+    EXPECT_GT(device.CallsOf(RecordingDevice::Call::DrawSubset).size(), 5u);
+    EXPECT_EQ(device.CallsOf(RecordingDevice::Call::Present).size(), 1u);
+    device.recording = false;
+    long presents = 0;
+    device.onPresent = [&] { ++presents; };
+
+    const std::uint32_t id = frm.MainWindow()->Id();
+    auto& script = windows.Script();
+    script.Key(id, test::kKeyCoin, false);
+    frm.Frame();
+    script.Key(id, test::kKeyStart1, false);
+    frm.Frame();
+    Match& match = frm.GetMatch();
+    int rounds = 0;
+    for (int frame = 0; frame < 60 * 120 && match.State() != MatchState::Attract; ++frame) {
+        if (match.State() == MatchState::WaitingForFire && !frm.State().P1Fired) {
+            script.Key(id, test::kKeyP1Cock, true);
+            script.Key(id, test::kKeyP1Fire, true);
+            ++rounds;
+        }
+        frm.Frame();
+    }
+    EXPECT_EQ(match.State(), MatchState::Attract);
+    EXPECT_EQ(rounds, 10);
+    EXPECT_GT(presents, 60 * 50);
+}
+
+}  // namespace
+}  // namespace bw
