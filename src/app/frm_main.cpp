@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/records_station.h"
 #include "audio/setup_sounds.h"
 #include "render/frame.h"
 #include "settings/settings_file.h"
@@ -31,6 +32,8 @@ FrmMain::FrmMain(FrmMainParts parts)
                                      parts_.programFolder.string());
     match_->SetKillEngine([this] { KillEngine(); });
     match_->SetMouse(&mouse_);
+    records_ = std::make_unique<RecordsStation>(parts_.recordsFolder, parts_.historyFolder,
+                                                settings_, state_, clock_, timers_, *match_);
     if (trace_.On())
         match_->SetTrace([this](std::string_view event, std::string_view detail) {
             trace_.Write(event, detail);
@@ -87,6 +90,7 @@ bool FrmMain::Initialise() {
     trace_.Write("device", "");
     if (!parts_.loadScene(*device_, assets_)) return false;
     trace_.Write("scene", "");
+    records_->CreateOverlay(*device_);
     if (!SetupLights(*device_, lights_)) return false;
     SetupSounds(*sound_, settings_, parts_.programFolder.string());
     ChooseFramePacing();
@@ -119,7 +123,7 @@ void FrmMain::Frame() {
     device.LightEnable(2, true);
     device.LightEnable(3, false);
     device.LightEnable(4, true);
-    Render(device, assets_, state_, settings_, transforms_);
+    Render(device, assets_, state_, settings_, transforms_, records_->Frame());
     trace_.FramePresented();
     fps_.EndFrame(clock_, state_.Fps);
     MessageStep();
@@ -157,6 +161,7 @@ void FrmMain::OnKey(const InputEvent& key) {
         trace_.Write("key", std::to_string(key.code) + (key.down ? " down" : " up") +
                                 (key.repeat ? " repeat" : "") +
                                 " shift=" + std::to_string(key.shift));
+    records_->OnKey(key);
     if (key.down)
         match_->Form_KeyDown(key.code, key.shift);
     else
@@ -168,6 +173,7 @@ void FrmMain::OnKey(const InputEvent& key) {
 void FrmMain::OnMouseButton(const InputEvent& button) {
     if (!FromMainWindow(button)) return;
     mouse_.PushButton(button.button, button.down);
+    records_->OnMouseButton(button);
     if (trace_.On())
         trace_.Write("mouse", std::to_string(button.button) + (button.down ? " down" : " up"));
     match_->DirectXEvent8_DXCallback(BufferedMouse::kEventHandle);
@@ -190,6 +196,7 @@ void FrmMain::OnQuit(const InputEvent&) {
 }
 
 void FrmMain::KillEngine() {
+    if (records_) records_->Close();
     for (Channel channel : kAllChannels) sound_->TerminateEngine(channel);
     device_.reset();
     sound_.reset();  // closes the sound device (a captured mix gets its final header)

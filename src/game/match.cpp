@@ -1,6 +1,7 @@
 // Match flow: the game starts, the round timers, the game over.
 #include "game/match.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -17,6 +18,19 @@ constexpr int kMusicVolume = -25;
 constexpr std::int16_t kRoundsPerGame = 10;
 constexpr std::int16_t kDrawSignalImage = 11;
 constexpr std::int16_t kGameOverImage = 11;
+
+// PLACEHOLDER until the needle is timed from the bell: each player's draw time is read back
+// from the needle, (1 - reading / 107) seconds.
+void ReportDrawsFromNeedle(const Match::DrawHook& hook, const GameState& s, int round) {
+    if (!hook) return;
+    const float reading = s.NeedleValue;
+    const double ms =
+        std::max(0.0, (1.0 - static_cast<double>(reading) / kNeedleFullScale) * 1000.0);
+    for (int player : {1, 2}) {
+        if (!(player == 1 ? s.P1Fired : s.P2Fired)) continue;
+        hook(DrawResult{round, player, ms, std::max(0.0f, reading), RankOfReading(reading)});
+    }
+}
 }  // namespace
 
 std::string_view MatchStateName(MatchState state) {
@@ -198,6 +212,7 @@ void Match::TimWaitingForFireTick() {
     if (s_.P1Fired) ++s_.match.P1Score;  // both shots in one frame: both score
     if (s_.P2Fired) ++s_.match.P2Score;
     updateScores();
+    ReportDrawsFromNeedle(drawHook_, s_, kRoundsPerGame - s_.match.RoundsLeft + 1);
     timers_.timRestASec->Enable();
     if (trace_) {
         char detail[96];
@@ -259,6 +274,7 @@ void Match::timwaitforpan2Tick() {
     if (settings_.AnnouncersOn) PlayCue(SoundFx("gameover.mp3"));
     Trace("gameover", "");
     Enter(MatchState::Attract);
+    if (gameOverHook_) gameOverHook_();
 }
 
 void Match::Timer2Tick() {
