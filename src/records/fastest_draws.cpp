@@ -50,7 +50,7 @@ std::string ParseLine(std::string_view line, FastestDraw& out) {
         return "the initials \"" + std::string(fields[1]) + "\" are not three letters A-Z";
     if (!ValidDate(fields[2]))
         return "the date \"" + std::string(fields[2]) + "\" is not YYYY-MM-DD";
-    out = FastestDraw{std::round(ms * 10) / 10, std::string(fields[1]), std::string(fields[2])};
+    out = FastestDraw{ms, std::string(fields[1]), std::string(fields[2])};
     return "";
 }
 
@@ -63,7 +63,12 @@ bool ValidInitials(std::string_view initials) {
     return true;
 }
 
+double TableMs(double drawMs) {
+    return std::round(drawMs * 10) / 10;
+}
+
 int FastestDraws::PlaceOf(double drawMs) const {
+    drawMs = TableMs(drawMs);
     std::size_t place = 0;
     while (place < entries_.size() && entries_[place].drawMs <= drawMs) ++place;
     return place < kFastestDrawsKept ? static_cast<int>(place) : -1;
@@ -72,6 +77,7 @@ int FastestDraws::PlaceOf(double drawMs) const {
 int FastestDraws::Insert(FastestDraw draw) {
     const int place = PlaceOf(draw.drawMs);
     if (place < 0) return -1;
+    draw.drawMs = TableMs(draw.drawMs);
     entries_.insert(entries_.begin() + place, std::move(draw));
     if (entries_.size() > kFastestDrawsKept) entries_.resize(kFastestDrawsKept);
     return place;

@@ -23,6 +23,9 @@ struct FastestDraw {
     friend bool operator==(const FastestDraw&, const FastestDraw&) = default;
 };
 
+// A draw time as the table keeps it: to a tenth of a millisecond, as the file writes it.
+double TableMs(double drawMs);
+
 class FastestDraws {
 public:
     const std::vector<FastestDraw>& Entries() const { return entries_; }

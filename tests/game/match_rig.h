@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -114,8 +115,10 @@ struct MatchRig {
 
     // withTrace: keep the match's trace in `trace`; withDevice: keep the device's call log
     // (a long soak leaves it out, the log would grow without end).
-    explicit MatchRig(bool withTrace = true, bool withDevice = false)
-        : frm(MakeFrm(*this)),
+    // recordsFolder: where the records and the draw history are kept (empty: in memory).
+    explicit MatchRig(bool withTrace = true, bool withDevice = false,
+                      const std::filesystem::path& recordsFolder = {})
+        : frm(MakeFrm(*this, recordsFolder)),
           state(frm->State()),
           sound(static_cast<RecordingSound&>(frm->Sound())),
           device(StartUp(*frm, withDevice)),
@@ -226,8 +229,10 @@ struct MatchRig {
     }
 
 private:
-    static std::unique_ptr<FrmMain> MakeFrm(MatchRig& rig) {
+    static std::unique_ptr<FrmMain> MakeFrm(MatchRig& rig,
+                                            const std::filesystem::path& recordsFolder) {
         FrmMainParts parts;
+        parts.recordsFolder = parts.historyFolder = recordsFolder;
         parts.programFolder = kFolder;
         parts.settings = &rig.settings;
         parts.clock = &rig.clock;
