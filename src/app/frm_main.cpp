@@ -33,7 +33,7 @@ FrmMain::FrmMain(FrmMainParts parts)
     match_->SetKillEngine([this] { KillEngine(); });
     match_->SetMouse(&mouse_);
     records_ = std::make_unique<RecordsStation>(parts_.recordsFolder, parts_.historyFolder,
-                                                settings_, state_, clock_, timers_, *match_);
+                                                settings_, state_, clock_, *match_);
     if (trace_.On())
         match_->SetTrace([this](std::string_view event, std::string_view detail) {
             trace_.Write(event, detail);

@@ -32,7 +32,7 @@ std::filesystem::path FileIn(const std::filesystem::path& folder, const char* na
 RecordsStation::RecordsStation(const std::filesystem::path& recordsFolder,
                                const std::filesystem::path& historyFolder,
                                const GameSettings& settings, const GameState& state,
-                               const Clock& clock, TimerSet& timers, Match& match)
+                               const Clock& clock, Match& match)
     : settings_(settings),
       state_(state),
       clock_(clock),
@@ -43,7 +43,6 @@ RecordsStation::RecordsStation(const std::filesystem::path& recordsFolder,
     match.SetGameOverHook([this] {
         desk_.OnGameOver(clock_.TickMs(), state_.match.PlayerCount, LocalTime("%Y-%m-%d"));
     });
-    timers.Add("timRecords", 1, true, [this] { desk_.Tick(clock_.TickMs(), state_.AttractMode); });
     frame_.overlay = &overlay_;
 }
 
@@ -93,7 +92,9 @@ void RecordsStation::OnMouseButton(const InputEvent& button) {
 }
 
 const RecordsFrame* RecordsStation::Frame() {
-    frame_.view = desk_.View(clock_.TickMs());
+    const std::uint32_t now = clock_.TickMs();
+    desk_.Tick(now, state_.AttractMode);
+    frame_.view = desk_.View(now);
     return &frame_;
 }
 

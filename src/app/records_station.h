@@ -1,7 +1,7 @@
 #pragma once
 // The records at the cabinet: wires the match's draw and game-over hooks, the players' keys and
-// buttons, and a timer of the frame loop to the records desk, and hands each frame its view
-// of the records. Lives as long as the main window.
+// buttons to the records desk, and steps the desk and hands its view to each frame (the match's
+// timers stay as the cabinet has them). Lives as long as the main window.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -10,7 +10,6 @@
 #include "core/clock.h"
 #include "core/device.h"
 #include "core/events.h"
-#include "core/timer.h"
 #include "game/game_state.h"
 #include "game/match.h"
 #include "records/records_desk.h"
@@ -22,10 +21,10 @@ namespace bw {
 class RecordsStation {
 public:
     // Empty folders keep the records in memory only. Reads the table at once (naming skipped
-    // lines on standard error) and adds its timer to timers, after the match's.
+    // lines on standard error).
     RecordsStation(const std::filesystem::path& recordsFolder,
                    const std::filesystem::path& historyFolder, const GameSettings& settings,
-                   const GameState& state, const Clock& clock, TimerSet& timers, Match& match);
+                   const GameState& state, const Clock& clock, Match& match);
 
     // After the device exists: the panels' fonts and textures (without a font, a message).
     void CreateOverlay(Device& device);
@@ -34,7 +33,7 @@ public:
     void OnKey(const InputEvent& key);
     void OnMouseButton(const InputEvent& button);
 
-    // The records of this frame.
+    // Steps the desk and returns the records of this frame.
     const RecordsFrame* Frame();
 
     // At exit: initials being entered are kept as shown.
