@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/records_station.h"
 #include "audio/setup_sounds.h"
 #include "render/frame.h"
 #include "settings/settings_file.h"
@@ -32,6 +33,8 @@ FrmMain::FrmMain(FrmMainParts parts)
     match_->SetKillEngine([this] { KillEngine(); });
     match_->SetMouse(&mouse_);
     match_->SetClock(&clock_);
+    records_ = std::make_unique<RecordsStation>(parts_.recordsFolder, parts_.historyFolder,
+                                                settings_, state_, clock_, *match_);
     if (trace_.On())
         match_->SetTrace([this](std::string_view event, std::string_view detail) {
             trace_.Write(event, detail);
@@ -88,6 +91,7 @@ bool FrmMain::Initialise() {
     trace_.Write("device", "");
     if (!parts_.loadScene(*device_, assets_)) return false;
     trace_.Write("scene", "");
+    records_->CreateOverlay(*device_);
     if (!SetupLights(*device_, lights_)) return false;
     SetupSounds(*sound_, settings_, parts_.programFolder.string());
     ChooseFramePacing();
@@ -124,7 +128,7 @@ void FrmMain::Frame() {
     // presenting took last time.
     const std::int64_t drawStartUs = clock_.NowUs();
     match_->UpdateNeedle(drawStartUs + drawCostUs_);
-    Render(device, assets_, state_, settings_, transforms_);
+    Render(device, assets_, state_, settings_, transforms_, records_->Frame());
     const std::int64_t presentedUs = clock_.NowUs();
     drawCostUs_ = presentedUs - drawStartUs;
     match_->FramePresented(presentedUs);
@@ -167,6 +171,7 @@ void FrmMain::OnKey(const InputEvent& key) {
                                 " shift=" + std::to_string(key.shift) +
                                 " event_us=" + std::to_string(key.timeUs));
     match_->SetInputTime(key.timeUs);
+    records_->OnKey(key);
     if (key.down)
         match_->Form_KeyDown(key.code, key.shift);
     else
@@ -179,6 +184,7 @@ void FrmMain::OnKey(const InputEvent& key) {
 void FrmMain::OnMouseButton(const InputEvent& button) {
     if (!FromMainWindow(button)) return;
     mouse_.PushButton(button.button, button.down);
+    records_->OnMouseButton(button);
     if (trace_.On())
         trace_.Write("mouse", std::to_string(button.button) + (button.down ? " down" : " up") +
                                   " event_us=" + std::to_string(button.timeUs));
@@ -204,6 +210,7 @@ void FrmMain::OnQuit(const InputEvent&) {
 }
 
 void FrmMain::KillEngine() {
+    if (records_) records_->Close();
     for (Channel channel : kAllChannels) sound_->TerminateEngine(channel);
     device_.reset();
     sound_.reset();  // closes the sound device (a captured mix gets its final header)

@@ -29,6 +29,8 @@
 
 namespace bw {
 
+class RecordsStation;
+
 struct FrmMainParts {
     std::filesystem::path programFolder;  // data paths start here
     std::filesystem::path settingsFile;   // the bwd.cfg read at start (named in messages)
@@ -37,6 +39,8 @@ struct FrmMainParts {
     WindowSystem* windows = nullptr;
     std::unique_ptr<SoundChannels> sound;
     EventTrace* trace = nullptr;
+    // Where the table of fastest draws and the draw history are kept (empty: not kept).
+    std::filesystem::path recordsFolder, historyFolder;
     // Another window of the program (the loading window): its events never reach the match;
     // its close box hides it. May be null.
     Window* loadingWindow = nullptr;
@@ -89,6 +93,7 @@ public:
     Device* GetDevice() { return device_.get(); }
     SoundChannels& Sound() { return *sound_; }
     BufferedMouse& Mouse() { return mouse_; }
+    RecordsStation& Records() { return *records_; }
     const FramePacer& Pacer() const { return pacer_; }
 
 private:
@@ -112,6 +117,7 @@ private:
     GameState state_;
     Cameras cameras_;
     std::unique_ptr<Match> match_;
+    std::unique_ptr<RecordsStation> records_;
     SceneAssets assets_;
     Transforms transforms_;
     std::array<LightRecord, 5> lights_{};

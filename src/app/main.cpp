@@ -19,6 +19,7 @@
 #include "platform/sdl/program_folder.h"
 #include "platform/sdl/sdl_session.h"
 #include "platform/sdl/sdl_window_system.h"
+#include "settings/records_location.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -71,6 +72,17 @@ int RunGame(const std::filesystem::path& programFolder, bw::GameSettings& settin
     parts.windows = &windows;
     parts.sound = std::move(sound);
     parts.trace = &trace;
+    const bw::RecordsLocation records = bw::ResolveRecordsLocation(
+        [](std::string_view name) -> std::optional<std::string> {
+            const char* value = std::getenv(std::string(name).c_str());
+            if (value == nullptr) return std::nullopt;
+            return std::string(value);
+        },
+        programFolder, bw::IsWritableSettingsFile(programFolder / bw::kSettingsFileName));
+    if (records.recordsFolder.empty())
+        std::fprintf(stderr, "brasswood: no home folder: the fastest draws are not kept\n");
+    parts.recordsFolder = records.recordsFolder;
+    parts.historyFolder = records.historyFolder;
     parts.loadingWindow = &loading.Get();
     parts.frameCap = !FrameCapLifted();
     parts.endProcess = EndProcess;

@@ -1,6 +1,7 @@
 // Match flow: the game starts, the round timers, the game over.
 #include "game/match.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -18,6 +19,7 @@ constexpr int kMusicVolume = -25;
 constexpr std::int16_t kRoundsPerGame = 10;
 constexpr std::int16_t kDrawSignalImage = 11;
 constexpr std::int16_t kGameOverImage = 11;
+
 }  // namespace
 
 std::string_view MatchStateName(MatchState state) {

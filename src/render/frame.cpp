@@ -26,7 +26,7 @@ void AdvanceSpin(GameState& state) {
 }  // namespace
 
 void Render(Device& device, const SceneAssets& assets, GameState& state,
-            const GameSettings& settings, Transforms& transforms) {
+            const GameSettings& settings, Transforms& transforms, const RecordsFrame* records) {
     device.Clear(dev::kClearTarget | dev::kClearZBuffer, 0, 1.0f, 0);
     device.BeginScene();
     AdvanceSpin(state);
@@ -90,7 +90,7 @@ void Render(Device& device, const SceneAssets& assets, GameState& state,
         device.DrawSubset(assets.FloorMesh, i);
     }
 
-    RenderHud(device, assets, state, settings, transforms);
+    RenderHud(device, assets, state, settings, transforms, records);
     device.EndScene();
     device.Present();
 }

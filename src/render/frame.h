@@ -1,8 +1,9 @@
 #pragma once
 // One frame of the scene: needle, cabinet (twice in the two-cabinet layout) and floor, then
 // the overlays, then present. Called once per pass of the frame loop.
-#include "game/game_state.h"
 #include "core/device.h"
+#include "game/game_state.h"
+#include "render/records_overlay.h"
 #include "scene/graphics_device.h"
 #include "scene/scene_assets.h"
 #include "settings/game_settings.h"
@@ -13,8 +14,10 @@ namespace bw {
 // Fps / 360 degrees a frame; 180 while a game runs or in the two-cabinet layout). Expects the
 // device in scene mode, as the previous frame's RenderHud or the start-up left it, and leaves
 // it so. transforms.WorldMatrix is used as scratch; view and projection are rebuilt from
-// state.LiveCamera and settings at the end.
+// state.LiveCamera and settings at the end. records: the records' panels of attract mode, if
+// any.
 void Render(Device& device, const SceneAssets& assets, GameState& state,
-            const GameSettings& settings, Transforms& transforms);
+            const GameSettings& settings, Transforms& transforms,
+            const RecordsFrame* records = nullptr);
 
 }  // namespace bw

@@ -52,7 +52,7 @@ void SetAlpha(Device& device, std::int16_t preset) {
 }
 
 void RenderHud(Device& device, const SceneAssets& assets, const GameState& state,
-               const GameSettings& settings, Transforms& transforms) {
+               const GameSettings& settings, Transforms& transforms, const RecordsFrame* records) {
     SetWorld(device, kOverlayMode, state, settings, transforms);
     SetAlpha(device, kAlphaOverlay);
     if (state.SplitMode && !state.match.DialShown) {
@@ -60,8 +60,12 @@ void RenderHud(Device& device, const SceneAssets& assets, const GameState& state
         DrawOverlay(device, assets.P2ScreenTexture, assets.P2ScreenVisible);
     }
     if (state.AttractMode) {
-        DrawOverlay(device, assets.Logo1Texture, assets.Logo1Visible);
-        DrawOverlay(device, assets.Logo2Texture, assets.Logo2Visible);
+        if (records == nullptr || records->view.logos) {
+            DrawOverlay(device, assets.Logo1Texture, assets.Logo1Visible);
+            DrawOverlay(device, assets.Logo2Texture, assets.Logo2Visible);
+        }
+        if (records != nullptr && records->overlay != nullptr)
+            records->overlay->Draw(device, records->view);
         if (state.BlinkOn && state.match.Credits == 0) {
             DrawOverlay(device, assets.CoinTexture, assets.CoinVisible);
         }

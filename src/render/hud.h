@@ -4,8 +4,9 @@
 // two blend presets.
 #include <cstdint>
 
-#include "game/game_state.h"
 #include "core/device.h"
+#include "game/game_state.h"
+#include "render/records_overlay.h"
 #include "scene/graphics_device.h"
 #include "scene/scene_assets.h"
 #include "settings/game_settings.h"
@@ -26,8 +27,10 @@ void SetWorld(Device& device, std::int16_t mode, const GameState& state,
 void SetAlpha(Device& device, std::int16_t preset);
 
 // Draws the overlays of this frame and leaves the device in scene mode. Called by Render,
-// inside the scene.
+// inside the scene. In attract mode a records panel, when records shows one, takes the logos'
+// place; the prompts blink as ever.
 void RenderHud(Device& device, const SceneAssets& assets, const GameState& state,
-               const GameSettings& settings, Transforms& transforms);
+               const GameSettings& settings, Transforms& transforms,
+               const RecordsFrame* records = nullptr);
 
 }  // namespace bw

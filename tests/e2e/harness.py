@@ -53,7 +53,7 @@ class Game:
     """One run of the game in a private copy of its program folder."""
 
     def __init__(self, game_dir, settings=None, cfg_text=None, remove=(), capture=True,
-                 env=None, uncapped=False):
+                 env=None, uncapped=False, cfg_read_only=False):
         self.folder = tempfile.mkdtemp(prefix="bw-e2e-")
         shutil.copytree(game_dir, self.folder, dirs_exist_ok=True)
         cfg = os.path.join(self.folder, "bwd.cfg")
@@ -63,6 +63,9 @@ class Game:
         else:
             with open(cfg, "w", newline="") as f:
                 f.write(settings_text(settings or DEFAULT_SETTINGS))
+        if cfg_read_only:
+            # An installed cabinet: its records go to the XDG folders.
+            os.chmod(cfg, 0o444)
         for relative in remove:
             os.remove(os.path.join(self.folder, relative))
         self.trace_path = os.path.join(self.folder, "trace.txt")

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,6 +103,7 @@ struct RigOptions {
     bool withDevice = false;      // keep the device's call log
     bool frameCap = true;         // the 60 frames per second cap
     std::int64_t drawCostUs = 0;  // what drawing and presenting each frame takes
+    std::filesystem::path recordsFolder{};  // records and draw history (empty: in memory)
 };
 
 struct MatchRig {
@@ -127,10 +129,14 @@ struct MatchRig {
 
     // withTrace: keep the match's trace in `trace`; withDevice: keep the device's call log
     // (a long soak leaves it out, the log would grow without end).
-    explicit MatchRig(bool withTrace = true, bool withDevice = false)
-        : MatchRig(RigOptions{.withTrace = withTrace, .withDevice = withDevice}) {}
+    // recordsFolder: where the records and the draw history are kept (empty: in memory).
+    explicit MatchRig(bool withTrace = true, bool withDevice = false,
+                      const std::filesystem::path& recordsFolder = {})
+        : MatchRig(RigOptions{.withTrace = withTrace,
+                              .withDevice = withDevice,
+                              .recordsFolder = recordsFolder}) {}
     explicit MatchRig(const RigOptions& options)
-        : frm(MakeFrm(*this, options.frameCap)),
+        : frm(MakeFrm(*this, options)),
           state(frm->State()),
           sound(static_cast<RecordingSound&>(frm->Sound())),
           device(StartUp(*frm, options.withDevice)),
@@ -254,8 +260,9 @@ struct MatchRig {
     }
 
 private:
-    static std::unique_ptr<FrmMain> MakeFrm(MatchRig& rig, bool frameCap) {
+    static std::unique_ptr<FrmMain> MakeFrm(MatchRig& rig, const RigOptions& options) {
         FrmMainParts parts;
+        parts.recordsFolder = parts.historyFolder = options.recordsFolder;
         parts.programFolder = kFolder;
         parts.settings = &rig.settings;
         parts.clock = &rig.clock;
@@ -263,7 +270,7 @@ private:
         parts.sound = std::make_unique<RecordingSound>();
         parts.trace = &rig.eventTrace;
         parts.loadScene = [](Device&, SceneAssets&) { return true; };  // an empty cabinet
-        parts.frameCap = frameCap;
+        parts.frameCap = options.frameCap;
         return std::make_unique<FrmMain>(std::move(parts));
     }
     static RecordingDevice& StartUp(FrmMain& frm, bool withDevice) {

@@ -1,0 +1,105 @@
+#pragma once
+// What the cabinet does with the draws between games: the game summary, the initials of the
+// players whose draws enter the table of fastest draws, the table shown in turn with the logos
+// in attract mode, and the files behind them.
+//
+// Phases after a game's end (each left early when a new game starts):
+//   Summary   8 s, or until a coin or start key; then Initials if a draw entered the table
+//   Initials  until every entering player is done (see InitialsEntry)
+//   Idle      attract mode: logos 10 s, then the table 6 s (when it holds a draw), and so on,
+//             counted from start-up or the end of the phases above
+// Times are the frame loop's tick milliseconds, handed in; nothing here reads a clock.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/draw_result.h"
+#include "records/draw_summary.h"
+#include "records/fastest_draws.h"
+#include "records/initials_entry.h"
+
+namespace bw {
+
+constexpr std::int32_t kSummaryMs = 8'000;
+constexpr std::int32_t kAttractLogosMs = 10'000;
+constexpr std::int32_t kAttractTableMs = 6'000;
+
+enum class RecordsPhase : std::uint8_t { Idle, Summary, Initials };
+enum class GunAction : std::uint8_t { Cock, Fire };
+
+// What the overlay pass draws of the records in attract mode.
+enum class RecordsPanel : std::uint8_t { None, Table, Summary, Initials };
+
+struct InitialsView {
+    int player = 0;
+    const InitialsEntry* entry = nullptr;
+    double bestMs = 0;  // the player's fastest draw entering the table
+    int place = 0;      // where it goes, 0 = fastest
+};
+
+struct RecordsView {
+    RecordsPanel panel = RecordsPanel::None;
+    bool logos = true;  // the logos show (not while a panel covers the screen)
+    const std::vector<PlayerSummary>* summary = nullptr;
+    const FastestDraws* table = nullptr;
+    std::vector<int> newPlaces;  // places of the table filled by the last game
+    std::vector<InitialsView> initials;
+    std::uint32_t nowMs = 0;
+};
+
+class RecordsDesk {
+public:
+    // Empty paths keep the table and history in memory only. say: one line for standard error.
+    RecordsDesk(std::filesystem::path recordsFile, std::filesystem::path historyFile,
+                std::function<void(const std::string&)> say);
+
+    // Reads the table; names each skipped line.
+    void Load();
+
+    // A draw as the match reports it; localTime "YYYY-MM-DDTHH:MM:SS" for the history.
+    void OnDraw(const DrawResult& draw, const std::string& localTime);
+    // The end of a game; date "YYYY-MM-DD" for entries of the table.
+    void OnGameOver(std::uint32_t nowMs, int playerCount, const std::string& date);
+    // A coin or start key that the match acts on (closes the summary).
+    void OnCoinOrStart(std::uint32_t nowMs);
+    void OnGun(int player, GunAction action, std::uint32_t nowMs);
+    // Once per frame loop step; attractMode false means a game runs.
+    void Tick(std::uint32_t nowMs, bool attractMode);
+
+    RecordsPhase Phase() const { return phase_; }
+    const FastestDraws& Table() const { return table_; }
+    const std::vector<PlayerSummary>& Summary() const { return summary_; }
+    const InitialsEntry* Initials(int player) const;
+    RecordsView View(std::uint32_t nowMs) const;
+
+private:
+    struct Pending {
+        int player = 0;
+        double drawMs = 0;
+    };
+    void FinishInitials();
+    void EnterIdle(std::uint32_t nowMs);
+
+    std::filesystem::path recordsFile_, historyFile_;
+    std::function<void(const std::string&)> say_;
+    bool historyFailed_ = false, tableFailed_ = false;  // each said once
+
+    FastestDraws table_;
+    std::vector<int> newPlaces_;
+
+    // Rebuilt for each game.
+    std::vector<DrawResult> gameDraws_;
+    std::vector<PlayerSummary> summary_;
+    std::vector<Pending> pending_;  // draws entering the table, fastest first
+    std::string gameDate_;
+    std::optional<InitialsEntry> initials_[2];
+
+    RecordsPhase phase_ = RecordsPhase::Idle;
+    std::uint32_t phaseStartMs_ = 0;
+    std::optional<std::uint32_t> attractOriginMs_;
+};
+
+}  // namespace bw

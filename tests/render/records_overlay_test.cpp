@@ -1,0 +1,86 @@
+// The records' panels on a recording device: text rasterised for the display's own size and
+// laid on whole pixels, everything inside the panel (the prompt's band stays free), and panels
+// without text when the font is missing.
+#include "render/records_overlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "records/records_desk.h"
+#include "standins/recording_device.h"
+
+namespace bw {
+namespace {
+
+using Call = RecordingDevice::Call;
+
+RecordsDesk TableDesk() {
+    RecordsDesk desk({}, {}, [](const std::string&) {});
+    for (int round = 1; round <= 10; ++round)
+        desk.OnDraw(DrawResult{round, 1, 100.0 + 37 * round, 80, DrawRank::Medium}, "t");
+    desk.OnGameOver(0, 1, "2025-01-02");
+    desk.OnCoinOrStart(1);
+    desk.Tick(1 + kInitialsTimeoutMs, true);  // initials time out as "AAA"
+    return desk;
+}
+
+std::vector<ScreenVertex> DrawnVertices(const RecordingDevice& device) {
+    std::vector<ScreenVertex> out;
+    for (const auto& r : device.log)
+        if (r.call == Call::DrawScreenStrip)
+            out.insert(out.end(), r.vertices.begin(), r.vertices.end());
+    return out;
+}
+
+TEST(RecordsOverlay, TextIsRasterisedForTheDisplayAndStaysInThePanel) {
+    const struct { float w, h; } sizes[] = {{640, 480}, {1920, 1080}};
+    RecordsDesk desk = TableDesk();
+    ASSERT_EQ(desk.Table().Entries().size(), 10u);
+    RecordsView view = desk.View(0);
+    view.panel = RecordsPanel::Table;
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(int(size.w)) + "x" + std::to_string(int(size.h)));
+        RecordingDevice device;
+        RecordsOverlay overlay;
+        const auto why = overlay.Create(device, size.w, size.h);
+        if (why) GTEST_SKIP() << *why;
+        // Title and body atlases, rasterised at the display's text sizes.
+        ASSERT_EQ(device.createdTextures.size(), 3u);
+        EXPECT_GE(device.createdTextures[1].height, 128);
+        overlay.Draw(device, view);
+        const auto vertices = DrawnVertices(device);
+        ASSERT_GT(vertices.size(), 100u);
+        for (const ScreenVertex& v : vertices) {
+            EXPECT_GE(v.x, size.w * 0.06f - 0.5f);
+            EXPECT_LE(v.x, size.w * 0.94f + 0.5f);
+            EXPECT_GE(v.y, size.h * 0.03f - 0.5f);
+            EXPECT_LE(v.y, size.h * 0.79f + 0.5f);
+            // Whole pixels: each texel of a glyph lands on one pixel.
+            EXPECT_EQ(v.x, std::round(v.x));
+            EXPECT_EQ(v.y, std::round(v.y));
+        }
+    }
+}
+
+TEST(RecordsOverlay, AMissingFontLeavesThePanelsWithoutText) {
+    RecordingDevice device;
+    RecordsOverlay overlay;
+    const auto why = overlay.Create(device, 640, 480, "/nonexistent/fonts");
+    ASSERT_TRUE(why.has_value());
+    EXPECT_NE(why->find("/nonexistent/fonts/DejaVuSans-Bold.ttf"), std::string::npos);
+    EXPECT_NE(why->find("fonts-dejavu-core"), std::string::npos);
+    EXPECT_FALSE(overlay.HasText());
+    RecordsDesk desk = TableDesk();
+    RecordsView view = desk.View(0);
+    view.panel = RecordsPanel::Table;
+    overlay.Draw(device, view);
+    // One strip: the panel and its frames, on the plain white texture; no glyphs.
+    int strips = 0;
+    for (const auto& r : device.log) strips += r.call == Call::DrawScreenStrip;
+    EXPECT_EQ(strips, 1);
+    EXPECT_EQ(device.textures[0], TextureHandle{1});
+}
+
+}  // namespace
+}  // namespace bw
