@@ -56,11 +56,19 @@ int FrmMain::Load() {
 }
 
 bool FrmMain::StartUp() {
+    // Out of full screen the window shows the back buffer at its own size (the resolution is
+    // known from the settings already).
+    const DeviceParams size =
+        MakeDeviceParams(settings_.ResWidth, settings_.ResHeight, settings_.AntiAlias);
+    const bool usable = size.width >= 64 && size.height >= 48 && size.width <= 16384 &&
+                        size.height <= 16384;
     window_ = parts_.windows->OpenWindow(WindowOptions{.caption = "Brasswood",
-                                                       .clientWidth = 640,
-                                                       .clientHeight = 480,
+                                                       .clientWidth = usable ? size.width : 640,
+                                                       .clientHeight = usable ? size.height : 480,
                                                        .openGl = true,
-                                                       .fullScreen = true});
+                                                       .fullScreen = !parts_.windowed,
+                                                       .resizable = true,
+                                                       .display = parts_.display});
     window_->Show();
     window_->Focus();
     trace_.Write("window", "");
@@ -165,6 +173,12 @@ bool FrmMain::FromMainWindow(const InputEvent& event) const {
 
 void FrmMain::OnKey(const InputEvent& key) {
     if (!FromMainWindow(key)) return;
+    // Alt+Enter switches between full screen and a window; it is no key of the cabinet's.
+    constexpr std::int16_t kEnter = 13, kAlt = 4;
+    if (key.code == kEnter && (key.shift & kAlt) != 0 && key.down) {
+        if (!key.repeat) window_->SetFullScreen(!window_->FullScreen());
+        return;
+    }
     if (trace_.On())
         trace_.Write("key", std::to_string(key.code) + (key.down ? " down" : " up") +
                                 (key.repeat ? " repeat" : "") +

@@ -46,6 +46,10 @@ struct FrmMainParts {
     Window* loadingWindow = nullptr;
     // Holds the loop at 60 frames per second (off only for benchmarks).
     bool frameCap = true;
+    // Start in a window of the back buffer's size instead of full screen; the monitor to open
+    // on (-1: the default one). Alt+Enter switches between the two while the game runs.
+    bool windowed = false;
+    int display = -1;
     // Loads the scene onto the device; returns false for a cabinet with nothing to draw.
     // Default: the meshes and pictures below programFolder.
     std::function<bool(Device&, SceneAssets&)> loadScene;

@@ -20,7 +20,9 @@
 #include "platform/sdl/sdl_session.h"
 #include "platform/sdl/sdl_window_system.h"
 #include "settings/records_location.h"
+#include "settings/data_folder.h"
 #include "settings/settings_file.h"
+#include "settings/settings_location.h"
 
 namespace {
 
@@ -40,7 +42,15 @@ bool FrameCapLifted() {
     std::_Exit(status);
 }
 
-int RunGame(const std::filesystem::path& programFolder, bw::GameSettings& settings) {
+// Where the game runs from: the executable's folder, the data beside it or installed under
+// share/brasswood, and the settings file it reads and saves.
+struct Places {
+    std::filesystem::path programFolder, dataFolder;
+    bw::SettingsLocation settings;
+};
+
+int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandLine& line) {
+    const std::filesystem::path& dataFolder = places.dataFolder;
     bw::SteadyClock clock;
     bw::EventTrace trace;
     // The six sound channels exist from the start of the process. Without a sound device the
@@ -61,30 +71,28 @@ int RunGame(const std::filesystem::path& programFolder, bw::GameSettings& settin
     bw::SdlWindowSystem windows(clock);
     // The loading window shows for 300 ms; its timer's first tick opens the main window,
     // whose load handler runs the game until the process ends.
-    bw::FrmLoading loading(windows, programFolder);
+    bw::FrmLoading loading(windows, dataFolder);
     loading.RunUntilMainWindowDue(clock);
     trace.Write("loading", "done");
 
     bw::FrmMainParts parts;
-    parts.programFolder = programFolder;
+    parts.programFolder = dataFolder;
+    parts.settingsFile = places.settings.ReadFile();
     parts.settings = &settings;
     parts.clock = &clock;
     parts.windows = &windows;
     parts.sound = std::move(sound);
     parts.trace = &trace;
     const bw::RecordsLocation records = bw::ResolveRecordsLocation(
-        [](std::string_view name) -> std::optional<std::string> {
-            const char* value = std::getenv(std::string(name).c_str());
-            if (value == nullptr) return std::nullopt;
-            return std::string(value);
-        },
-        programFolder, bw::IsWritableSettingsFile(programFolder / bw::kSettingsFileName));
+        bw::ProcessEnvironment(), places.programFolder, places.settings.portable);
     if (records.recordsFolder.empty())
         std::fprintf(stderr, "brasswood: no home folder: the fastest draws are not kept\n");
     parts.recordsFolder = records.recordsFolder;
     parts.historyFolder = records.historyFolder;
     parts.loadingWindow = &loading.Get();
     parts.frameCap = !FrameCapLifted();
+    parts.windowed = line.window;
+    parts.display = line.display;
     parts.endProcess = EndProcess;
     bw::FrmMain main(std::move(parts));
     return main.Load();
@@ -93,11 +101,29 @@ int RunGame(const std::filesystem::path& programFolder, bw::GameSettings& settin
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path programFolder = bw::ProgramFolder();
-    bw::GameSettings settings = bw::loadcfg(programFolder);
+    Places places;
+    places.programFolder = bw::ProgramFolder();
+    places.dataFolder = bw::FindDataFolder(places.programFolder);
+    places.settings =
+        bw::LocateSettings(places.programFolder, places.dataFolder, bw::ProcessEnvironment());
+    bw::GameSettings settings = bw::loadcfg(places.settings.readFolder);
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const bool settingsRun = bw::IsSettingsSwitch(arguments);
+    bw::CommandLine line;
+    if (!settingsRun) {
+        line = bw::ParseCommandLine(arguments);
+        if (line.help) {
+            std::fputs(bw::HelpText().c_str(), stdout);
+            return 0;
+        }
+        if (line.version) {
+            std::printf("%s\n", bw::VersionText().c_str());
+            return 0;
+        }
+        for (const std::string& warning : line.warnings)
+            std::fprintf(stderr, "brasswood: %s\n", warning.c_str());
+    }
 
     std::string whyNot;
     if (!bw::StartSdlSession(whyNot)) {
@@ -105,8 +131,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        if (settingsRun) return bw::RunSettingsDialog(programFolder, settings);
-        return RunGame(programFolder, settings);
+        if (settingsRun) {
+            if (const auto why = bw::EnsureSettingsFolder(places.settings))
+                std::fprintf(stderr, "brasswood: %s\n", why->c_str());
+            return bw::RunSettingsDialog(places.settings.saveFolder, settings);
+        }
+        return RunGame(places, settings, line);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "brasswood: cannot start: %s\n", error.what());
         return 1;

@@ -19,6 +19,7 @@ struct WindowOptions {
     bool openGl = false;      // the window will carry the 3D device
     bool fullScreen = false;  // cover the whole desktop without a display mode change
     bool resizable = false;
+    int display = -1;  // the monitor to open on (0 first); -1 the default one
 };
 
 class Window {
@@ -36,6 +37,10 @@ public:
     // the driver refuses.
     virtual bool SetSwapInterval(int interval) = 0;
     virtual int SwapInterval() const = 0;
+    // Full screen (the whole desktop of its monitor) or a window of the client size it was
+    // opened with; the device scales and letterboxes its picture to either.
+    virtual void SetFullScreen(bool fullScreen) = 0;
+    virtual bool FullScreen() const = 0;
     // Draws the window's picture again (picture windows only).
     virtual void Paint() {}
 };

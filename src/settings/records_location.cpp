@@ -6,7 +6,7 @@
 namespace bw {
 namespace {
 
-std::filesystem::path XdgFolder(const EnvLookup& getEnv, std::string_view variable,
+std::filesystem::path XdgFolder(const EnvironmentLookup& getEnv, std::string_view variable,
                                 const char* fallbackUnderHome) {
     if (auto value = getEnv(variable); value && !value->empty()) {
         std::filesystem::path folder(*value);
@@ -19,17 +19,12 @@ std::filesystem::path XdgFolder(const EnvLookup& getEnv, std::string_view variab
 
 }  // namespace
 
-RecordsLocation ResolveRecordsLocation(const EnvLookup& getEnv,
+RecordsLocation ResolveRecordsLocation(const EnvironmentLookup& getEnv,
                                        const std::filesystem::path& programFolder, bool portable) {
     if (portable) return {programFolder, programFolder};
     return {XdgFolder(getEnv, "XDG_DATA_HOME", ".local/share"),
             XdgFolder(getEnv, "XDG_STATE_HOME", ".local/state")};
 }
 
-bool IsWritableSettingsFile(const std::filesystem::path& settingsFile) {
-    struct stat info {};
-    if (::stat(settingsFile.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    return (info.st_mode & 0222) != 0 && ::access(settingsFile.c_str(), W_OK) == 0;
-}
 
 }  // namespace bw

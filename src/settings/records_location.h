@@ -9,20 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "settings/settings_location.h"
+
 namespace bw {
 
 struct RecordsLocation {
     std::filesystem::path recordsFolder, historyFolder;  // empty when none can be found
 };
 
-// getEnv: the environment (nothing for an unset variable).
-using EnvLookup = std::function<std::optional<std::string>(std::string_view name)>;
-
-RecordsLocation ResolveRecordsLocation(const EnvLookup& getEnv,
+// getEnv: the environment (nothing for an unset variable); portable: the settings are the
+// program folder's own (SettingsLocation::portable).
+RecordsLocation ResolveRecordsLocation(const EnvironmentLookup& getEnv,
                                        const std::filesystem::path& programFolder, bool portable);
-
-// True when settingsFile exists and is writable: marked writable for someone and open to
-// writing by this process (so a read-only bwd.cfg makes an installed cabinet, even for root).
-bool IsWritableSettingsFile(const std::filesystem::path& settingsFile);
 
 }  // namespace bw

@@ -4,6 +4,7 @@ namespace bw {
 
 std::unique_ptr<Window> HeadlessWindowSystem::OpenWindow(const WindowOptions& options) {
     auto window = std::make_unique<HeadlessWindow>(nextId_++, options);
+    window->fullScreen = options.fullScreen;
     window->refreshRateHz = refreshRateHz;
     window->vsyncAvailable = vsyncAvailable;
     opened_.push_back(window.get());

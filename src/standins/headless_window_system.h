@@ -28,9 +28,11 @@ public:
     }
     int SwapInterval() const override { return swapInterval; }
     void Paint() override { ++paints; }
+    void SetFullScreen(bool on) override { fullScreen = on; }
+    bool FullScreen() const override { return fullScreen; }
     const WindowOptions& Options() const { return options_; }
 
-    bool shown = false, focused = false, cursorShown = true;
+    bool shown = false, focused = false, cursorShown = true, fullScreen = false;
     int refreshRateHz = 0;
     bool vsyncAvailable = false;  // as under Xvfb: a swap interval other than 0 is refused
     int swapInterval = 0;

@@ -257,12 +257,12 @@ TEST(RecordsLocation, XdgFoldersHomeFallbacksAndPortable) {
 
     const auto folder = TempFolder("portable");
     const auto cfg = folder / "bwd.cfg";
-    EXPECT_FALSE(IsWritableSettingsFile(cfg));
+    EXPECT_FALSE(IsWritable(cfg));
     std::ofstream(cfg) << "640\n";
-    EXPECT_TRUE(IsWritableSettingsFile(cfg));
+    EXPECT_TRUE(IsWritable(cfg));
     std::filesystem::permissions(
         cfg, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-    EXPECT_FALSE(IsWritableSettingsFile(cfg));  // read-only, even for root
+    EXPECT_FALSE(IsWritable(cfg));  // read-only, even for root
     std::filesystem::remove_all(folder);
 }
 

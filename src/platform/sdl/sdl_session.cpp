@@ -19,6 +19,8 @@ bool StartSdlSession(std::string& whyNot) {
             "from a desktop session, or under Xvfb for testing.";
         return false;
     }
+    // A full-screen game that loses the focus stays on screen (SDL would minimise it).
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         whyNot = std::string("cannot open the display: ") + SDL_GetError();
         return false;

@@ -10,14 +10,22 @@ SdlWindow::SdlWindow(const WindowOptions& options) {
     if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     int width = options.clientWidth, height = options.clientHeight;
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    windowWidth_ = width;
+    windowHeight_ = height;
+    const int displays = SDL_GetNumVideoDisplays();
+    const int display = options.display >= 0 && options.display < displays ? options.display : 0;
+    int x = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    int y = x;
     SDL_DisplayMode desktop{};
-    if (options.fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    SDL_Rect bounds{};
+    if (options.fullScreen && SDL_GetDesktopDisplayMode(display, &desktop) == 0 &&
+        SDL_GetDisplayBounds(display, &bounds) == 0) {
         // Made at the desktop's size from the start: without a window manager X keeps a
         // window at its first size even when SDL switches it to full screen.
         width = desktop.w;
         height = desktop.h;
-        x = y = 0;
+        x = bounds.x;
+        y = bounds.y;
     }
     window_ = SDL_CreateWindow(options.caption.c_str(), x, y, width, height, flags);
     if (!window_)
@@ -63,6 +71,25 @@ bool SdlWindow::SetSwapInterval(int interval) {
 
 int SdlWindow::SwapInterval() const {
     return SDL_GL_GetSwapInterval();
+}
+
+void SdlWindow::SetFullScreen(bool fullScreen) {
+    if (fullScreen == FullScreen()) return;
+    if (fullScreen) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowWidth_, windowHeight_);
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display));
+    SDL_SetWindowPosition(window_, centred, centred);
+}
+
+bool SdlWindow::FullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+           SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 SdlPictureWindow::SdlPictureWindow(const WindowOptions& options, const ImageData* picture)

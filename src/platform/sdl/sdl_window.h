@@ -24,11 +24,14 @@ public:
     int RefreshRateHz() const override;
     bool SetSwapInterval(int interval) override;
     int SwapInterval() const override;
+    void SetFullScreen(bool fullScreen) override;
+    bool FullScreen() const override;
 
     SDL_Window* Handle() const { return window_; }
 
 private:
     SDL_Window* window_ = nullptr;
+    int windowWidth_ = 640, windowHeight_ = 480;  // the client size out of full screen
 };
 
 // A plain window that shows a picture stretched over its client area, drawn on a software
