@@ -53,7 +53,7 @@ class Game:
     """One run of the game in a private copy of its program folder."""
 
     def __init__(self, game_dir, settings=None, cfg_text=None, remove=(), capture=True,
-                 env=None, uncapped=False, cfg_read_only=False):
+                 env=None, uncapped=False, cfg_read_only=False, args=()):
         self.folder = tempfile.mkdtemp(prefix="bw-e2e-")
         shutil.copytree(game_dir, self.folder, dirs_exist_ok=True)
         cfg = os.path.join(self.folder, "bwd.cfg")
@@ -89,7 +89,7 @@ class Game:
         full_env.update(env or {})
         self.stderr_path = os.path.join(self.folder, "stderr.txt")
         self.start_us = now_us()
-        self.process = subprocess.Popen([os.path.join(self.folder, "brasswood")],
+        self.process = subprocess.Popen([os.path.join(self.folder, "brasswood"), *args],
                                         cwd=self.folder, env=full_env,
                                         stderr=open(self.stderr_path, "w"))
         self.window = None
