@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """The measurements a player cares about, taken from the outside on the real program under
-Xvfb: reaction accuracy, gun-cue latency, frame pacing, start-up, memory and CPU. Prints one
-table. Usage: measure.py <program folder> [--attract-seconds N] [--games N]"""
+Xvfb: draw timing (with late frames forced during some sweeps), gun-cue latency, frame pacing,
+start-up, memory and CPU. Prints one table.
+Usage: measure.py <program folder> [--attract-seconds N] [--games N]"""
 
 import argparse
 import os
+import signal
 import statistics
 import sys
 import time
@@ -55,29 +57,44 @@ def pacing(times_us):
     }
 
 
-def play_game(g, delays, after):
-    """One game: returns per-round (true delay, reading, rank file, fire-key time)."""
+def stall(pid, seconds):
+    """Stops the process for a while: the frame it is drawing comes that much late."""
+    os.kill(pid, signal.SIGSTOP)
+    time.sleep(seconds)
+    os.kill(pid, signal.SIGCONT)
+
+
+def play_game(g, delays, after, stalls):
+    """One game: returns per round the draw as the trace stamps it and as the game read it.
+    stalls: for each round, None or the seconds to stop the process in the middle of the
+    sweep."""
     g.key("coin")
     g.wait_event("coin", after=after)
     g.key("start1")
     start = g.wait_event("start", after=after)
     after = start[0]
     rounds = []
-    for delay in delays:
+    for delay, pause in zip(delays, stalls):
         bell = g.wait_event("bell", timeout=15, after=after)
         t0 = bell[0] / 1e6
         time.sleep(max(0.0, t0 + 0.05 - h.now_us() / 1e6))
         g.key("p1cock")
+        if pause:
+            time.sleep(max(0.0, t0 + delay / 2 - h.now_us() / 1e6))
+            stall(g.process.pid, pause)
         time.sleep(max(0.0, t0 + delay - h.now_us() / 1e6))
         sent = g.key("p1fire")
         shot = g.wait_event("shot", timeout=5, after=bell[0])
+        heard, fire_us, fields = h.draw_timing(g, bell, shot, ("83 down",))
         fire = [e for e in g.find("key", after=bell[0]) if e[2].startswith("83 down")][0]
         rank = g.wait_event("rank", timeout=10, after=shot[0])
-        fields = dict(kv.split("=") for kv in shot[2].split())
-        rounds.append({"delay": delay, "true": (fire[0] - bell[0]) / 1e6,
-                       "reading": float(fields["needle"]), "ticks": int(fields["waitingTicks"]),
+        true_s = max(0.0, (fire_us - heard) / 1e6)
+        rounds.append({"delay": delay, "stall": pause, "true": true_s,
+                       "reading": float(fields["needle"]),
+                       "draw_ms": float(fields["draw_ms_p1"]),
                        "rank": os.path.basename(rank[2].strip()) if rank else "",
-                       "fire_us": fire[0], "sent_us": sent})
+                       "fire_us": fire_us, "handled_us": fire[0], "sent_us": sent,
+                       "heard_minus_play_ms": (heard - bell[0]) / 1000.0})
         after = shot[0]
     over = g.wait_event("gameover", timeout=25, after=after)
     return rounds, over[0] if over else after, start[0]
@@ -102,7 +119,9 @@ def main():
     rounds, after, game_start = [], 0, None
     for game in range(args.games):
         delays = (DELAYS * 2)[:10]
-        played, after, start = play_game(g, delays, after)
+        # Every other round a late frame (15 to 30 ms) in the middle of the sweep.
+        stalls = [None if i % 2 == 0 else 0.015 + 0.015 * ((i // 2) % 4) / 3 for i in range(10)]
+        played, after, start = play_game(g, delays, after, stalls)
         game_start = game_start or start
         rounds += played
         time.sleep(4.0)  # the game-over pan and call
@@ -119,17 +138,29 @@ def main():
 
     print("| measurement | result | goal |")
     print("|---|---|---|")
-    # Reaction accuracy.
-    for delay in DELAYS:
-        rs = [r for r in rounds if r["delay"] == delay]
-        errors = [(r["reading"] - (107 - 107 * r["true"])) / (107 / 60) for r in rs]
+    # Draw timing: the game's reading and draw time against the interval between the trace's
+    # own time stamps (the fire key's event time minus the time the bell is heard).
+    def reading_ms_error(r):
+        true_reading = max(0.0, 107 * (1 - r["true"]))
+        return (r["reading"] - true_reading) / 107 * 1000  # in ms of draw time
+    for name, rs in (("all rounds", rounds), ("rounds with a late frame",
+                                              [r for r in rounds if r["stall"]])):
+        errors = [abs(reading_ms_error(r)) for r in rs]
+        draw_errors = [abs(r["draw_ms"] - 1000 * r["true"]) for r in rs]
+        shown = [abs(round(r["draw_ms"] / 1000, 3) * 1000 - 1000 * r["true"]) for r in rs]
         rank_ok = sum(1 for r in rs if r["rank"].startswith(expected_rank(107 - 107 * r["true"])))
-        print("| reaction at %.0f ms: reading minus true-delay reading | mean %+.2f, worst %+.2f frames; rank right %d of %d | within 1 frame |"
-              % (delay * 1000, statistics.mean(errors), max(errors, key=abs), rank_ok, len(rs)))
+        print("| draw timing, %s (%d): reading, draw_ms and shown time vs fire minus heard | worst %.4f / %.4f / %.3f ms; rank right %d of %d | within 1 ms |"
+              % (name, len(rs), max(errors), max(draw_errors), max(shown), rank_ok, len(rs)))
+    arrival = [(r["handled_us"] - r["fire_us"]) / 1000 for r in rounds]
+    print("| fire key: event read to handled (trace) | median %.3f ms, worst %.3f ms | median under 1 ms |"
+          % (statistics.median(arrival), max(arrival)))
+    latency = [r["heard_minus_play_ms"] for r in rounds]
+    print("| bell: heard minus play call | median %.2f ms (min %.2f, max %.2f) | the device's latency |"
+          % (statistics.median(latency), min(latency), max(latency)))
     # Gun-cue latency.
     handled, sent = [], []
     for r in rounds:
-        expected = (r["fire_us"] - origin) / 1e6
+        expected = (r["handled_us"] - origin) / 1e6
         found, score = h.find_cue(mix, shot_cue, expected, window_s=0.1)
         if found is not None and score > 0.5:
             handled.append(1000 * (found - expected))
