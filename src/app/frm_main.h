@@ -76,6 +76,7 @@ public:
     void OnFocus(const InputEvent& focus) override;
     void OnCloseRequest(const InputEvent& close) override;
     void OnQuit(const InputEvent& quit) override;
+    void OnController(const InputEvent& input) override;
 
     // For tests and the trace: what the loop works on.
     Match& GetMatch() { return *match_; }

@@ -19,6 +19,8 @@
 #include "platform/sdl/program_folder.h"
 #include "platform/sdl/sdl_session.h"
 #include "platform/sdl/sdl_window_system.h"
+#include "platform/sdl/test_pads.h"
+#include "settings/known_inputs.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -83,6 +85,9 @@ int RunGame(const std::filesystem::path& programFolder, bw::GameSettings& settin
 int main(int argc, char** argv) {
     const std::filesystem::path programFolder = bw::ProgramFolder();
     bw::GameSettings settings = bw::loadcfg(programFolder);
+    for (const std::string& message :
+         bw::ForgetUnknownInputs(settings, programFolder / bw::kSettingsFileName))
+        std::fprintf(stderr, "brasswood: %s\n", message.c_str());
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const bool settingsRun = bw::IsSettingsSwitch(arguments);
@@ -92,6 +97,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brasswood: %s\n", whyNot.c_str());
         return 2;
     }
+    // Without controllers the game still plays on keys and mouse.
+    std::string noControllers;
+    if (!bw::StartControllers(programFolder, noControllers))
+        std::fprintf(stderr, "brasswood: controllers are off: %s\n", noControllers.c_str());
+    const auto testPads = bw::StartTestPadsFromEnvironment();
     try {
         if (settingsRun) return bw::RunSettingsDialog(programFolder, settings);
         return RunGame(programFolder, settings);
