@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     std::string noControllers;
     if (!bw::StartControllers(programFolder, noControllers))
         std::fprintf(stderr, "brasswood: controllers are off: %s\n", noControllers.c_str());
-    const auto testPads = bw::StartTestPadsFromEnvironment();
+    bw::StartTestPadsFromEnvironment();
     try {
         if (settingsRun) return bw::RunSettingsDialog(programFolder, settings);
         return RunGame(programFolder, settings);

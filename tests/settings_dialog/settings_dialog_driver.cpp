@@ -17,6 +17,6 @@ int main(int argc, char** argv) {
     std::string whyNot;
     if (!bw::StartControllers(argv[1], whyNot))
         std::fprintf(stderr, "controllers are off: %s\n", whyNot.c_str());
-    const auto testPads = bw::StartTestPadsFromEnvironment();
+    bw::StartTestPadsFromEnvironment();
     return bw::RunSettingsDialog(argv[1], settings);
 }

@@ -50,15 +50,12 @@ Uint8 HatValue(const std::string& word) {
     return SDL_HAT_CENTERED;
 }
 
-class FifoTestPads final : public TestPads {
+class FifoTestPads {
 public:
     explicit FifoTestPads(int fd) : fd_(fd) {
         for (auto& pad : pads_) pad = PlugEncoder();
-        // Ends with the process: the game leaves through _Exit.
-        std::thread([this] { Read(); }).detach();
     }
 
-private:
     void Read() {
         std::string buffer;
         char chunk[256];
@@ -76,6 +73,7 @@ private:
         }
     }
 
+private:
     void Command(const std::string& line) {
         std::istringstream in(line);
         std::string verb, word;
@@ -115,17 +113,20 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TestPads> StartTestPadsFromEnvironment() {
+bool StartTestPadsFromEnvironment() {
     const char* path = std::getenv("BRASSWOOD_TEST_PADS");
-    if (!path || !*path) return nullptr;
+    if (!path || !*path) return false;
     // Read and write: the open does not wait for a writer, and the fifo never reads as ended.
     const int fd = ::open(path, O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         std::fprintf(stderr, "brasswood: test pads: cannot open %s: %s\n", path,
                      std::strerror(errno));
-        return nullptr;
+        return false;
     }
-    return std::make_unique<FifoTestPads>(fd);
+    // Kept for the life of the process, as its thread reads on until the process ends.
+    static FifoTestPads* pads = new FifoTestPads(fd);
+    std::thread([] { pads->Read(); }).detach();
+    return true;
 }
 
 }  // namespace bw

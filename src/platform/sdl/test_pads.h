@@ -6,17 +6,11 @@
 // (pads and buttons count from 1):
 //   press P B | release P B | hat P up|right|down|left|centre | axis P A VALUE
 //   unplug P | plug P
-#include <memory>
-
 namespace bw {
 
-class TestPads {
-public:
-    virtual ~TestPads() = default;
-};
-
-// Needs the controller systems started (StartControllers). Null when the variable is not set;
-// a fifo that cannot be opened is said on stderr and gives null too.
-std::unique_ptr<TestPads> StartTestPadsFromEnvironment();
+// Needs the controller systems started (StartControllers). The pads and their thread live until
+// the process ends. False when the variable is not set, or the fifo cannot be opened (said on
+// stderr).
+bool StartTestPadsFromEnvironment();
 
 }  // namespace bw
