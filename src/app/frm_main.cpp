@@ -193,6 +193,23 @@ void FrmMain::OnKey(const InputEvent& key) {
     match_->SetInputTime(Match::kNoTime);
 }
 
+// A controller input bound to an action acts exactly as that action's key, with no modifier;
+// like keys, only while the main window has the input focus.
+void FrmMain::OnController(const InputEvent& input) {
+    if (window_ == nullptr || !window_->HasInputFocus()) return;
+    if (trace_.On())
+        trace_.Write("pad", std::to_string(input.code) + (input.down ? " down" : " up") +
+                                " event_us=" + std::to_string(input.timeUs));
+    // A controller input is the key it stands for, with no modifier.
+    match_->SetInputTime(input.timeUs);
+    if (input.down)
+        match_->Form_KeyDown(input.code, 0);
+    else
+        match_->Form_KeyUp(input.code, 0);
+    match_->SetInputTime(Match::kNoTime);
+    records_->OnKey(input);
+}
+
 // Each button event is one buffered mouse event, and its notification is handled at once,
 // in arrival order with the keys.
 void FrmMain::OnMouseButton(const InputEvent& button) {

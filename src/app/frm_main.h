@@ -84,6 +84,7 @@ public:
     void OnFocus(const InputEvent& focus) override;
     void OnCloseRequest(const InputEvent& close) override;
     void OnQuit(const InputEvent& quit) override;
+    void OnController(const InputEvent& input) override;
 
     // The program's other window, once it exists (see FrmMainParts::loadingWindow).
     void SetLoadingWindow(Window* window) { parts_.loadingWindow = window; }

@@ -21,6 +21,8 @@
 #include "platform/sdl/sdl_window_system.h"
 #include "settings/records_location.h"
 #include "settings/data_folder.h"
+#include "platform/sdl/test_pads.h"
+#include "settings/known_inputs.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 
@@ -107,6 +109,9 @@ int main(int argc, char** argv) {
     places.settings =
         bw::LocateSettings(places.programFolder, places.dataFolder, bw::ProcessEnvironment());
     bw::GameSettings settings = bw::loadcfg(places.settings.readFolder);
+    for (const std::string& message :
+         bw::ForgetUnknownInputs(settings, places.settings.ReadFile()))
+        std::fprintf(stderr, "brasswood: %s\n", message.c_str());
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const bool settingsRun = bw::IsSettingsSwitch(arguments);
@@ -130,6 +135,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brasswood: %s\n", whyNot.c_str());
         return 2;
     }
+    // Without controllers the game still plays on keys and mouse.
+    std::string noControllers;
+    if (!bw::StartControllers(places.dataFolder, noControllers))
+        std::fprintf(stderr, "brasswood: controllers are off: %s\n", noControllers.c_str());
+    bw::StartTestPadsFromEnvironment();
     try {
         if (settingsRun) {
             if (const auto why = bw::EnsureSettingsFolder(places.settings))

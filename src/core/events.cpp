@@ -23,6 +23,9 @@ int PumpEvents(EventSource& source, EventListener& listener) {
             case EventKind::Quit:
                 listener.OnQuit(event);
                 break;
+            case EventKind::Controller:
+                listener.OnController(event);
+                break;
         }
     }
     return count;

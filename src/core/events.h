@@ -12,13 +12,15 @@ enum class EventKind : std::uint8_t {
     Focus,        // down = gained
     Close,        // the window's close box
     Quit,         // the session asks the program to end
+    Controller,   // code (a controller input, core/controller_input.h), down; no window
 };
 
 struct InputEvent {
     EventKind kind = EventKind::Key;
     std::int64_t timeUs = 0;     // arrival on the monotonic clock (Clock::NowUs), microseconds
     std::uint32_t windowId = 0;  // the window it belongs to, 0 for none
-    std::int16_t code = 0;       // virtual-key code (keys without one are not delivered)
+    std::int16_t code = 0;       // virtual-key code (keys without one are not delivered), or
+                                 // the controller input
     std::int16_t shift = 0;      // modifiers held: Shift 1, Ctrl 2, Alt 4, added
     bool down = false;           // key or button pressed; focus gained
     bool repeat = false;         // an auto-repeat key-down
@@ -43,6 +45,7 @@ public:
     virtual void OnFocus(const InputEvent&) {}
     virtual void OnCloseRequest(const InputEvent&) {}
     virtual void OnQuit(const InputEvent&) {}
+    virtual void OnController(const InputEvent&) {}
 };
 
 // Hands every pending event to the listener; returns how many there were.

@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "core/input_names.h"
+
 namespace bw {
 namespace {
 
@@ -34,6 +36,20 @@ void FrmDefine::Define(std::string_view tag) {
 void FrmDefine::KeyDown(std::int16_t virtualKey) {
     if (!open_) return;
     label1_ = std::to_string(virtualKey);
+}
+
+void FrmDefine::ControllerDown(std::int16_t code) {
+    KeyDown(code);
+}
+
+void FrmDefine::ControllerUp(std::int16_t code) {
+    if (!open_ || LabelAsKeyCode(label1_) != code) return;
+    StoreCapturedKey();
+}
+
+std::string FrmDefine::Label1Words() const {
+    const auto code = LabelAsKeyCode(label1_);
+    return code ? InputName(*code) : std::string();
 }
 
 void FrmDefine::StoreCapturedKey() {

@@ -34,6 +34,11 @@ public:
     void KeyDown(std::int16_t virtualKey);
     // Key-up, and the close box: both store the key shown.
     void KeyUp() { StoreCapturedKey(); }
+    // A controller input pressed (controller_input.h): Label1 = its code in decimal, as for a
+    // key. Only the release of the input shown stores it: other inputs' releases (a trigger
+    // let go that was held before Define) do not end the capture.
+    void ControllerDown(std::int16_t code);
+    void ControllerUp(std::int16_t code);
     void Unload() { StoreCapturedKey(); }
 
     // Stores Label1 into the setting named by DefineTarget (read now, not when the window
@@ -44,6 +49,8 @@ public:
     bool IsOpen() const { return open_; }
     const std::string& Label1() const { return label1_; }
     const std::string& DefineTarget() const { return defineTarget_; }
+    // The input Label1 shows, in words ("A", "Pad 1 Button 3"); "" while it shows none.
+    std::string Label1Words() const;
 
     // Bumped by every Define, so the drawing layer knows to bring the window to the front.
     int ShowRequests() const { return showRequests_; }

@@ -9,7 +9,7 @@ struct Rect {
 };
 
 struct Layout {
-    int cfgWidth = 518, cfgHeight = 248;        // FrmCfg client area
+    int cfgWidth = 648, cfgHeight = 248;        // FrmCfg client area (wide enough for the keys)
     int defineWidth = 224, defineHeight = 118;  // frmDefine client area
     float fontPx = 13;                          // DejaVu Sans for the dialog's text
     float framePadX = 4, framePadY = 2;  // a list or button row is fontPx + 2 * framePadY high
@@ -21,10 +21,11 @@ struct Layout {
     Rect bling{6, 108, 238, 92};
     float musicY = 122, soundFxY = 142, announcersY = 176;  // the sound box takes two lines
 
-    Rect input{250, 4, 262, 196};
+    Rect input{250, 4, 392, 196};
     float inputFirstRowY = 22, inputRowPitch = 19;
     float mouseListX = 344, mouseListW = 104;
     float defineX = 454, defineW = 50;
+    float keyNameX = 510;  // the action's key in words, to the group's right edge
     float InputRowY(int row) const {
         return inputFirstRowY + inputRowPitch * static_cast<float>(row);
     }
@@ -33,7 +34,8 @@ struct Layout {
     Rect exitButton{434, 212, 78, 26};
     Rect errorText{6, 206, 306, 40};  // a refused save's reason, beside the buttons
 
-    float label1Y = 14;  // frmDefine's Label1, centred across the window
+    float label1Y = 14;       // frmDefine's Label1, centred across the window
+    float label1WordsY = 62;  // the captured input in words, under Label1
 };
 
 inline constexpr Layout kLayout{};

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "core/input_names.h"
+
 namespace bw {
 namespace {
 
@@ -28,6 +30,11 @@ std::string FormatResolution(float width, float height) {
 int TexturePositionFromSize(double maxTexSize) {
     const double position = std::nearbyint(maxTexSize / 256.0 - 1.0);  // ties to even
     return ListPosition(position, static_cast<int>(kTextureItems.size()));
+}
+
+std::string InputRowKeyText(const InputRow& row, const GameSettings& settings) {
+    const std::string name = InputName(settings.*row.key);
+    return name.empty() ? "(none)" : name;
 }
 
 FrmCfgControls LoadFrmCfg(const GameSettings& s) {

@@ -37,20 +37,25 @@ struct FrmCfgControls {
 // One row of the "Input" group, top to bottom.
 struct InputRow {
     const char* label;
-    std::string_view tag;            // DefineTarget of its Define button
-    int FrmCfgControls::*mouseList;  // the row's mouse-button list, or nullptr
+    std::string_view tag;             // DefineTarget of its Define button
+    int FrmCfgControls::*mouseList;   // the row's mouse-button list, or nullptr
+    std::int16_t GameSettings::*key;  // the action's key, shown in words beside Define
 };
 inline constexpr std::array<InputRow, 9> kInputRows = {{
-    {"P1 Cock Gun:", kTagP1Cock, &FrmCfgControls::cmbp1cock},
-    {"P1 Fire:", kTagP1Fire, &FrmCfgControls::cmbp1fire},
-    {"P2 Cock Gun:", kTagP2Cock, &FrmCfgControls::cmbp2cock},
-    {"P2 Fire:", kTagP2Fire, &FrmCfgControls::cmbp2fire},
-    {"Start 1:", kTagStart1, nullptr},
-    {"Start 2:", kTagStart2, nullptr},
-    {"Coin:", kTagCoinUp, nullptr},
-    {"Change Views:", kTagViewChange, nullptr},
-    {"Exit:", kTagExitKey, nullptr},
+    {"P1 Cock Gun:", kTagP1Cock, &FrmCfgControls::cmbp1cock, &GameSettings::KeyP1Cock},
+    {"P1 Fire:", kTagP1Fire, &FrmCfgControls::cmbp1fire, &GameSettings::KeyP1Fire},
+    {"P2 Cock Gun:", kTagP2Cock, &FrmCfgControls::cmbp2cock, &GameSettings::KeyP2Cock},
+    {"P2 Fire:", kTagP2Fire, &FrmCfgControls::cmbp2fire, &GameSettings::KeyP2Fire},
+    {"Start 1:", kTagStart1, nullptr, &GameSettings::KeyStart1},
+    {"Start 2:", kTagStart2, nullptr, &GameSettings::KeyStart2},
+    {"Coin:", kTagCoinUp, nullptr, &GameSettings::KeyCoinUp},
+    {"Change Views:", kTagViewChange, nullptr, &GameSettings::KeyViewChange},
+    {"Exit:", kTagExitKey, nullptr, &GameSettings::KeyExit},
 }};
+
+// What an Input row shows beside its Define button: the action's key or controller input in
+// words ("A", "Escape", "Pad 1 Button 3"), "(none)" for no key.
+std::string InputRowKeyText(const InputRow& row, const GameSettings& settings);
 
 // "640x480": both numbers in decimal without blanks, joined by "x".
 std::string FormatResolution(float width, float height);
@@ -74,6 +79,7 @@ public:
 
     FrmCfgControls& Controls() { return controls_; }
     FrmDefine& Define() { return frmDefine_; }
+    const GameSettings& Settings() const { return settings_; }
 
     // "&Save and Exit": savecfg with the controls and the key codes. When it refuses, the
     // dialog stays open and SaveError() holds the reason; the file is left as it was.

@@ -1,8 +1,11 @@
 // Runs the settings dialog on a program folder, as "brasswood -cfg" does:
 //   settings_dialog_driver FOLDER
 #include <cstdio>
+#include <string>
 
 #include "platform/imgui/settings_dialog_windows.h"
+#include "platform/sdl/sdl_session.h"
+#include "platform/sdl/test_pads.h"
 #include "settings/settings_file.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +14,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     bw::GameSettings settings = bw::loadcfg(argv[1]);
+    std::string whyNot;
+    if (!bw::StartControllers(argv[1], whyNot))
+        std::fprintf(stderr, "controllers are off: %s\n", whyNot.c_str());
+    bw::StartTestPadsFromEnvironment();
     return bw::RunSettingsDialog(argv[1], settings);
 }

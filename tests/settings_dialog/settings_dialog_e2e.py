@@ -67,7 +67,7 @@ def client_geometry(window):
 
 
 class Dialog:
-    def __init__(self, args, folder):
+    def __init__(self, args, folder, env=None):
         self.folder = folder
         if args.program:
             exe = os.path.join(folder, os.path.basename(args.program))
@@ -75,7 +75,7 @@ class Dialog:
             command = [exe, "-cfg"]
         else:
             command = [args.driver, folder]
-        self.process = subprocess.Popen(command, cwd=folder)
+        self.process = subprocess.Popen(command, cwd=folder, env=dict(os.environ, **(env or {})))
         self.window = wait_for(
             lambda: visible_window(CFG_CAPTION) or self.process.poll() is not None, 20)
         if self.window is True or not self.window:
@@ -163,6 +163,40 @@ def save_with_new_resolution_and_coin_key(args, folder):
         if lines != expected:
             print("  got      %r\n  expected %r" % (lines, expected))
     finally:
+        dialog.close()
+
+
+def define_with_a_controller_button(args, folder):
+    """The program's test-only virtual encoders (BRASSWOOD_TEST_PADS): pressing Pad 1's third
+    button while the capture window is open binds it; its release stores the code."""
+    fifo = os.path.join(folder, "pads")
+    os.mkfifo(fifo)
+    dialog = Dialog(args, folder, env={"BRASSWOOD_TEST_PADS": fifo})
+    pads = os.open(fifo, os.O_WRONLY)
+    try:
+        window = dialog.define(COIN_ROW)
+        check(window is not None, "Define for \"Coin:\" opens the capture window")
+        os.write(pads, b"press 1 3\n")
+        time.sleep(0.4)
+        screenshot(args.shots, "capture_pad_button", window)
+        check(visible_window(DEFINE_CAPTION) is not None,
+              "the capture window stays open while the button is held")
+        os.write(pads, b"release 1 3\n")
+        check(wait_for(lambda: visible_window(DEFINE_CAPTION) is None, 5),
+              "releasing the button closes the capture window")
+        time.sleep(0.3)
+        screenshot(args.shots, "dialog_pad_bound", dialog.window)
+        xdo("key", "alt+s")
+        status = dialog.wait_exit()
+        check(status == 0, "Alt+S saves and ends the program with status 0 (got %r)" % status)
+        lines = dialog.file().split(b"\r\n")
+        expected = FIXTURE.split(b"\r\n")
+        expected[17] = b" 4098 "
+        check(lines == expected, "bwd.cfg holds 4098 (Pad 1 Button 3) for the coin, the rest as before")
+        if lines != expected:
+            print("  got      %r\n  expected %r" % (lines, expected))
+    finally:
+        os.close(pads)
         dialog.close()
 
 
@@ -256,7 +290,8 @@ def main():
         print("no DISPLAY: run under xvfb-run")
         return 1
     subprocess.run(["xset", "r", "off"], check=False)  # no auto-repeat while a key is held
-    for scenario in (save_with_new_resolution_and_coin_key, exit_after_capture_writes_nothing,
+    for scenario in (save_with_new_resolution_and_coin_key, define_with_a_controller_button,
+                     exit_after_capture_writes_nothing,
                      refused_save_keeps_dialog_and_file, close_boxes_under_a_window_manager):
         print("--", scenario.__name__, flush=True)
         with tempfile.TemporaryDirectory(prefix="bw_cfg_") as folder:

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "settings/frm_define.h"
 #include "settings/settings_file.h"
@@ -22,7 +24,9 @@ struct LoadCase {
 };
 
 // Test listings show the case by its name, not as a dump of its bytes.
-void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LoadCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LoadStepTest : public testing::TestWithParam<LoadCase> {};
 
@@ -225,6 +229,64 @@ TEST(StoreCapturedKeyTest, TagsCompareExactly) {
 }
 
 // A program folder in the temp directory with a settings file in it.
+// A controller input captured like a key: its code, stored when that input is let go.
+TEST(ControllerCaptureTest, TheInputShownIsStoredOnItsOwnRelease) {
+    GameSettings settings;
+    settings.KeyP1Fire = 83;
+    FrmDefine define(settings);
+    define.Define(kTagP1Fire);
+    define.ControllerDown(4098);  // Pad 1 Button 3
+    EXPECT_EQ(define.Label1(), "4098");
+    EXPECT_EQ(define.Label1Words(), "Pad 1 Button 3");
+    define.ControllerUp(4100);  // another input let go (held from before): the capture goes on
+    EXPECT_TRUE(define.IsOpen());
+    EXPECT_EQ(settings.KeyP1Fire, 83);
+    define.ControllerUp(4098);
+    EXPECT_FALSE(define.IsOpen());
+    EXPECT_EQ(settings.KeyP1Fire, 4098);
+}
+
+TEST(ControllerCaptureTest, TheLastInputPressedWinsAndAKeyReleaseStoresItToo) {
+    GameSettings settings;
+    FrmDefine define(settings);
+    define.Define(kTagCoinUp);
+    define.KeyDown(65);
+    define.ControllerDown(5248);  // Pad 2 Hat Up
+    EXPECT_EQ(define.Label1Words(), "Pad 2 Hat Up");
+    define.KeyUp();
+    EXPECT_EQ(settings.KeyCoinUp, 5248);
+    // With the window closed, controllers change nothing.
+    define.ControllerDown(4096);
+    define.ControllerUp(4096);
+    EXPECT_EQ(settings.KeyCoinUp, 5248);
+}
+
+TEST(InputRowsTest, EachRowShowsItsActionsKeyInWords) {
+    GameSettings settings;
+    settings.KeyP1Cock = 65;
+    settings.KeyP1Fire = 4098;
+    settings.KeyP2Cock = 5248;
+    settings.KeyExit = 27;
+    settings.KeyStart1 = 0;
+    settings.KeyCoinUp = 600;  // no known input: shown as its number, not hidden
+    const std::vector<std::pair<std::string_view, std::string>> expected = {
+        {kTagP1Cock, "A"},        {kTagP1Fire, "Pad 1 Button 3"}, {kTagP2Cock, "Pad 2 Hat Up"},
+        {kTagP2Fire, "(none)"},   {kTagStart1, "(none)"},         {kTagStart2, "(none)"},
+        {kTagCoinUp, "Code 600"}, {kTagViewChange, "(none)"},     {kTagExitKey, "Escape"},
+    };
+    ASSERT_EQ(expected.size(), kInputRows.size());
+    for (std::size_t i = 0; i < kInputRows.size(); ++i) {
+        EXPECT_EQ(kInputRows[i].tag, expected[i].first);
+        EXPECT_EQ(InputRowKeyText(kInputRows[i], settings), expected[i].second) << i;
+    }
+    // A capture shows at once in its row.
+    FrmDefine define(settings);
+    define.Define(kTagStart1);
+    define.ControllerDown(4608);
+    define.ControllerUp(4608);
+    EXPECT_EQ(InputRowKeyText(kInputRows[4], settings), "Pad 1 A");
+}
+
 class SaveTest : public testing::Test {
 protected:
     void SetUp() override {

@@ -18,7 +18,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
 #include "settings/settings_dialog_layout.h"
@@ -288,6 +290,19 @@ private:
             dialog_.Exit();
             return;
         }
+        // Controllers belong to no window: their inputs go to the capture window while it is
+        // open.
+        controllerEvents_.clear();
+        if (controllers_.Translate(e, 0, controllerEvents_)) {
+            FrmDefine& define = dialog_.Define();
+            for (const InputEvent& input : controllerEvents_) {
+                if (input.down)
+                    define.ControllerDown(input.code);
+                else
+                    define.ControllerUp(input.code);
+            }
+            return;
+        }
         const Uint32 id = EventWindowId(e);
         if (id == cfg_.Id())
             HandleCfgEvent(e);
@@ -399,6 +414,7 @@ private:
             }
             ImGui::SetCursorPos(ImVec2(l.defineX, y));
             if (ImGui::Button("Define", ImVec2(l.defineW, 0))) dialog_.Define().Define(row.tag);
+            LabelAt(l.keyNameX, y, InputRowKeyText(row, dialog_.Settings()).c_str());
             ImGui::PopID();
         }
 
@@ -448,6 +464,14 @@ private:
         const float width = ImGui::CalcTextSize(label.c_str()).x;
         ImGui::SetCursorPos(ImVec2((kLayout.defineWidth - width) * 0.5f, kLayout.label1Y));
         ImGui::TextUnformatted(label.c_str());
+        // The same input in words, smaller, under the code.
+        const std::string words = dialog_.Define().Label1Words();
+        ImGui::SetWindowFontScale(0.5f);
+        const float wordsWidth = ImGui::CalcTextSize(words.c_str()).x;
+        ImGui::SetCursorPos(
+            ImVec2((kLayout.defineWidth - wordsWidth) * 0.5f, kLayout.label1WordsY));
+        ImGui::TextUnformatted(words.c_str());
+        ImGui::SetWindowFontScale(1.0f);
         ImGui::End();
         define_.EndFrame();
     }
@@ -455,6 +479,8 @@ private:
     SettingsDialog& dialog_;
     ImGuiWindow cfg_;
     ImGuiWindow define_;
+    SdlControllers controllers_;
+    std::vector<InputEvent> controllerEvents_;
     std::array<char, 64> resBuffer_{};
     int shownRequests_ = 0;
 };

@@ -65,9 +65,21 @@ bool TranslateSdlEvent(const SDL_Event& e, std::int64_t timeUs, InputEvent& out)
 }
 
 bool SdlEventSource::Poll(InputEvent& event) {
+    if (nextPending_ < pending_.size()) {
+        event = pending_[nextPending_++];
+        return true;
+    }
+    pending_.clear();
+    nextPending_ = 0;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (TranslateSdlEvent(e, clock_.NowUs(), event)) return true;
+        const std::int64_t now = clock_.NowUs();
+        if (controllers_.Translate(e, now, pending_)) {
+            if (pending_.empty()) continue;
+            event = pending_[nextPending_++];
+            return true;
+        }
+        if (TranslateSdlEvent(e, now, event)) return true;
     }
     return false;
 }

@@ -2,10 +2,15 @@
 // SDL's event queue as the game's events: keys carry virtual-key codes and the modifier state,
 // mouse buttons the game's button index. Each event is stamped with the monotonic clock when
 // it is read; the frame loop reads events as they arrive while it waits for its next slot.
+// Controllers come through here too (sdl_controllers.h): one SDL event may give several.
 #include <SDL.h>
+
+#include <cstddef>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/events.h"
+#include "platform/sdl/sdl_controllers.h"
 
 namespace bw {
 
@@ -17,6 +22,9 @@ public:
 
 private:
     const Clock& clock_;
+    SdlControllers controllers_;
+    std::vector<InputEvent> pending_;  // controller events not yet taken, oldest first
+    std::size_t nextPending_ = 0;
 };
 
 // SDL's mouse button number to the game's button index (-1 for none).

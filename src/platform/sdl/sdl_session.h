@@ -1,5 +1,6 @@
 #pragma once
 // The program's SDL session: the display and the event system.
+#include <filesystem>
 #include <string>
 
 namespace bw {
@@ -8,5 +9,11 @@ namespace bw {
 // display SDL would quietly fall back to an invisible off-screen window.
 bool StartSdlSession(std::string& whyNot);
 void EndSdlSession();
+
+// Starts SDL's joystick and game controller systems (platform/sdl/sdl_controllers.h). Mappings:
+// SDL's own database, the SDL_GAMECONTROLLERCONFIG variable (read by SDL), and
+// "gamecontrollerdb.txt" in programFolder when it exists. False with the reason when the
+// systems cannot start (the game then has no controllers).
+bool StartControllers(const std::filesystem::path& programFolder, std::string& whyNot);
 
 }  // namespace bw
