@@ -192,26 +192,20 @@ struct MatchRig {
     }
 
     // A key event at a chosen time (microseconds on the rig's clock).
-    void PushKeyAt(std::int64_t us, std::int16_t code, bool down) {
+    void PushKeyAt(std::int64_t us, std::int16_t code, bool down, std::int16_t shift = 0) {
         InputEvent e;
         e.kind = EventKind::Key;
         e.timeUs = us;
         e.windowId = WindowId();
         e.code = code;
+        e.shift = shift;
         e.down = down;
         windows.Script().Push(e);
     }
 
     // Events as the window delivers them, arriving at the next frame slot.
     void PushKey(std::int16_t code, bool down, std::int16_t shift = 0) {
-        InputEvent e;
-        e.kind = EventKind::Key;
-        e.timeUs = NextSlotUs();
-        e.windowId = WindowId();
-        e.code = code;
-        e.shift = shift;
-        e.down = down;
-        windows.Script().Push(e);
+        PushKeyAt(NextSlotUs(), code, down, shift);
     }
     void PushButton(int button, bool pressed) {
         InputEvent e;
