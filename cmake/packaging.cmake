@@ -37,7 +37,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends comes from the shared libraries the program links (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# SDL2 and libepoxy load OpenGL at run time, so no linked library names it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1")
+# SDL2 and libepoxy load OpenGL at run time, so no linked library names it; the dialog and the
+# records draw their text with the DejaVu fonts.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, fonts-dejavu-core")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 include(CPack)
