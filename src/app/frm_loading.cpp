@@ -14,7 +14,8 @@ constexpr int kSplashWidth = 640, kSplashHeight = 480;
 constexpr std::int64_t kPaintIntervalUs = 10'000;
 }  // namespace
 
-FrmLoading::FrmLoading(WindowSystem& windows, const std::filesystem::path& programFolder)
+FrmLoading::FrmLoading(WindowSystem& windows, const std::filesystem::path& programFolder,
+                       const Clock& clock)
     : windows_(windows) {
     ImageData splash;
     const auto path = programFolder / "graphics" / "splash.png";
@@ -30,6 +31,7 @@ FrmLoading::FrmLoading(WindowSystem& windows, const std::filesystem::path& progr
     window_->Show();
     window_->Focus();
     window_->Paint();
+    shownMs_ = clock.TickMs();
 }
 
 void FrmLoading::RunUntilMainWindowDue(Clock& clock) {
@@ -43,7 +45,7 @@ void FrmLoading::RunUntilMainWindowDue(Clock& clock) {
     } listener(*window_);
 
     TimerSet timers;
-    timers.SetNow(clock.TickMs());
+    timers.SetNow(shownMs_);
     bool due = false;
     timers.Add("timFormLoad", 300, true, [&] { due = true; });
     while (!due) {

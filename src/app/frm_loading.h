@@ -13,16 +13,20 @@ class FrmLoading {
 public:
     static constexpr int kClientWidth = 312, kClientHeight = 206;
 
-    FrmLoading(WindowSystem& windows, const std::filesystem::path& programFolder);
+    // Shows the window; `timFormLoad` counts from here.
+    FrmLoading(WindowSystem& windows, const std::filesystem::path& programFolder,
+               const Clock& clock);
 
-    // Shows the window until the first tick of `timFormLoad`. Events meanwhile belong to no
-    // game: keys are dropped; the close box hides the window and the game still starts.
+    // Keeps the window until the first tick of `timFormLoad` (at once when the work done since
+    // it showed took longer). Events meanwhile belong to no game: keys are dropped; the close
+    // box hides the window and the game still starts.
     void RunUntilMainWindowDue(Clock& clock);
     Window& Get() { return *window_; }
 
 private:
     WindowSystem& windows_;
     std::unique_ptr<Window> window_;
+    std::uint32_t shownMs_ = 0;  // tick when the window was shown
 };
 
 }  // namespace bw

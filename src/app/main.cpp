@@ -19,6 +19,7 @@
 #include "platform/sdl/program_folder.h"
 #include "platform/sdl/sdl_session.h"
 #include "platform/sdl/sdl_window_system.h"
+#include "scene/scene_assets.h"
 #include "settings/records_location.h"
 #include "settings/data_folder.h"
 #include "platform/sdl/test_pads.h"
@@ -55,8 +56,15 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandL
     const std::filesystem::path& dataFolder = places.dataFolder;
     bw::SteadyClock clock;
     bw::EventTrace trace;
-    // The six sound channels exist from the start of the process. Without a sound device the
-    // game plays silently.
+    bw::SdlWindowSystem windows(clock);
+    // The loading window shows for 300 ms; its timer's first tick opens the main window,
+    // whose load handler runs the game until the process ends. The sound device opens while
+    // it shows.
+    bw::FrmLoading loading(windows, dataFolder, clock);
+    // The scene's meshes and pictures are read meanwhile too (pictures on a worker thread).
+    bw::ScenePreload scene(settings, dataFolder.string());
+    // The six sound channels exist before the game starts. Without a sound device the game
+    // plays silently.
     std::string whyOff;
     bw::SoundDeviceReport device;
     auto sound = bw::OpenSoundChannels(whyOff, device);
@@ -70,10 +78,7 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandL
                       device.periodFrames, device.latencyMs);
         trace.Write("sound", detail);
     }
-    bw::SdlWindowSystem windows(clock);
-    // The loading window shows for 300 ms; its timer's first tick opens the main window,
-    // whose load handler runs the game until the process ends.
-    bw::FrmLoading loading(windows, dataFolder);
+    windows.PrepareDevice();
     loading.RunUntilMainWindowDue(clock);
     trace.Write("loading", "done");
 
@@ -85,6 +90,9 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandL
     parts.windows = &windows;
     parts.sound = std::move(sound);
     parts.trace = &trace;
+    parts.loadScene = [&](bw::Device& target, bw::SceneAssets& assets) {
+        return bw::InitGeometry(target, settings, dataFolder.string(), assets, &scene);
+    };
     const bw::RecordsLocation records = bw::ResolveRecordsLocation(
         bw::ProcessEnvironment(), places.programFolder, places.settings.portable);
     if (records.recordsFolder.empty())

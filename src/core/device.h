@@ -78,7 +78,10 @@ constexpr std::uint32_t kFvfScreenVertex = 0x1C4;  // XYZRHW | DIFFUSE | SPECULA
 // Decoded RGBA8 pixels, rows top to bottom.
 struct ImageData {
     int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> rgba{};
+    // Optional, made ahead off the device's thread: the smaller levels 1, 2, ... down to 1 x 1,
+    // each max(1, half the one before, rounded down). Without them the device makes its own.
+    std::vector<ImageData> mipLevels{};
 };
 
 // A mesh as read from a ".x" file: one subset per material, in file order.

@@ -56,6 +56,9 @@ public:
     // The 3D device drawing into window (opened with openGl). Throws DeviceError.
     virtual std::unique_ptr<Device> CreateDevice(Window& window, const DeviceParams& params) = 0;
     virtual EventSource& Events() = 0;
+    // Loads what the device will need (drivers), so that opening the main window later is
+    // quick; called while the loading window shows. Nothing to do by default.
+    virtual void PrepareDevice() {}
 };
 
 }  // namespace bw

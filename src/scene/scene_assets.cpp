@@ -105,6 +105,7 @@ private:
             Job result;
             try {
                 result.image = LoadImageFile(task.path, task.width, task.height);
+                AddMipLevels(result.image);
             } catch (...) {
                 result.error = std::current_exception();
             }
@@ -127,21 +128,8 @@ private:
 // (textures are never changed, so sharing one is the same as making two).
 class TextureMaker {
 public:
-    explicit TextureMaker(Device& device) : device_(device) {}
-
-    // Starts decoding a texture that will be asked for; a file that cannot be measured is left
-    // for the loading order to report.
-    void Prefetch(const std::string& path, double maxTexSize) {
-        try {
-            std::int32_t w = 0, h = 0;
-            MeasureTexture(path, maxTexSize, w, h);
-            prefetcher_.Want(path, w, h);
-        } catch (const std::exception&) {
-        }
-    }
-    void Prefetch(const std::string& path, std::int32_t w, std::int32_t h) {
-        prefetcher_.Want(path, w, h);
-    }
+    TextureMaker(Device& device, ImagePrefetcher& prefetcher)
+        : device_(device), prefetcher_(prefetcher) {}
 
     TextureHandle Make(const std::string& path, std::int32_t width, std::int32_t height) {
         const std::string key = KeyOf(path, width, height);
@@ -158,7 +146,7 @@ public:
 private:
     Device& device_;
     std::map<std::string, TextureHandle> made_;
-    ImagePrefetcher prefetcher_;
+    ImagePrefetcher& prefetcher_;
 };
 
 // A mesh file read ahead of its turn; a failure is kept until then.
@@ -235,16 +223,6 @@ std::vector<std::string> ImageSetFiles(const std::string& folder, const std::str
     return files;
 }
 
-void PrefetchImageSet(TextureMaker& maker, const std::vector<std::string>& files,
-                      double maxTexSize) {
-    try {
-        std::int32_t w = 0, h = 0;
-        MeasureTexture(files[0], maxTexSize, w, h);
-        for (const std::string& file : files) maker.Prefetch(file, w, h);
-    } catch (const std::exception&) {
-    }
-}
-
 void LoadImageSet(TextureMaker& maker, const std::vector<std::string>& files, double maxTexSize,
                   std::array<TextureHandle, 12>& textures) {
     std::int32_t w = 0, h = 0;
@@ -309,33 +287,48 @@ bool FileFound(const std::string& path) {
     return fs::is_regular_file(file, error);
 }
 
-bool InitGeometry(Device& device, const GameSettings& settings, const std::string& programFolder,
-                  SceneAssets& assets) {
+struct ScenePreload::Impl {
+    ImagePrefetcher prefetcher;
+    ParsedMesh floor, needle, cabinet;
+};
+
+// Reads the meshes and starts decoding every picture, in the order InitGeometry uses them.
+ScenePreload::ScenePreload(const GameSettings& settings, const std::string& programFolder)
+    : impl_(std::make_unique<Impl>()) {
     const double maxTex = settings.MaxTexSize;
     const std::string floorFolder = programFolder + "/models/floor/";
     const std::string cabinetFolder = programFolder + "/models/brasswood/";
     const std::string graphics = programFolder + "/graphics/";
     const float W = settings.ResWidth, H = settings.ResHeight;
-
-    // Read the meshes first and start decoding every picture, in the order they are used;
-    // the device still gets everything in the loading order below, and a bad file is
-    // reported when its turn comes.
-    TextureMaker maker(device);
-    const ParsedMesh floorFile = ParseMesh(floorFolder + "floor.x");
-    const ParsedMesh needleFile = ParseMesh(programFolder + "/models/needle/needle.x");
-    const ParsedMesh cabinetFile = ParseMesh(cabinetFolder + "brasswood.x");
-    for (const auto& [file, folder] :
-         {std::pair{&floorFile, &floorFolder}, std::pair{&cabinetFile, &cabinetFolder}}) {
+    ImagePrefetcher& prefetcher = impl_->prefetcher;
+    auto want = [&](const std::string& path) {
+        try {
+            std::int32_t w = 0, h = 0;
+            MeasureTexture(path, maxTex, w, h);
+            prefetcher.Want(path, w, h);
+        } catch (const std::exception&) {
+            // Left for the loading order to report.
+        }
+    };
+    impl_->floor = ParseMesh(floorFolder + "floor.x");
+    impl_->needle = ParseMesh(programFolder + "/models/needle/needle.x");
+    impl_->cabinet = ParseMesh(cabinetFolder + "brasswood.x");
+    for (const auto& [file, folder] : {std::pair{&impl_->floor, &floorFolder},
+                                       std::pair{&impl_->cabinet, &cabinetFolder}}) {
         if (!file->data) continue;
         for (const std::string& name : file->data->textureNames) {
-            if (!name.empty()) maker.Prefetch(LookUpFile(*folder, TextureNameOf(name)), maxTex);
+            if (!name.empty()) want(LookUpFile(*folder, TextureNameOf(name)));
         }
     }
-    const auto displayFiles =
-        ImageSetFiles(cabinetFolder, "playerdisplay", "playerdisplay_draw.png");
-    const auto marqueeFiles = ImageSetFiles(cabinetFolder, "bwmarq", "bwmarq_gameover.png");
-    PrefetchImageSet(maker, displayFiles, maxTex);
-    PrefetchImageSet(maker, marqueeFiles, maxTex);
+    for (const auto& files : {ImageSetFiles(cabinetFolder, "playerdisplay", "playerdisplay_draw.png"),
+                              ImageSetFiles(cabinetFolder, "bwmarq", "bwmarq_gameover.png")}) {
+        try {
+            std::int32_t w = 0, h = 0;
+            MeasureTexture(files[0], maxTex, w, h);
+            for (const std::string& file : files) prefetcher.Want(file, w, h);
+        } catch (const std::exception&) {
+        }
+    }
     const struct {
         const char* file;
         float w, h;
@@ -343,8 +336,36 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
                         {"coin.png", W / 3, H * 0.05f}, {"PressStart.png", W / 3, H * 0.1f},
                         {"p1scr.png", W / 2, H},        {"p2scr.png", W / 2, H}};
     for (const auto& o : overlaySizes) {
-        maker.Prefetch(graphics + o.file, RoundEdge(o.w), RoundEdge(o.h));
+        prefetcher.Want(graphics + o.file, RoundEdge(o.w), RoundEdge(o.h));
     }
+    prefetcher.Want(graphics + kReadoutFile, kReadoutAtlasWidth, kReadoutAtlasHeight);
+}
+
+ScenePreload::~ScenePreload() = default;
+
+bool InitGeometry(Device& device, const GameSettings& settings, const std::string& programFolder,
+                  SceneAssets& assets, ScenePreload* preload) {
+    const double maxTex = settings.MaxTexSize;
+    const std::string floorFolder = programFolder + "/models/floor/";
+    const std::string cabinetFolder = programFolder + "/models/brasswood/";
+    const std::string graphics = programFolder + "/graphics/";
+    const float W = settings.ResWidth, H = settings.ResHeight;
+
+    // The files are read ahead (by the caller's preload, while the loading window shows, or
+    // here); the device still gets everything in the loading order below, and a bad file is
+    // reported when its turn comes.
+    std::unique_ptr<ScenePreload> own;
+    if (preload == nullptr) {
+        own = std::make_unique<ScenePreload>(settings, programFolder);
+        preload = own.get();
+    }
+    TextureMaker maker(device, preload->impl_->prefetcher);
+    const ParsedMesh& floorFile = preload->impl_->floor;
+    const ParsedMesh& needleFile = preload->impl_->needle;
+    const ParsedMesh& cabinetFile = preload->impl_->cabinet;
+    const auto displayFiles =
+        ImageSetFiles(cabinetFolder, "playerdisplay", "playerdisplay_draw.png");
+    const auto marqueeFiles = ImageSetFiles(cabinetFolder, "bwmarq", "bwmarq_gameover.png");
 
     // Floor.
     LoadedMesh floor = LoadMesh(device, floorFile);
@@ -420,18 +441,14 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
                 assets.P1ScreenVisible, assets.P1ScreenTexture);
     MakeOverlay(maker, graphics + "p2scr.png", W / 2, W, 0, H, W / 2, H, assets.P2ScreenQuad,
                 assets.P2ScreenVisible, assets.P2ScreenTexture);
-    LoadReadout(device, graphics + kReadoutFile, assets);
-    return true;
-}
-
-void LoadReadout(Device& device, const std::string& path, SceneAssets& assets) {
     try {
-        assets.ReadoutTexture =
-            device.CreateTexture(LoadImageFile(path, kReadoutAtlasWidth, kReadoutAtlasHeight));
+        assets.ReadoutTexture = device.CreateTexture(
+            maker.Image(graphics + kReadoutFile, kReadoutAtlasWidth, kReadoutAtlasHeight));
     } catch (const AssetError& error) {
         // Only the draw time's readout goes; the game plays on.
         std::fprintf(stderr, "brasswood: no draw-time readout: %s\n", error.what());
     }
+    return true;
 }
 
 }  // namespace bw

@@ -4,6 +4,7 @@
 // panels. Lives as long as the main window; nothing is reloaded or resized while the game runs.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,6 @@ inline constexpr const char* kReadoutFile = "readout.png";
 inline constexpr int kReadoutAtlasWidth = 512, kReadoutAtlasHeight = 128;
 inline constexpr const char* kReadoutGlyphs = "0123456789.sP";
 
-// The readout's atlas as a texture; a missing or damaged file only leaves the readout out
-// (one message on stderr).
-void LoadReadout(Device& device, const std::string& path, SceneAssets& assets);
 
 // Loads the scene from programFolder (no trailing separator): "/models/floor/floor.x",
 // "/models/needle/needle.x", "/models/brasswood/brasswood.x" with the textures their
@@ -71,8 +69,28 @@ void LoadReadout(Device& device, const std::string& path, SceneAssets& assets);
 // ResHeight. Returns false only when the cabinet mesh loads but holds no triangles (nothing
 // after it is loaded). Throws AssetError naming the file and the reason when a mesh or
 // picture is missing, unreadable or of no known kind, and DeviceError from the device.
+//
+// The readout's atlas ("graphics/readout.png") is optional: without it the readout is left out
+// (one message on stderr).
+//
+// preload: the same files read ahead (see ScenePreload); without one they are read here.
+class ScenePreload;
 bool InitGeometry(Device& device, const GameSettings& settings, const std::string& programFolder,
-                  SceneAssets& assets);
+                  SceneAssets& assets, ScenePreload* preload = nullptr);
+
+// The scene's files read ahead of the device, for the time the loading window shows: the
+// meshes parsed here, every picture decoded on a worker thread at the sizes settings ask for.
+// InitGeometry takes them in its loading order; a file that failed is reported there.
+class ScenePreload {
+public:
+    ScenePreload(const GameSettings& settings, const std::string& programFolder);
+    ~ScenePreload();
+    ScenePreload(const ScenePreload&) = delete;
+    ScenePreload& operator=(const ScenePreload&) = delete;
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 ScreenVertex MakeScreenVertex(float x, float y, float z, float rhw, std::uint32_t colour,
                               std::uint32_t specular, float tu, float tv);

@@ -750,6 +750,22 @@ void GlDevice::DrawScreenStrip(int primitiveCount, const ScreenVertex* vertices)
 
 // --- Resources. ---
 
+namespace {
+// Levels 1.. down to 1 x 1 at the sizes OpenGL expects, each with its pixels.
+bool CompleteMipChain(const ImageData& image) {
+    int w = image.width, h = image.height;
+    for (const ImageData& level : image.mipLevels) {
+        if (w == 1 && h == 1) return false;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        if (level.width != w || level.height != h ||
+            level.rgba.size() < static_cast<std::size_t>(w) * h * 4)
+            return false;
+    }
+    return !image.mipLevels.empty() && w == 1 && h == 1;
+}
+}  // namespace
+
 TextureHandle GlDevice::CreateTexture(const ImageData& image) {
     Impl& g = *impl_;
     if (image.width <= 0 || image.height <= 0 ||
@@ -763,7 +779,16 @@ TextureHandle GlDevice::CreateTexture(const ImageData& image) {
     // Row 0 (the image's top) goes to t = 0, so v = 0 samples the top row.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (CompleteMipChain(image)) {
+        // Made ahead on a loading thread: only uploads here.
+        for (std::size_t i = 0; i < image.mipLevels.size(); ++i) {
+            const ImageData& level = image.mipLevels[i];
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, level.width,
+                         level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+        }
+    } else {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glBindTexture(GL_TEXTURE_2D, g.applied.texture);

@@ -15,6 +15,7 @@ public:
                                               const ImageData* picture) override;
     std::unique_ptr<Device> CreateDevice(Window& window, const DeviceParams& params) override;
     EventSource& Events() override { return *events_; }
+    void PrepareDevice() override;
 
 private:
     std::unique_ptr<EventSource> events_;
