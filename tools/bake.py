@@ -58,8 +58,9 @@ def Occlusion(points, normal, boxes, rays=48, reach=30.0, lift=0.05):
 
 
 def Shade(open_, strength=0.85, floor=0.0):
-    """Open-sky fraction to a brightness factor: full light at 1, 1 - strength at 0."""
-    return np.clip(1.0 - strength * (1.0 - open_), floor, 1.0)
+    """Open-sky fraction to a brightness factor: full light at 1, 1 - strength at 0; the
+    curve deepens the half-open corners so that they read under the device's flat lighting."""
+    return np.clip(1.0 - strength * (1.0 - np.clip(open_, 0.0, 1.0) ** 1.3), floor, 1.0)
 
 
 def BakeRect(img, rect, corner, right, up, normal, boxes, grid=(48, 48), strength=0.85, rays=48, reach=30.0):

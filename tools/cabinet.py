@@ -35,17 +35,20 @@ kSignPost = (-29.5, -26.5, 50, 88)  # z0, z1, y0, y1 of the post at the outer fr
 kSign = (-46, 4, 86, 110)  # z0, z1, y0, y1 of the player sign on top of it
 kCoinDoor = (-11, 11, 9, 38)  # x0, x1, y0, y1; its face stands 1.2 proud of the front at z 8.8
 kCoinDoorZ = 8.8
-kGunScale = 1.2
-kGunAt = (-34.7, -1.6)  # player 1's gun (x, z of the gun's origin); player 2's is mirrored
+kGunScale = 1.35
+kGunAt = (-34.3, -1.1)  # player 1's gun (x, z of the gun's origin); player 2's is mirrored
 kBulbRows = (104.2, 115.8)
 kBulbXs = [-38 + 4 * k for k in range(20)]
 kBulbZ = 38.0
 kCableEnd = (-36.5, 14.0)  # where player 1's cable goes into the counter (x, z)
 
-# Stand atlas (pedestal.png, 1024 x 512): the tops at 10 pixels a unit, then the fronts.
+# Stand atlas (pedestal.png, 1024 x 1024): the tops at 10 pixels a unit, the fronts, and below
+# them the sides (seen from outside: player 1's -x and +x sides, then player 2's).
 kStandTopRects = {1: (0, 0, 240, 400), 2: (240, 0, 480, 400)}
 kStandFrontRects = {1: (480, 0, 720, 430), 2: (720, 0, 960, 430)}
-kStandAtlas = (1024.0, 512.0)
+kStandSideRects = {(1, "left"): (0, 512, 256, 800), (1, "right"): (256, 512, 512, 800),
+                   (2, "left"): (512, 512, 768, 800), (2, "right"): (768, 512, 1024, 800)}
+kStandAtlas = (1024.0, 1024.0)
 
 
 def SideUv(side, z, y):
@@ -222,9 +225,16 @@ def BuildCabinet():
 
         BevelBox(mesh, (xa + 0.6, y0, z0 + 0.6), (xb - 0.6, 3, z1), lambda n: trim, lambda n, p: TrimUv(p, 0), trim,
                  TrimUv, 0.4, skip=("bottom", "back"))
+        def SideUvOf(n, p, player=player):
+            r = kStandSideRects[(player, n)]
+            depth = z1 - (z0 + 1.5)
+            fu = (z1 - p[2]) / depth if n == "left" else (p[2] - z0 - 1.5) / depth
+            fv = (y1 - kStandTop - p[1]) / (y1 - kStandTop - 3)
+            return ((r[0] + (r[2] - r[0]) * fu) / aw, (r[1] + (r[3] - r[1]) * fv) / ah)
+
         BevelBox(mesh, (ba, 3, z0 + 1.5), (bb, y1 - kStandTop, z1),
-                 lambda n: stand if n == "front" else wood,
-                 lambda n, p: FrontUv(p) if n == "front" else Tiled(n, p),
+                 lambda n: stand if n in ("front", "left", "right") else wood,
+                 lambda n, p: FrontUv(p) if n == "front" else SideUvOf(n, p),
                  trim, TrimUv, 1.0, skip=("bottom", "top", "back"), edges="vertical")
         BevelBox(mesh, (xa, y1 - kStandTop, z0), (xb, y1, z1),
                  lambda n: stand if n == "top" else wood,
@@ -303,7 +313,7 @@ def GunBlocks(player):
     gx, gz = kGunAt
     gx *= -sign
     frame = Frame((gx, kStand[1] + 2.05 * kGunScale, gz), (0, 0, -1), (-sign, 0, 0), (0, 1, 0), kGunScale)
-    parts = [((-0.5, 11.3), (-1.25, 1.25), (-1.45, 1.15)),  # holster pocket over the barrel
+    parts = [((6.6, 11.4), (-1.2, 1.2), (-1.45, 1.1)),  # holster pocket over the barrel
              ((0.0, 2.6), (-2.2, 0.4), (-1.3, 1.3)),  # cylinder
              ((-1.8, 3.0), (-2.3, 0.6), (-0.6, 0.6)),  # frame
              ((-4.4, -1.2), (-6.4, -1.0), (-0.9, 0.9)),  # grip

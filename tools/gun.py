@@ -126,17 +126,43 @@ def BuildHolster(mesh, material, frame):
     pad = [(11.6, 1.3), (11.6, -1.9), (4.0, -2.7), (1.6, -4.4), (-1.8, -4.6), (-3.0, -7.3), (-5.0, -7.3),
            (-5.4, -5.6), (-3.2, -0.1), (-1.8, 1.6), (3.0, 1.6)]
     Prism(mesh, material, frame, pad, -2.05, -1.45, leather, bevel=0.2, caps=(False, True))
-    # The pocket: an arch across the barrel, extruded along it.
-    arch = [(1.25, -1.45)]
-    for k in range(9):
-        a = math.pi * k / 8
-        arch.append((1.0 * math.cos(a) + 0.0, 0.15 + 1.0 * math.sin(a)))
-    arch.append((-1.25, -1.45))
-    arch = [(t, w) for t, w in arch]
-    pocket = Across(frame, 0, 0, 0)
-    pocketUv = lambda t, w, s: Uv(kLeatherRect, (s - kLeatherRange[0]) / (kLeatherRange[1] - kLeatherRange[0]),
-                                  (kLeatherRange[3] - t) / (kLeatherRange[3] - kLeatherRange[2]))
-    Prism(mesh, material, pocket, arch, 6.0, 11.3, pocketUv, bevel=0.18)
+    # The pocket: a rounded leather sleeve over the front of the barrel, narrowing towards the
+    # muzzle and closed there; the barrel goes in at its open back.
+    Pocket(mesh, material, frame, 6.6, 11.4, 1.05, 0.8)
+
+
+def Pocket(mesh, material, frame, s0, s1, r0, r1, floor=-1.45, centre=0.05, steps=6, around=10):
+    leather = lambda s, t, w: Uv(kLeatherRect, (s - kLeatherRange[0]) / (kLeatherRange[1] - kLeatherRange[0]),
+                                 (kLeatherRange[3] - t) / (kLeatherRange[3] - kLeatherRange[2]))
+
+    def Ring(s, r):
+        pts = [((r + 0.15), floor, (1.0, 0.0))]
+        for k in range(around + 1):
+            a = math.pi * k / around
+            pts.append((r * math.cos(a), centre + r * math.sin(a), (math.cos(a), math.sin(a))))
+        pts.append((-(r + 0.15), floor, (-1.0, 0.0)))
+        return [(frame.P(s, t, w), frame.N(0, n[0], n[1]), leather(s, t * 1.6, w), (t, w)) for t, w, n in pts]
+
+    rings = []
+    for k in range(steps + 1):
+        f = k / steps
+        s = s0 + (s1 - s0) * f
+        rings.append(Ring(s, r0 + (r1 - r0) * f))
+    for k in range(steps):
+        a, b = rings[k], rings[k + 1]
+        for j in range(len(a) - 1):
+            p = (a[j], a[j + 1], b[j + 1], b[j])
+            mesh.SmoothTriangle(material, (p[0][0], p[1][0], p[2][0]), (p[0][2], p[1][2], p[2][2]),
+                                (p[0][1], p[1][1], p[2][1]))
+            mesh.SmoothTriangle(material, (p[0][0], p[2][0], p[3][0]), (p[0][2], p[2][2], p[3][2]),
+                                (p[0][1], p[2][1], p[3][1]))
+    # The closed toe at the muzzle end.
+    end = rings[-1]
+    cap = [q[3] for q in end]
+    from shapes import Triangulate
+    for i, j, k in Triangulate(cap):
+        pts = (end[i][0], end[j][0], end[k][0])
+        mesh.Triangle(material, pts, (end[i][2], end[j][2], end[k][2]), frame.N(1, 0, 0))
 
 
 def CablePath(points, steps=4):
@@ -184,9 +210,15 @@ def GunTexture():
     noise = paint.SmoothNoise(w, h, 24, 10, 63) * 0.25 + rng.random((h, w)) * 0.06
     steel = blue[None, None, :] * (shine + noise)[..., None]
     frame = (SS > -1.9) & (SS < 3.05) & (TT < 0.65)
-    mottle = np.stack([paint.SmoothNoise(w, h, 30, 20, 64 + k) for k in range(3)], axis=-1)
-    case = np.array([70.0, 62.0, 72.0])[None, None, :] + mottle * np.array([90.0, 55.0, 110.0])[None, None, :]
-    case *= (0.85 + 0.3 * np.exp(-((TT + 0.8) / 1.2) ** 2))[..., None]
+    # Colour case hardening: straw, blue and grey mottled together.
+    m1 = paint.SmoothNoise(w, h, 34, 22, 64)
+    m2 = paint.SmoothNoise(w, h, 20, 14, 65)
+    straw, caseBlue, grey = np.array([150.0, 118.0, 72.0]), np.array([52.0, 70.0, 118.0]), np.array([96.0, 96.0, 100.0])
+    f1 = np.clip((m1 - 0.35) * 2.5, 0, 1)[..., None]
+    f2 = np.clip((m2 - 0.45) * 3.0, 0, 1)[..., None]
+    case = grey * (1 - f1) + caseBlue * f1
+    case = case * (1 - f2 * 0.7) + straw * f2 * 0.7
+    case *= (0.8 + 0.35 * np.exp(-((TT + 0.8) / 1.2) ** 2))[..., None]
     steel = np.where(frame[..., None], case, steel)
     spur = (SS < -2.0) & (TT > 1.3)
     steel[spur & ((np.floor(SS * 9) + np.floor(TT * 9)) % 2 == 0)] *= 0.55

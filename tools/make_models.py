@@ -27,7 +27,7 @@ from PIL import Image, ImageDraw, ImageFilter
 import bake
 import paint
 from cabinet import (BuildCabinet, Blocks, kBackbox, kBulbRows, kBulbXs, kCoinDoor, kDisplayX, kDisplayY, kGlassR,
-                     kLower, kMarquee, kSideRange, kStand, kStandFrontRects, kStandTopRects, kStandX, kStandTop)
+                     kLower, kMarquee, kSideRange, kStand, kStandFrontRects, kStandSideRects, kStandTopRects, kStandX, kStandTop)
 from gun import GunTexture
 from xmesh import Add, Material, Mesh, Scale, Sub
 
@@ -134,11 +134,69 @@ def BuildFloor():
     x0, x1, z0, z1 = kRug
     Grid(mesh, rug, (x0, 1.5, z0), (x1 - x0, 0, 0), (0, 0, z1 - z0), 4, 4,
          lambda p: ((p[0] - x0) / (x1 - x0), (z1 - p[2]) / (z1 - z0)))
-    # Floor, seen from above: right +x, up +z. Drawn last.
+    # Floor, seen from above: right +x, up +z.
     floor = mesh.AddMaterial(Material("FloorBoards", (0.9, 0.9, 0.9, 1.0), "floorboards.png"))
     Grid(mesh, floor, (-h, 0, -h), (2 * h, 0, 0), (0, 0, 2 * h), 16, 16,
          lambda p: (p[0] / 48.0, -p[2] / 48.0))
+    # The cabinet's soft shadow on the floor (and on the rug), blended over them, so drawn last.
+    shadow = mesh.AddMaterial(Material("ContactShadow", (1.0, 1.0, 1.0, 1.0), "shadow.png"))
+    x0, x1, z0, z1 = kShadow
+    rx0, rx1, rz0, rz1 = kRug
+    xs = sorted(set([x0, x1, rx0, rx1] + list(range(-40, 41, 10))))
+    zs = sorted(set([z0, z1, rz1] + list(range(-40, 76, 10))))
+    for i in range(len(xs) - 1):
+        for j in range(len(zs) - 1):
+            xa, xb, za, zb = xs[i], xs[i + 1], zs[j], zs[j + 1]
+            onRug = rx0 <= xa and xb <= rx1 and rz0 <= za and zb <= rz1
+            y = 1.65 if onRug else 0.15
+            c = ((xa + xb) / 2, y, (za + zb) / 2)
+            tl, br = ShadowUv(xa, zb), ShadowUv(xb, za)
+            mesh.Quad(shadow, c, ((xb - xa) / 2, 0, 0), (0, 0, (zb - za) / 2), (tl[0], tl[1], br[0], br[1]))
     return mesh
+
+
+kShadow = (-62.0, 62.0, -48.0, 78.0)  # x0, x1, z0, z1 of the cabinet's shadow on the floor
+kShadowUv = (0.2, 0.0, 1.0, 0.85)  # where it lies in shadow.png, clear of the needle's spot
+
+
+def ShadowUv(x, z):
+    x0, x1, z0, z1 = kShadow
+    u0, v0, u1, v1 = kShadowUv
+    return (u0 + (u1 - u0) * (x - x0) / (x1 - x0), v0 + (v1 - v0) * (z1 - z) / (z1 - z0))
+
+
+def ShadowTexture():
+    """The floor's darkening round the cabinet and the stands (occlusion of the blocks seen from
+    the floor), as alpha over black, 512 x 512. The spot at kNeedleUv is opaque and light:
+    as the floor's last texture it is the one still bound when the needle is drawn in a game."""
+    N = 512
+    u0, v0, u1, v1 = kShadowUv
+    x0, x1, z0, z1 = kShadow
+    gw, gh = 124, 126
+    xs = x0 + (np.arange(gw) + 0.5) / gw * (x1 - x0)
+    zs = z1 - (np.arange(gh) + 0.5) / gh * (z1 - z0)
+    X, Z = np.meshgrid(xs, zs)
+    pts = np.stack([X, np.zeros_like(X), Z], axis=-1).reshape(-1, 3)
+    blocks = Blocks()
+    openSky = bake.Occlusion(pts, (0, 1, 0), blocks, rays=48, reach=30.0).reshape(gh, gw)
+    inside = np.zeros((gh, gw), dtype=bool)
+    for lo, hi in blocks:
+        if lo[1] <= 0.5:
+            inside |= (X >= lo[0]) & (X <= hi[0]) & (Z >= lo[2]) & (Z <= hi[2])
+    dark = np.clip(np.where(inside, 1.0, 1.0 - openSky) * 1.6, 0.0, 0.85)
+    col, row = np.arange(gw)[None, :], np.arange(gh)[:, None]
+    edge = np.minimum(np.minimum(col + 1, gw - col), np.minimum(row + 1, gh - row)) / 6.0
+    dark *= np.clip(edge, 0, 1)  # fades out before the decal's border
+    a = Image.fromarray(np.clip(dark * 255, 0, 255).astype(np.uint8), "L")
+    a = a.filter(ImageFilter.GaussianBlur(1.5)).resize((int((u1 - u0) * N), int((v1 - v0) * N)), Image.BICUBIC)
+    alpha = Image.new("L", (N, N), 0)
+    alpha.paste(a, (int(u0 * N), int(v0 * N)))
+    img = Image.new("RGBA", (N, N), (0, 0, 0, 0))
+    img.putalpha(alpha)
+    d = ImageDraw.Draw(img)
+    x, y = kNeedleUv[0] * N, kNeedleUv[1] * N
+    d.rectangle((x - 20, y - 20, x + 20, y + 20), fill=(205, 200, 190, 255))
+    return img
 
 
 # ---- textures ------------------------------------------------------------------------------------
@@ -317,7 +375,7 @@ def GlassTexture():
     c = (np.arange(N) + 0.5) / N * 2 - 1
     X, Y = np.meshgrid(c, -c)
     r = np.hypot(X, Y)
-    alpha = np.full((N, N), 0.05)
+    alpha = np.full((N, N), 0.08)
     rgb = np.ones((N, N, 3)) * 255
     # Shadow of the bezel on the face under the glass.
     rim = np.clip((r - 0.86) / 0.14, 0, 1) ** 2
@@ -325,9 +383,9 @@ def GlassTexture():
     rgb *= (1 - rim * 0.9)[..., None]
     # Reflections: a crescent along the upper left, a small bright pane.
     ang = np.arctan2(Y, X)
-    crescent = np.exp(-((r - 0.8) / 0.07) ** 2) * np.exp(-((ang - 2.3) / 0.45) ** 2)
-    pane = np.exp(-(((X + 0.45) / 0.14) ** 2 + ((Y - 0.5) / 0.09) ** 2))
-    shine = np.clip(crescent * 0.55 + pane * 0.35, 0, 1)
+    crescent = np.exp(-((r - 0.9) / 0.045) ** 2) * np.exp(-((ang - 2.2) / 0.5) ** 2)
+    streak = np.exp(-((X - Y - 0.95) / 0.05) ** 2) * np.clip(1.0 - r, 0, 1) * 2.0
+    shine = np.clip(crescent * 0.8 + streak * 0.2, 0, 1)
     alpha = alpha * (1 - shine) + shine
     rgb = rgb * (1 - shine[..., None]) + 255 * shine[..., None]
     alpha[r > 1.0] = 0.0
@@ -400,9 +458,19 @@ def WoodTexture():
 
 
 def StandTexture():
-    """Atlas 1024 x 512 at 10 pixels a unit: the stands' tops (player 1, player 2), then their
-    fronts, as cabinet.py lays them out."""
-    atlas = Image.new("RGB", (1024, 512), (60, 35, 18))
+    """Atlas 1024 x 1024: the stands' tops (player 1, player 2) and fronts at 10 pixels a unit,
+    their sides below, as cabinet.py lays them out."""
+    atlas = Image.new("RGB", (1024, 1024), (60, 35, 18))
+    for k, (key, rect) in enumerate(sorted(kStandSideRects.items())):
+        x0, y0, x1, y1 = rect
+        w, h = x1 - x0, y1 - y0
+        panel = paint.Wood(w, h, (102, 58, 29), seed=58 + k, rings=6.0, vertical=True)
+        d = ImageDraw.Draw(panel)
+        d.rectangle((16, 16, w - 17, h - 17), outline=(58, 30, 13), width=4)
+        d.rectangle((24, 24, w - 25, h - 25), outline=(150, 95, 50), width=2)
+        paint.Star(d, (w / 2, h / 2), 26, (185, 145, 62))
+        paint.Star(d, (w / 2, h / 2), 15, (115, 68, 30))
+        atlas.paste(panel, (x0, y0))
     for k, name in enumerate(("PLAYER 1", "PLAYER 2")):
         x0, y0, x1, y1 = kStandTopRects[k + 1]
         w, h = x1 - x0, y1 - y0
@@ -413,7 +481,7 @@ def StandTexture():
         f = paint.Font(22, "DejaVuSerifCondensed-Bold.ttf")
         paint.CentredText(d, (w / 2, h - 34), name, f, (70, 42, 12))
         for p in ((20, 20), (w - 20, 20), (20, h - 20), (w - 20, h - 20)):
-            paint.Rivet(d, p, 6)
+            paint.Rivet(d, p, 4, light=(215, 180, 100), dark=(80, 52, 18))
         atlas.paste(top, (x0, y0))
         x0, y0, x1, y1 = kStandFrontRects[k + 1]
         w, h = x1 - x0, y1 - y0
@@ -647,6 +715,12 @@ def BakeLight(images):
              strength=0.9)
         Bake("pedestal", kStandFrontRects[player], (xa + 1.5, 3, z0 + 1.5), (xb - xa - 3, 0, 0),
              (0, y1 - kStandTop - 3, 0), (0, 0, -1), (32, 64))
+        for face, x, sign in (("left", xa + 1.5, -1), ("right", xb - 1.5, 1)):
+            depth = z1 - (z0 + 1.5)
+            corner = (x, 3, z1) if face == "left" else (x, 3, z0 + 1.5)
+            along = (0, 0, -depth) if face == "left" else (0, 0, depth)
+            Bake("pedestal", kStandSideRects[(player, face)], corner, along, (0, y1 - kStandTop - 3, 0), (sign, 0, 0),
+                 (48, 48))
     return images
 
 
@@ -678,6 +752,7 @@ def main():
     Save(FloorBoards(), os.path.join(floorDir, "floorboards.png"))
     Save(WallTexture(), os.path.join(floorDir, "wall.png"))
     Save(RugTexture(), os.path.join(floorDir, "rug.png"))
+    Save(ShadowTexture(), os.path.join(floorDir, "shadow.png"))
 
     Save(DisplayImage("0"), os.path.join(cabinetDir, "playerdisplay.png"))
     for n in range(1, 11):
