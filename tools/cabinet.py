@@ -26,7 +26,7 @@ kDisplayY = (74, 88)
 kDisplayZ = 39.0
 kDialCentre = (0.0, 80.0)
 kDialZ = 40.0
-kBezel = [(22.3, 0.0), (22.2, 2.3), (21.6, 2.9), (20.8, 2.9), (20.3, 2.4), (20.3, 0.0)]  # (r, out of the face)
+kBezel = [(22.3, 0.0), (21.9, 2.6), (20.9, 2.95), (20.3, 2.2), (20.3, 0.0)]  # (r, out of the face)
 kGlassZ = 37.3  # in front of the needle (38.2 .. 39.4)
 kGlassR = 20.3
 kHowTo = (-18, 18, 13, 37)  # brass instruction plate on the counter: x0, x1, z0, z1
@@ -41,6 +41,17 @@ kBulbRows = (104.2, 115.8)
 kBulbXs = [-38 + 4 * k for k in range(20)]
 kBulbZ = 38.0
 kCableEnd = (-36.5, 14.0)  # where player 1's cable goes into the counter (x, z)
+
+# Front atlas (front.png, 512 x 512): the lower front, the counter top, the coin door's face.
+kFrontRect = (0, 0, 512, 256)
+kCounterRect = (0, 256, 384, 512)
+kDoorRect = (384, 256, 512, 512)
+
+
+def FrontAtlas(rect, fu, fv):
+    x0, y0, x1, y1 = rect
+    return ((x0 + (x1 - x0) * fu) / 512.0, (y0 + (y1 - y0) * fv) / 512.0)
+
 
 # Stand atlas (pedestal.png, 1024 x 1024): the tops at 10 pixels a unit, the fronts, and below
 # them the sides (seen from outside: player 1's -x and +x sides, then player 2's).
@@ -94,8 +105,7 @@ def BuildCabinet():
     howTo = mesh.AddMaterial(Material("HowToPlate", (0.9, 0.9, 0.9, 1.0), "howto.png"))
     signs = mesh.AddMaterial(Material("PlayerSigns", (0.9, 0.9, 0.9, 1.0), "sign.png"))
     trim = mesh.AddMaterial(Material("BrassTrim", (1.0, 1.0, 1.0, 1.0), "trim.png"))
-    counter = mesh.AddMaterial(Material("CounterTop", (0.9, 0.9, 0.9, 1.0), "counter.png"))
-    door = mesh.AddMaterial(Material("CoinDoor", (1.0, 1.0, 1.0, 1.0), "coindoor.png"))
+    counter = door = front  # their art shares the front's atlas: fewer subsets to draw
     bulbs = mesh.AddMaterial(Material("MarqueeBulbs", (1.0, 0.85, 0.5, 1.0), None, emissive=(1.0, 0.86, 0.55)))
     glass = mesh.AddMaterial(Material("DialGlass", (1.0, 1.0, 1.0, 1.0), "glass.png"))
 
@@ -106,11 +116,11 @@ def BuildCabinet():
     def LowerUv(name, p):
         x, y, z = p
         if name == "front":
-            return ((x + 40) / 80, (45 - y) / 45)
+            return FrontAtlas(kFrontRect, (x + 40) / 80, (45 - y) / 45)
         if name in ("left", "right"):
             return SideUv(name, z, y)
         if name == "top":
-            return ((x + 40) / 80, (62 - z) / 52)
+            return FrontAtlas(kCounterRect, (x + 40) / 80, (62 - z) / 52)
         return Tiled(name, p)
 
     BevelBox(mesh, lo, hi, lambda n: mats[n], LowerUv, trim, TrimUv, 1.2, skip=("bottom",))
@@ -148,7 +158,7 @@ def BuildCabinet():
     for x in kBulbXs:
         for y in kBulbRows:
             Lathe(mesh, bulbs, Frame((x, y, kBulbZ), (1, 0, 0), (0, 1, 0), (0, 0, -1)),
-                  [(0.62, 0.0), (0.78, 0.5), (0.48, 1.05), (0.0, 1.2)], 5, lambda k, a: (0.5, 0.5))
+                  [(0.75, 0.0), (0.0, 1.1)], 6, lambda k, a: (0.5, 0.5))
 
     # Score displays, just in front of the backbox face: player 2's first (model +x), then
     # player 1's; each in a brass bezel that stands proud of it.
@@ -158,18 +168,14 @@ def BuildCabinet():
     for material, sign in ((p2Display, 1), (p1Display, -1)):
         cx = sign * (kDisplayX[0] + kDisplayX[1]) / 2
         mesh.Quad(material, (cx, dy, kDisplayZ), (hx, 0, 0), (0, hy, 0), (0, 0, 1, 1))
-    m = 1.3
     for sign in (1, -1):
         xa, xb = sorted((sign * kDisplayX[0], sign * kDisplayX[1]))
-        ya, yb = kDisplayY
-        for blo, bhi in (((xa - m, ya - m, 38.0), (xb + m, ya, 40)), ((xa - m, yb, 38.0), (xb + m, yb + m, 40)),
-                         ((xa - m, ya, 38.0), (xa, yb, 40)), ((xb, ya, 38.0), (xb + m, yb, 40))):
-            BevelBox(mesh, blo, bhi, lambda n: trim, lambda n, p: TrimUv(p, 0), trim, TrimUv, 0.3, skip=("back",))
+        PictureFrame(mesh, trim, xa, xb, kDisplayY[0], kDisplayY[1], 1.3, 38.2, 40.0)
 
     # Dial: a brass bezel, and the glass over the face and the needle.
     face = Frame((kDialCentre[0], kDialCentre[1], kDialZ), (1, 0, 0), (0, 1, 0), (0, 0, -1))
-    Lathe(mesh, trim, face, kBezel, 40, lambda k, a: (a * 6.0, k / 6.0))
-    sides = 40
+    Lathe(mesh, trim, face, kBezel, 28, lambda k, a: (a * 6.0, k / 6.0))
+    sides = 28
     centre = (kDialCentre[0], kDialCentre[1], kGlassZ)
 
     def GlassUv(x, y):
@@ -191,7 +197,7 @@ def BuildCabinet():
     dx0, dx1, dy0, dy1 = kCoinDoor
 
     def DoorUv(name, p):
-        return ((p[0] - dx0) / (dx1 - dx0), (dy1 - p[1]) / (dy1 - dy0))
+        return FrontAtlas(kDoorRect, (p[0] - dx0) / (dx1 - dx0), (dy1 - p[1]) / (dy1 - dy0))
 
     BevelBox(mesh, (dx0, dy0, kCoinDoorZ), (dx1, dy1, 10.0), lambda n: door if n == "front" else trim, DoorUv, trim,
              TrimUv, 0.5, skip=("back",))
@@ -201,7 +207,7 @@ def BuildCabinet():
     BevelBox(mesh, (-3.4, 12.8, kCoinDoorZ - 0.6), (3.4, 19.2, kCoinDoorZ), lambda n: door, DoorUv, trim, TrimUv, 0.3,
              skip=("back",))
     Lathe(mesh, trim, Frame((0, 10.8, kCoinDoorZ), (1, 0, 0), (0, 1, 0), (0, 0, -1)),
-          [(1.0, 0.0), (1.0, 0.5), (0.8, 0.7), (0.0, 0.7)], 10, lambda k, a: (a, k / 4.0))
+          [(1.0, 0.0), (1.0, 0.6), (0.0, 0.6)], 8, lambda k, a: (a, k / 4.0))
 
     # Player stands: a brass plinth, a wooden body with brass corners, a top slab carrying the
     # holster; a post with the player's sign at the outer front corner.
@@ -283,6 +289,23 @@ def BuildCabinet():
     for k, m in enumerate(mesh.materials):
         m.power = 8.0 + k
     return mesh
+
+
+def PictureFrame(mesh, material, x0, x1, y0, y1, width, zFront, zBack):
+    """A brass frame round the window x0..x1, y0..y1 on a face at zBack: mitred slopes rising
+    from the window's edge to the frame's outer edge at zFront, and the outer sides."""
+    inner = [(x0, y0), (x0, y1), (x1, y1), (x1, y0)]
+    outer = [(x0 - width, y0 - width), (x0 - width, y1 + width), (x1 + width, y1 + width), (x1 + width, y0 - width)]
+    outward = [(-1, 0), (0, 1), (1, 0), (0, -1)]
+    for k in range(4):
+        a, b = inner[k], inner[(k + 1) % 4]
+        c, d = outer[(k + 1) % 4], outer[k]
+        ox, oy = outward[k]
+        slope = (ox * 0.7, oy * 0.7, -1.0)
+        pts = [(a[0], a[1], zBack - 0.8), (b[0], b[1], zBack - 0.8), (c[0], c[1], zFront), (d[0], d[1], zFront)]
+        Quad4(mesh, material, pts, [TrimUv(p, 0) for p in pts], slope)
+        pts = [(d[0], d[1], zFront), (c[0], c[1], zFront), (c[0], c[1], zBack), (d[0], d[1], zBack)]
+        Quad4(mesh, material, pts, [TrimUv(p, 0) for p in pts], (ox, oy, 0))
 
 
 def Blocks():

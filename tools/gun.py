@@ -64,7 +64,7 @@ def Band(mesh, material, frame, path, width, w0, w1, uvOf):
         nx, ny = -ey / length * width / 2, ex / length * width / 2
         poly = [(a[0] - nx, a[1] - ny), (b[0] - nx, b[1] - ny), (b[0] + nx, b[1] + ny), (a[0] + nx, a[1] + ny)]
         # Lengthen each piece a little so that the bends close.
-        Prism(mesh, material, frame, poly, w0, w1, uvOf)
+        Prism(mesh, material, frame, poly, w0, w1, uvOf, under=False)
 
 
 kGripOutline = [(-1.05, -2.3), (-1.6, -3.6), (-2.15, -5.0), (-2.5, -6.1), (-3.0, -6.5), (-3.9, -6.45),
@@ -72,52 +72,53 @@ kGripOutline = [(-1.05, -2.3), (-1.6, -3.6), (-2.15, -5.0), (-2.5, -6.1), (-3.0,
 kButt = (-3.45, -6.6)  # where the cable's ring is
 
 
+kUpper = (-0.45, math.pi + 0.45)  # the turned parts' arc that can be seen: the gun lies on its other side
+
+
 def BuildRevolver(mesh, material, frame, grip="ivory"):
+    """The gun lying on its left side (w up): its underside faces the holster's pad and is
+    left out."""
     steel = Planar(kSteelRect, kSteelRange)
     brass = lambda s, t, w: Uv(kBrassRect, ((s + 5) % 4) / 4, ((t + 8) % 4) / 4)
     # Barrel, from the frame to the muzzle, with the bore.
+    # (Its muzzle end and the front sight lie inside the holster's pocket, so they are left out.)
     Lathe(mesh, material, Axis(frame, 0, 0, 0),
-          [(0.62, 2.7), (0.62, 3.15), (0.5, 3.25), (0.5, 3.25), (0.5, 9.85), (0.5, 9.85), (0.36, 10.05), (0.36, 10.05),
-           (0.2, 10.05), (0.2, 9.7), (0.0, 9.7)], 12, Turned(kTurnedRect))
-    # Ejector rod housing under the barrel, with its button.
-    Lathe(mesh, material, Axis(frame, 0, -0.78, 0),
-          [(0.0, 2.8), (0.3, 2.8), (0.3, 2.8), (0.3, 7.9), (0.3, 7.9), (0.22, 8.1), (0.22, 8.1), (0.0, 8.1)], 8,
-          Turned(kTurnedRect))
-    Lathe(mesh, material, Axis(frame, 0, -0.78, 0), [(0.0, 8.1), (0.24, 8.1), (0.24, 8.5), (0.0, 8.55)], 6,
-          Turned(kTurnedRect))
-    # Front sight.
-    Prism(mesh, material, frame, [(9.35, 0.35), (9.85, 0.35), (9.85, 0.62), (9.55, 0.72)], -0.1, 0.1, steel)
+          [(0.62, 2.7), (0.62, 3.15), (0.5, 3.25), (0.5, 3.25), (0.5, 9.9), (0.0, 9.9)], 8, Turned(kTurnedRect), a0=kUpper[0], a1=kUpper[1])
+    # Ejector rod housing under the barrel.
+    Lathe(mesh, material, Axis(frame, 0, -0.78, 0), [(0.0, 2.8), (0.3, 2.8), (0.3, 2.8), (0.3, 8.0)], 5,
+          Turned(kTurnedRect), a0=kUpper[0], a1=kUpper[1])
     # Cylinder, fluted by its texture.
     Lathe(mesh, material, Axis(frame, 0, -0.9, 0),
           [(0.0, -0.05), (1.12, -0.05), (1.12, -0.05), (1.3, 0.12), (1.3, 0.12), (1.3, 2.38), (1.3, 2.38), (1.12, 2.55),
-           (1.12, 2.55), (0.0, 2.55)], 18, Turned(kCylinderRect))
+           (1.12, 2.55), (0.0, 2.55)], 10, Turned(kCylinderRect), a0=kUpper[0],
+          a1=kUpper[1])
     # Base pin in front of the cylinder.
-    Lathe(mesh, material, Axis(frame, 0, -0.9, 0), [(0.0, 2.5), (0.25, 2.5), (0.25, 3.1), (0.0, 3.1)], 6,
-          Turned(kTurnedRect))
+    Lathe(mesh, material, Axis(frame, 0, -0.9, 0), [(0.0, 2.5), (0.25, 2.5), (0.25, 3.1), (0.0, 3.1)], 4,
+          Turned(kTurnedRect), a0=kUpper[0], a1=kUpper[1])
     # Frame (case hardened), with the top strap over the cylinder.
     Prism(mesh, material, frame,
           [(3.0, 0.6), (3.0, -1.85), (2.3, -2.25), (0.6, -2.35), (-0.7, -2.15), (-1.3, -1.7), (-1.75, -0.9),
-           (-1.8, 0.1), (-1.25, 0.6)], -0.6, 0.6, steel, bevel=0.15)
+           (-1.8, 0.1), (-1.25, 0.6)], -0.6, 0.6, steel, bevel=0.15, under=False)
     # Hammer, cocked back a little, with its chequered spur.
     Prism(mesh, material, frame,
           [(-1.2, 0.5), (-1.45, 1.3), (-2.05, 1.75), (-2.6, 1.72), (-2.25, 1.3), (-1.95, 0.8), (-1.8, 0.1)],
-          -0.28, 0.28, steel, bevel=0.08)
+          -0.28, 0.28, steel, bevel=0.08, under=False)
     # Trigger.
-    Prism(mesh, material, frame, [(0.2, -2.3), (0.5, -2.3), (0.2, -3.1), (-0.3, -3.5), (-0.2, -3.1)], -0.14, 0.14, steel)
+    Prism(mesh, material, frame, [(0.2, -2.3), (0.5, -2.3), (0.2, -3.1), (-0.3, -3.5), (-0.2, -3.1)], -0.14, 0.14, steel,
+          under=False)
     # Brass trigger guard.
     Band(mesh, material, frame,
          [(1.3, -2.2), (1.3, -2.75), (1.05, -3.3), (0.5, -3.7), (-0.1, -3.85), (-0.7, -3.65), (-1.0, -3.2),
           (-1.1, -2.65), (-1.05, -2.1)], 0.26, -0.3, 0.3, brass)
     # Brass grip frame (back strap and front strap), then the scales on both sides.
-    Prism(mesh, material, frame, kGripOutline, -0.5, 0.5, brass, bevel=0.1)
+    Prism(mesh, material, frame, kGripOutline, -0.5, 0.5, brass, under=False)
     scale = Planar(kGripRects[grip], kGripRange)
     from shapes import Inset
     inner = Inset(kGripOutline, 0.2)
     Prism(mesh, material, frame, inner, 0.45, 0.9, scale, bevel=0.22, caps=(False, True))
-    Prism(mesh, material, frame, inner, -0.9, -0.45, scale, bevel=0.22, caps=(True, False))
     # Lanyard ring at the butt.
     Lathe(mesh, material, Across(frame, kButt[0], kButt[1] + 0.1, 0),
-          [(0.25, -0.12), (0.4, -0.12), (0.4, 0.12), (0.25, 0.12), (0.25, -0.12)], 8, Turned(kBrassRect))
+          [(0.25, -0.12), (0.4, -0.12), (0.4, 0.12), (0.25, 0.12), (0.25, -0.12)], 5, Turned(kBrassRect))
 
 
 def BuildHolster(mesh, material, frame):
@@ -125,13 +126,13 @@ def BuildHolster(mesh, material, frame):
     leather = Planar(kLeatherRect, kLeatherRange)
     pad = [(11.6, 1.3), (11.6, -1.9), (4.0, -2.7), (1.6, -4.4), (-1.8, -4.6), (-3.0, -7.3), (-5.0, -7.3),
            (-5.4, -5.6), (-3.2, -0.1), (-1.8, 1.6), (3.0, 1.6)]
-    Prism(mesh, material, frame, pad, -2.05, -1.45, leather, bevel=0.2, caps=(False, True))
+    Prism(mesh, material, frame, pad, -2.05, -1.45, leather, bevel=0.2, under=False)
     # The pocket: a rounded leather sleeve over the front of the barrel, narrowing towards the
     # muzzle and closed there; the barrel goes in at its open back.
-    Pocket(mesh, material, frame, 6.6, 11.4, 1.05, 0.8)
+    Pocket(mesh, material, frame, 6.6, 11.4, 1.05, 0.8)  # a straight taper: one step is exact
 
 
-def Pocket(mesh, material, frame, s0, s1, r0, r1, floor=-1.45, centre=0.05, steps=6, around=10):
+def Pocket(mesh, material, frame, s0, s1, r0, r1, floor=-1.45, centre=0.05, steps=1, around=8):
     leather = lambda s, t, w: Uv(kLeatherRect, (s - kLeatherRange[0]) / (kLeatherRange[1] - kLeatherRange[0]),
                                  (kLeatherRange[3] - t) / (kLeatherRange[3] - kLeatherRange[2]))
 
@@ -165,7 +166,7 @@ def Pocket(mesh, material, frame, s0, s1, r0, r1, floor=-1.45, centre=0.05, step
         mesh.Triangle(material, pts, (end[i][2], end[j][2], end[k][2]), frame.N(1, 0, 0))
 
 
-def CablePath(points, steps=4):
+def CablePath(points, steps=2):
     """Catmull-Rom through the given points (smooth sag and bends)."""
     out = []
     pts = [points[0]] + list(points) + [points[-1]]
@@ -182,7 +183,7 @@ def CablePath(points, steps=4):
 
 def BuildCable(mesh, material, points):
     path = CablePath(points)
-    Tube(mesh, material, path, 0.42, 7, lambda along, around: Uv(kCableRect, around, (along / 6.0) % 1.0), caps=True)
+    Tube(mesh, material, path, 0.42, 6, lambda along, around: Uv(kCableRect, around, (along / 6.0) % 1.0), caps=True)
     # Brass ferrule where the cable meets the cabinet.
     end, before = np.array(path[-1]), np.array(path[-2])
     d = end - before

@@ -26,7 +26,7 @@ from PIL import Image, ImageDraw, ImageFilter
 
 import bake
 import paint
-from cabinet import (BuildCabinet, Blocks, kBackbox, kBulbRows, kBulbXs, kCoinDoor, kDisplayX, kDisplayY, kGlassR,
+from cabinet import (BuildCabinet, Blocks, kCounterRect, kDoorRect, kFrontRect, kBackbox, kBulbRows, kBulbXs, kCoinDoor, kDisplayX, kDisplayY, kGlassR,
                      kLower, kMarquee, kSideRange, kStand, kStandFrontRects, kStandSideRects, kStandTopRects, kStandX, kStandTop)
 from gun import GunTexture
 from xmesh import Add, Material, Mesh, Scale, Sub
@@ -108,7 +108,7 @@ def Grid(mesh, material, corner, du, dv, nu, nv, uvOf):
             mesh.Quad(material, c, r, u, (tl[0], tl[1], br[0], br[1]))
 
 
-def BuildFloor():
+def BuildFloor(shadowMap):
     mesh = Mesh("Floor")
     wall = mesh.AddMaterial(Material("Walls", (0.85, 0.85, 0.85, 1.0), "wall.png"))
     ceiling = mesh.AddMaterial(Material("Ceiling", (0.45, 0.42, 0.4, 1.0), "floorboards.png"))
@@ -139,14 +139,21 @@ def BuildFloor():
     Grid(mesh, floor, (-h, 0, -h), (2 * h, 0, 0), (0, 0, 2 * h), 16, 16,
          lambda p: (p[0] / 48.0, -p[2] / 48.0))
     # The cabinet's soft shadow on the floor (and on the rug), blended over them, so drawn last.
+    # Only cells where there is shadow to see: every blended pixel costs.
     shadow = mesh.AddMaterial(Material("ContactShadow", (1.0, 1.0, 1.0, 1.0), "shadow.png"))
-    x0, x1, z0, z1 = kShadow
     rx0, rx1, rz0, rz1 = kRug
-    xs = sorted(set([x0, x1, rx0, rx1] + list(range(-40, 41, 10))))
-    zs = sorted(set([z0, z1, rz1] + list(range(-40, 76, 10))))
+    xs = [-62, -50, -40, -26, 26, 40, 50, 62]  # the rug's and the blocks' edges
+    zs = [-48, -30, -15, 10, 62, 78]
+    X, Z, dark = shadowMap
+    footprints = [(lo, hi) for lo, hi in Blocks() if lo[1] <= 0.5]
     for i in range(len(xs) - 1):
         for j in range(len(zs) - 1):
             xa, xb, za, zb = xs[i], xs[i + 1], zs[j], zs[j + 1]
+            cell = (X >= xa) & (X <= xb) & (Z >= za) & (Z <= zb)
+            if not cell.any() or dark[cell].max() < 0.03:
+                continue
+            if any(lo[0] <= xa and xb <= hi[0] and lo[2] <= za and zb <= hi[2] for lo, hi in footprints):
+                continue  # under the cabinet or a stand: never seen
             onRug = rx0 <= xa and xb <= rx1 and rz0 <= za and zb <= rz1
             y = 1.65 if onRug else 0.15
             c = ((xa + xb) / 2, y, (za + zb) / 2)
@@ -165,12 +172,9 @@ def ShadowUv(x, z):
     return (u0 + (u1 - u0) * (x - x0) / (x1 - x0), v0 + (v1 - v0) * (z1 - z) / (z1 - z0))
 
 
-def ShadowTexture():
-    """The floor's darkening round the cabinet and the stands (occlusion of the blocks seen from
-    the floor), as alpha over black, 512 x 512. The spot at kNeedleUv is opaque and light:
-    as the floor's last texture it is the one still bound when the needle is drawn in a game."""
-    N = 512
-    u0, v0, u1, v1 = kShadowUv
+def ShadowMap():
+    """The floor's darkening (0..0.85) round the cabinet and the stands: occlusion of the blocks
+    seen from the floor. Returns the sample grid's x, z and the darkness."""
     x0, x1, z0, z1 = kShadow
     gw, gh = 124, 126
     xs = x0 + (np.arange(gw) + 0.5) / gw * (x1 - x0)
@@ -187,6 +191,15 @@ def ShadowTexture():
     col, row = np.arange(gw)[None, :], np.arange(gh)[:, None]
     edge = np.minimum(np.minimum(col + 1, gw - col), np.minimum(row + 1, gh - row)) / 6.0
     dark *= np.clip(edge, 0, 1)  # fades out before the decal's border
+    return X, Z, dark
+
+
+def ShadowTexture(shadowMap):
+    """The shadow map as alpha over black, 512 x 512. The spot at kNeedleUv is opaque and light:
+    as the floor's last texture it is the one still bound when the needle is drawn in a game."""
+    N = 512
+    u0, v0, u1, v1 = kShadowUv
+    X, Z, dark = shadowMap
     a = Image.fromarray(np.clip(dark * 255, 0, 255).astype(np.uint8), "L")
     a = a.filter(ImageFilter.GaussianBlur(1.5)).resize((int((u1 - u0) * N), int((v1 - v0) * N)), Image.BICUBIC)
     alpha = Image.new("L", (N, N), 0)
@@ -695,8 +708,8 @@ def BakeLight(images):
     def Bake(name, rect, corner, right, up, normal, grid=(64, 64), strength=0.85):
         images[name] = bake.BakeRect(images[name], rect, corner, right, up, normal, blocks, grid, strength)
 
-    Bake("front", (0, 0, 512, 256), (-40, 0, 10), (80, 0, 0), (0, 45, 0), (0, 0, -1), (80, 48))
-    Bake("counter", (0, 0, 512, 512), (-40, 45, 10), (80, 0, 0), (0, 0, 52), (0, 1, 0))
+    Bake("front", kFrontRect, (-40, 0, 10), (80, 0, 0), (0, 45, 0), (0, 0, -1), (80, 48))
+    Bake("front", kCounterRect, (-40, 45, 10), (80, 0, 0), (0, 0, 52), (0, 1, 0))
     Bake("backbox", (0, 0, 1024, 512), (-40, 45, 40), (80, 0, 0), (0, 57, 0), (0, 0, -1), (96, 64))
     za, zb, ya, yb = kSideRange
     split = 139  # the atlas row where the marquee's side begins (y 102)
@@ -736,14 +749,16 @@ def main():
     cabinet = BuildCabinet()
     cabinet.Write(os.path.join(cabinetDir, "brasswood.x"))
     BuildNeedle().Write(os.path.join(needleDir, "needle.x"))
-    BuildFloor().Write(os.path.join(floorDir, "floor.x"))
+    shadowMap = ShadowMap()
+    BuildFloor(shadowMap).Write(os.path.join(floorDir, "floor.x"))
 
-    lit = BakeLight({"front": FrontTexture(), "counter": CounterTexture(), "backbox": BackboxTexture(),
-                     "side": SideTexture(), "pedestal": StandTexture()})
+    front = Image.new("RGB", (512, 512))
+    for img, rect in ((FrontTexture(), kFrontRect), (CounterTexture(), kCounterRect), (CoinDoorTexture(), kDoorRect)):
+        front.paste(img.resize((rect[2] - rect[0], rect[3] - rect[1]), Image.LANCZOS), rect[:2])
+    lit = BakeLight({"front": front, "backbox": BackboxTexture(), "side": SideTexture(), "pedestal": StandTexture()})
     for name, img in lit.items():
         Save(img, os.path.join(cabinetDir, name + ".png"))
     Save(WoodTexture(), os.path.join(cabinetDir, "wood.png"))
-    Save(CoinDoorTexture(), os.path.join(cabinetDir, "coindoor.png"))
     Save(TrimTexture(), os.path.join(cabinetDir, "trim.png"))
     Save(GlassTexture(), os.path.join(cabinetDir, "glass.png"))
     Save(GunTexture(), os.path.join(cabinetDir, "gun.png"))
@@ -752,7 +767,7 @@ def main():
     Save(FloorBoards(), os.path.join(floorDir, "floorboards.png"))
     Save(WallTexture(), os.path.join(floorDir, "wall.png"))
     Save(RugTexture(), os.path.join(floorDir, "rug.png"))
-    Save(ShadowTexture(), os.path.join(floorDir, "shadow.png"))
+    Save(ShadowTexture(shadowMap), os.path.join(floorDir, "shadow.png"))
 
     Save(DisplayImage("0"), os.path.join(cabinetDir, "playerdisplay.png"))
     for n in range(1, 11):

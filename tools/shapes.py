@@ -92,9 +92,12 @@ def Inset(poly, d):
 # ---- extruded outlines ---------------------------------------------------------------------------
 
 
-def Prism(mesh, material, frame, poly, w0, w1, uvOf, bevel=0.0, caps=(True, True)):
+def Prism(mesh, material, frame, poly, w0, w1, uvOf, bevel=0.0, caps=(True, True), under=True):
     """The outline poly (in s, t) extruded from w0 to w1 along W, with its cap edges bevelled by
-    `bevel` (a chamfer all round, which catches the light like a rounded edge). uvOf(s, t, w)."""
+    `bevel` (a chamfer all round, which catches the light like a rounded edge). uvOf(s, t, w).
+    under=False leaves out the w0 side (cap and bevel) of a part that lies on it, unseen."""
+    if not under:
+        caps = (False, caps[1])
     if Area(poly) < 0:
         poly = list(reversed(poly))
     tris = Triangulate(poly)
@@ -122,6 +125,8 @@ def Prism(mesh, material, frame, poly, w0, w1, uvOf, bevel=0.0, caps=(True, True
         if bevel > 0:
             ia, ib = inner[k], inner[(k + 1) % n]
             for wEdge, wCap, sign in ((wa, w0, -1), (wb, w1, 1)):
+                if sign < 0 and not under:
+                    continue
                 slope = frame.N(ns, nt, sign)
                 Quad4(mesh, material, [frame.P(a[0], a[1], wEdge), frame.P(b[0], b[1], wEdge), frame.P(ib[0], ib[1], wCap), frame.P(ia[0], ia[1], wCap)],
                       [uvOf(a[0], a[1], wEdge), uvOf(b[0], b[1], wEdge), uvOf(ib[0], ib[1], wCap), uvOf(ia[0], ia[1], wCap)], slope)
