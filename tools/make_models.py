@@ -142,15 +142,15 @@ def BuildFloor(shadowMap):
     # Only cells where there is shadow to see: every blended pixel costs.
     shadow = mesh.AddMaterial(Material("ContactShadow", (1.0, 1.0, 1.0, 1.0), "shadow.png"))
     rx0, rx1, rz0, rz1 = kRug
-    xs = [-62, -50, -40, -26, 26, 40, 50, 62]  # the rug's and the blocks' edges
-    zs = [-48, -30, -15, 10, 62, 78]
+    xs = [-56, -50, -46, -40, -26, -20, 20, 26, 40, 46, 50, 56]  # the rug's and the blocks' edges
+    zs = [-36, -30, -15, 4, 10, 62, 68]
     X, Z, dark = shadowMap
     footprints = [(lo, hi) for lo, hi in Blocks() if lo[1] <= 0.5]
     for i in range(len(xs) - 1):
         for j in range(len(zs) - 1):
             xa, xb, za, zb = xs[i], xs[i + 1], zs[j], zs[j + 1]
             cell = (X >= xa) & (X <= xb) & (Z >= za) & (Z <= zb)
-            if not cell.any() or dark[cell].max() < 0.03:
+            if not cell.any() or dark[cell].max() < 0.02:
                 continue
             if any(lo[0] <= xa and xb <= hi[0] and lo[2] <= za and zb <= hi[2] for lo, hi in footprints):
                 continue  # under the cabinet or a stand: never seen
@@ -163,7 +163,8 @@ def BuildFloor(shadowMap):
 
 
 kShadow = (-62.0, 62.0, -48.0, 78.0)  # x0, x1, z0, z1 of the cabinet's shadow on the floor
-kShadowUv = (0.2, 0.0, 1.0, 0.85)  # where it lies in shadow.png, clear of the needle's spot
+kShadowUv = (0.2, 0.0, 1.0, 0.85)
+kShadowBand = 6.0  # how far the shadow reaches out from the feet  # where it lies in shadow.png, clear of the needle's spot
 
 
 def ShadowUv(x, z):
@@ -188,6 +189,14 @@ def ShadowMap():
         if lo[1] <= 0.5:
             inside |= (X >= lo[0]) & (X <= hi[0]) & (Z >= lo[2]) & (Z <= hi[2])
     dark = np.clip(np.where(inside, 1.0, 1.0 - openSky) * 1.6, 0.0, 0.85)
+    # Kept to a band round the feet: the decal is blended, and every pixel of it costs.
+    dist = np.full(X.shape, np.inf)
+    for lo, hi in blocks:
+        if lo[1] <= 0.5:
+            dx = np.maximum(np.maximum(lo[0] - X, X - hi[0]), 0)
+            dz = np.maximum(np.maximum(lo[2] - Z, Z - hi[2]), 0)
+            dist = np.minimum(dist, np.hypot(dx, dz))
+    dark *= np.clip(1.0 - dist / kShadowBand, 0.0, 1.0) ** 1.5
     col, row = np.arange(gw)[None, :], np.arange(gh)[:, None]
     edge = np.minimum(np.minimum(col + 1, gw - col), np.minimum(row + 1, gh - row)) / 6.0
     dark *= np.clip(edge, 0, 1)  # fades out before the decal's border
