@@ -252,15 +252,15 @@ def BuildCabinet():
         BevelBox(mesh, (px - 1.5, py0, pz0), (px + 1.5, py1, pz1), lambda n: wood, lambda n, p: Tiled(n, p, 20.0),
                  trim, TrimUv, 0.5, skip=("bottom", "top"), edges="vertical")
         sz0, sz1, sy0, sy1 = kSign
-        ua = 0.0 if player == 1 else 0.5
+        va = 0.0 if player == 1 else 0.5
 
-        def SignUv(n, p, ua=ua):
+        def SignUv(n, p, va=va):
             if n == "left":  # seen from -x: the front edge (-z) at the right
                 fu = (sz1 - p[2]) / (sz1 - sz0)
             else:
                 fu = (p[2] - sz0) / (sz1 - sz0)
             if n in ("left", "right"):
-                return (ua + 0.5 * fu, (sy1 - p[1]) / (sy1 - sy0))
+                return (fu, va + 0.5 * (sy1 - p[1]) / (sy1 - sy0))
             return Tiled(n, p, 20.0)
 
         BevelBox(mesh, (px - 1.0, sy0, sz0), (px + 1.0, sy1, sz1), lambda n: signs if n in ("left", "right") else wood,

@@ -524,7 +524,7 @@ def StandTexture():
 
 
 def SignTexture():
-    """The players' signs (50 x 24 units each), player 1 in the left half, player 2 in the right;
+    """The players' signs (50 x 24 units each), player 1 in the top half, player 2 in the bottom;
     painted at their own shape, stored 512 x 512."""
     atlas = Image.new("RGB", (512, 512))
     for k in range(2):
@@ -541,7 +541,7 @@ def SignTexture():
             paint.Star(d, (x, H / 2), 60, (205, 165, 75))
         for p in ((50, 50), (W - 50, 50), (50, H - 50), (W - 50, H - 50)):
             paint.Rivet(d, p, 10)
-        atlas.paste(img.resize((256, 512), Image.LANCZOS), (k * 256, 0))
+        atlas.paste(img.resize((512, 256), Image.LANCZOS), (0, k * 256))
     return atlas
 
 
