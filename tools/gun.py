@@ -206,7 +206,7 @@ def GunTexture():
     S = s0 + (np.arange(w) + 0.5) / w * (s1 - s0)
     T = t1 - (np.arange(h) + 0.5) / h * (t1 - t0)
     SS, TT = np.meshgrid(S, T)
-    blue = np.array([38.0, 46.0, 66.0])
+    blue = np.array([46.0, 56.0, 84.0])
     shine = 0.75 + 0.55 * np.exp(-((TT - 0.25) / 0.35) ** 2) + 0.35 * np.exp(-((TT + 0.9) / 0.7) ** 2)
     noise = paint.SmoothNoise(w, h, 24, 10, 63) * 0.25 + rng.random((h, w)) * 0.06
     steel = blue[None, None, :] * (shine + noise)[..., None]
@@ -261,13 +261,14 @@ def GunTexture():
         cx0, cy0, cx1, cy1 = rect
         cw, chh = cx1 - cx0, cy1 - cy0
         around = (np.arange(cw) + 0.5) / cw
-        light = 0.7 + 0.6 * np.clip(np.cos(2 * np.pi * (around - 0.25)), 0, 1) ** 2
+        light = 0.7 + 1.1 * np.clip(np.cos(2 * np.pi * (around - 0.25)), 0, 1) ** 3
         tone = np.tile(light[None, :], (chh, 1)) + rng.random((chh, cw)) * 0.05
         if flutes:
             flute = 0.5 + 0.5 * np.cos(2 * np.pi * (around * 6 + 0.5 / 6))
+            groove = np.clip((flute - 0.35) / 0.5, 0, 1)
             k = np.arange(chh)[:, None] / chh * 8.0
-            inFlute = (k > 2.2) & (k < 5.2)
-            tone = np.where(inFlute, tone * (0.55 + 0.45 * flute[None, :]), tone)
+            inFlute = (k > 4.1) & (k < 4.9)
+            tone = np.where(inFlute, tone * (1.0 - 0.65 * groove[None, :]), tone)
             ends = (k < 1.0) | (k > 8.0)
             tone = np.where(ends & (flute[None, :] > 0.8), tone * 0.35, tone)
         rgb = blue[None, None, :] * tone[..., None]
