@@ -26,7 +26,7 @@ kDisplayY = (74, 88)
 kDisplayZ = 39.0
 kDialCentre = (0.0, 80.0)
 kDialZ = 40.0
-kBezel = [(22.3, 0.0), (21.9, 2.6), (20.9, 2.95), (20.3, 2.2), (20.3, 0.0)]  # (r, out of the face)
+kBezel = [(22.3, 0.0), (21.6, 2.9), (20.3, 2.3), (20.3, 0.0)]  # (r, out of the face)
 kGlassZ = 37.3  # in front of the needle (38.2 .. 39.4)
 kGlassR = 20.3
 kHowTo = (-18, 18, 13, 37)  # brass instruction plate on the counter: x0, x1, z0, z1
@@ -126,7 +126,7 @@ def BuildCabinet():
     BevelBox(mesh, lo, hi, lambda n: mats[n], LowerUv, trim, TrimUv, 1.2, skip=("bottom",))
     # Brass kick plate along the foot of the front.
     BevelBox(mesh, (-38.8, 0, 9.3), (38.8, 4, 10), lambda n: trim, lambda n, p: TrimUv(p, 0), trim, TrimUv, 0.3,
-             skip=("back", "bottom"))
+             skip=("back", "bottom"), edges="none")
     # Backbox.
     lo, hi = kBackbox
     mats = {"front": backbox, "back": wood, "left": side, "right": side}
@@ -154,11 +154,11 @@ def BuildCabinet():
 
     BevelBox(mesh, lo, hi, lambda n: mats[n], MarqueeUv, trim, TrimUv, 1.0)
     BevelBox(mesh, (-43, 118, 37), (43, 119.6, 65), lambda n: trim, lambda n, p: TrimUv(p, 0), trim, TrimUv, 0.5,
-             skip=("bottom",))
+             skip=("bottom",), edges="none")
     for x in kBulbXs:
         for y in kBulbRows:
             Lathe(mesh, bulbs, Frame((x, y, kBulbZ), (1, 0, 0), (0, 1, 0), (0, 0, -1)),
-                  [(0.75, 0.0), (0.0, 1.1)], 6, lambda k, a: (0.5, 0.5))
+                  [(0.75, 0.0), (0.0, 1.1)], 4, lambda k, a: (0.5, 0.5), a0=math.pi / 4, a1=math.pi * 9 / 4)
 
     # Score displays, just in front of the backbox face: player 2's first (model +x), then
     # player 1's; each in a brass bezel that stands proud of it.
@@ -191,7 +191,7 @@ def BuildCabinet():
     x0, x1, z0, z1 = kHowTo
     BevelBox(mesh, (x0, 45, z0), (x1, 45.6, z1), lambda n: howTo if n == "top" else trim,
              lambda n, p: ((p[0] - x0) / (x1 - x0), (z1 - p[2]) / (z1 - z0)) if n == "top" else TrimUv(p, 0),
-             trim, TrimUv, 0.25, skip=("bottom",))
+             trim, TrimUv, 0.25, skip=("bottom",), edges="none")
 
     # Coin door: a steel door standing proud of the front, coin entries and the return.
     dx0, dx1, dy0, dy1 = kCoinDoor
@@ -203,9 +203,9 @@ def BuildCabinet():
              TrimUv, 0.5, skip=("back",))
     for sx in (-5.5, 5.5):
         BevelBox(mesh, (sx - 3.5, 24, kCoinDoorZ - 0.7), (sx + 3.5, 34, kCoinDoorZ), lambda n: door, DoorUv, trim,
-                 TrimUv, 0.3, skip=("back",))
+                 TrimUv, 0.3, skip=("back",), edges="none")
     BevelBox(mesh, (-3.4, 12.8, kCoinDoorZ - 0.6), (3.4, 19.2, kCoinDoorZ), lambda n: door, DoorUv, trim, TrimUv, 0.3,
-             skip=("back",))
+             skip=("back",), edges="none")
     Lathe(mesh, trim, Frame((0, 10.8, kCoinDoorZ), (1, 0, 0), (0, 1, 0), (0, 0, -1)),
           [(1.0, 0.0), (1.0, 0.6), (0.0, 0.6)], 8, lambda k, a: (a, k / 4.0))
 
@@ -230,7 +230,7 @@ def BuildCabinet():
             return ((r[0] + (r[2] - r[0]) * fu) / aw, (r[1] + (r[3] - r[1]) * fv) / ah)
 
         BevelBox(mesh, (xa + 0.6, y0, z0 + 0.6), (xb - 0.6, 3, z1), lambda n: trim, lambda n, p: TrimUv(p, 0), trim,
-                 TrimUv, 0.4, skip=("bottom", "back"))
+                 TrimUv, 0.4, skip=("bottom", "back"), edges="none")
         def SideUvOf(n, p, player=player):
             r = kStandSideRects[(player, n)]
             depth = z1 - (z0 + 1.5)
@@ -250,7 +250,7 @@ def BuildCabinet():
         px = sign * (kStandX[1] - 2.5)
         pz0, pz1, py0, py1 = kSignPost
         BevelBox(mesh, (px - 1.5, py0, pz0), (px + 1.5, py1, pz1), lambda n: wood, lambda n, p: Tiled(n, p, 20.0),
-                 trim, TrimUv, 0.5, skip=("bottom", "top"), edges="vertical")
+                 trim, TrimUv, 0.5, skip=("bottom", "top"), edges="none")
         sz0, sz1, sy0, sy1 = kSign
         va = 0.0 if player == 1 else 0.5
 

@@ -13,7 +13,7 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFilter
 
 import paint
-from shapes import Frame, Lathe, Prism, Tube
+from shapes import Frame, Lathe, Prism, Quad4, Tube
 
 # Atlas regions in pixels of the 512 x 512 `gun.png`.
 kSteelRect = (0, 0, 256, 160)  # the gun's side, laid out in (s, t)
@@ -55,16 +55,27 @@ def Across(frame, s, t, w):
 
 
 def Band(mesh, material, frame, path, width, w0, w1, uvOf):
-    """A flat strip of the given width bent along a path in (s, t): the trigger guard."""
+    """A flat strip of the given width bent along a path in (s, t): the trigger guard. Only its
+    outer and inner faces and its top (w1) are made; it lies on its other side."""
     n = len(path)
-    for k in range(n - 1):
-        (a, b) = path[k], path[k + 1]
+    offs = []
+    for k in range(n):
+        a, b = path[max(k - 1, 0)], path[min(k + 1, n - 1)]
         ex, ey = b[0] - a[0], b[1] - a[1]
         length = math.hypot(ex, ey)
-        nx, ny = -ey / length * width / 2, ex / length * width / 2
-        poly = [(a[0] - nx, a[1] - ny), (b[0] - nx, b[1] - ny), (b[0] + nx, b[1] + ny), (a[0] + nx, a[1] + ny)]
-        # Lengthen each piece a little so that the bends close.
-        Prism(mesh, material, frame, poly, w0, w1, uvOf, under=False)
+        offs.append((-ey / length * width / 2, ex / length * width / 2))
+    left = [(p[0] + o[0], p[1] + o[1]) for p, o in zip(path, offs)]
+    right = [(p[0] - o[0], p[1] - o[1]) for p, o in zip(path, offs)]
+    for k in range(n - 1):
+        for side, sign in ((left, 1), (right, -1)):
+            a, b = side[k], side[k + 1]
+            o = offs[k]
+            normal = frame.N(sign * o[0], sign * o[1], 0)
+            pts = [frame.P(a[0], a[1], w0), frame.P(b[0], b[1], w0), frame.P(b[0], b[1], w1), frame.P(a[0], a[1], w1)]
+            Quad4(mesh, material, pts, [uvOf(a[0], a[1], w0), uvOf(b[0], b[1], w0), uvOf(b[0], b[1], w1),
+                                        uvOf(a[0], a[1], w1)], normal)
+        q = [left[k], left[k + 1], right[k + 1], right[k]]
+        Quad4(mesh, material, [frame.P(x, y, w1) for x, y in q], [uvOf(x, y, w1) for x, y in q], frame.N(0, 0, 1))
 
 
 kGripOutline = [(-1.05, -2.3), (-1.6, -3.6), (-2.15, -5.0), (-2.5, -6.1), (-3.0, -6.5), (-3.9, -6.45),
@@ -89,8 +100,8 @@ def BuildRevolver(mesh, material, frame, grip="ivory"):
           Turned(kTurnedRect), a0=kUpper[0], a1=kUpper[1])
     # Cylinder, fluted by its texture.
     Lathe(mesh, material, Axis(frame, 0, -0.9, 0),
-          [(0.0, -0.05), (1.12, -0.05), (1.12, -0.05), (1.3, 0.12), (1.3, 0.12), (1.3, 2.38), (1.3, 2.38), (1.12, 2.55),
-           (1.12, 2.55), (0.0, 2.55)], 10, Turned(kCylinderRect), a0=kUpper[0],
+          [(1.12, -0.05), (1.3, 0.12), (1.3, 0.12), (1.3, 2.38), (1.3, 2.38), (1.12, 2.55), (1.12, 2.55),
+           (0.0, 2.55)], 10, Turned(kCylinderRect), a0=kUpper[0],
           a1=kUpper[1])
     # Base pin in front of the cylinder.
     Lathe(mesh, material, Axis(frame, 0, -0.9, 0), [(0.0, 2.5), (0.25, 2.5), (0.25, 3.1), (0.0, 3.1)], 4,
@@ -116,9 +127,6 @@ def BuildRevolver(mesh, material, frame, grip="ivory"):
     from shapes import Inset
     inner = Inset(kGripOutline, 0.2)
     Prism(mesh, material, frame, inner, 0.45, 0.9, scale, bevel=0.22, caps=(False, True))
-    # Lanyard ring at the butt.
-    Lathe(mesh, material, Across(frame, kButt[0], kButt[1] + 0.1, 0),
-          [(0.25, -0.12), (0.4, -0.12), (0.4, 0.12), (0.25, 0.12), (0.25, -0.12)], 5, Turned(kBrassRect))
 
 
 def BuildHolster(mesh, material, frame):
@@ -132,7 +140,7 @@ def BuildHolster(mesh, material, frame):
     Pocket(mesh, material, frame, 6.6, 11.4, 1.05, 0.8)  # a straight taper: one step is exact
 
 
-def Pocket(mesh, material, frame, s0, s1, r0, r1, floor=-1.45, centre=0.05, steps=1, around=8):
+def Pocket(mesh, material, frame, s0, s1, r0, r1, floor=-1.45, centre=0.05, steps=1, around=6):
     leather = lambda s, t, w: Uv(kLeatherRect, (s - kLeatherRange[0]) / (kLeatherRange[1] - kLeatherRange[0]),
                                  (kLeatherRange[3] - t) / (kLeatherRange[3] - kLeatherRange[2]))
 
@@ -183,12 +191,12 @@ def CablePath(points, steps=2):
 
 def BuildCable(mesh, material, points):
     path = CablePath(points)
-    Tube(mesh, material, path, 0.42, 6, lambda along, around: Uv(kCableRect, around, (along / 6.0) % 1.0), caps=True)
+    Tube(mesh, material, path, 0.42, 5, lambda along, around: Uv(kCableRect, around, (along / 6.0) % 1.0))
     # Brass ferrule where the cable meets the cabinet.
     end, before = np.array(path[-1]), np.array(path[-2])
     d = end - before
     d /= np.linalg.norm(d)
-    Tube(mesh, material, [tuple(end - d * 1.2), tuple(end - d * 0.1)], 0.7, 8,
+    Tube(mesh, material, [tuple(end - d * 1.2), tuple(end - d * 0.1)], 0.7, 6,
          lambda along, around: Uv(kBrassRect, around, 0.5), caps=False)
 
 

@@ -144,10 +144,11 @@ def BevelBox(mesh, lo, hi, faceMaterial, faceUv, edgeMaterial, edgeUv, c, skip=(
     """A box with every edge cut at 45 degrees by c. faceMaterial(name) and faceUv(name, point)
     give each face's material and the uv of a point on it (the face's art is laid over the whole
     face, so the cut takes its border); edgeMaterial, edgeUv(point, along) for the cut strips.
-    edges = "vertical" cuts only the four upright edges (the top and bottom stay square)."""
+    edges = "vertical" cuts only the four upright edges (the top and bottom stay square), "none"
+    makes a plain box (for small parts, where a cut would cost more than it shows)."""
     x0, y0, z0 = lo
     x1, y1, z1 = hi
-    cv = c  # upright edges
+    cv = c if edges != "none" else 0.0  # upright edges
     ch = c if edges == "all" else 0.0  # edges around the top and bottom
     faces = {
         "front": ((0, 0, -1), [(x0 + cv, y0 + ch, z0), (x0 + cv, y1 - ch, z0), (x1 - cv, y1 - ch, z0), (x1 - cv, y0 + ch, z0)]),
@@ -161,6 +162,8 @@ def BevelBox(mesh, lo, hi, faceMaterial, faceUv, edgeMaterial, edgeUv, c, skip=(
         if name in skip:
             continue
         Quad4(mesh, faceMaterial(name), pts, [faceUv(name, p) for p in pts], normal)
+    if cv <= 0:
+        return  # a plain box
     # Upright edges.
     r2 = 1 / math.sqrt(2)
     for (xa, za, xb, zb, n) in ((x0 + cv, z0, x0, z0 + cv, (-r2, 0, -r2)), (x1, z0 + cv, x1 - cv, z0, (r2, 0, -r2)),
