@@ -319,8 +319,8 @@ def BackboxTexture():
 
 
 def FrontTexture():
-    """Lower front: x -40..40, y 0..45, painted at 12 pixels a unit, stored 512 x 256. The coin
-    door is a part of its own in front of it."""
+    """Lower front: x -40..40, y 0..45, painted at 12 pixels a unit, 512 x 256 (the top of the
+    front atlas). The coin door is a part of its own in front of it."""
     S = 12
     W, H = 80 * S, 45 * S
     img = paint.Wood(W, H, (105, 60, 30), seed=21, rings=14.0)
@@ -345,8 +345,8 @@ def FrontTexture():
 
 
 def CoinDoorTexture():
-    """The coin door's face (x -11..11, y 9..38) at 16 pixels a unit, stored 256 x 512: steel,
-    two coin entries with their lit price buttons, the coin return and the lock."""
+    """The coin door's face (x -11..11, y 9..38) at 16 pixels a unit, 256 x 512 (squeezed into
+    the front atlas): steel, two coin entries with their lit price buttons, the coin return."""
     S = 16
     x0d, x1d, y0d, y1d = kCoinDoor
     W, H = (x1d - x0d) * S, (y1d - y0d) * S
@@ -378,7 +378,8 @@ def CoinDoorTexture():
 
 
 def CounterTexture():
-    """The counter top of the lower cabinet (x -40..40, z 10..62; the back at the top)."""
+    """The counter top of the lower cabinet (x -40..40, z 10..62; the back at the top), for the
+    front atlas."""
     return paint.Wood(512, 512, (112, 64, 32), seed=24, rings=10.0)
 
 
