@@ -22,9 +22,13 @@ import os
 import sys
 
 import numpy as np
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFilter
 
+import bake
 import paint
+from cabinet import (BuildCabinet, Blocks, kCounterRect, kDoorRect, kFrontRect, kBackbox, kBulbRows, kBulbXs, kCoinDoor, kDisplayX, kDisplayY, kGlassR,
+                     kLower, kMarquee, kSideRange, kStand, kStandFrontRects, kStandSideRects, kStandTopRects, kStandX, kStandTop)
+from gun import GunTexture
 from xmesh import Add, Material, Mesh, Scale, Sub
 
 kNeedleBaseDeg = 143.5
@@ -36,197 +40,6 @@ def DialAngle(reading):
     """Screen angle (degrees, counter-clockwise from the viewer's right) of a reading, as seen from
     the front of the cabinet."""
     return 180.0 - kNeedleBaseDeg + reading
-
-
-# ---- boxes ---------------------------------------------------------------------------------------
-
-
-def BoxFaces(lo, hi):
-    """Centre and half-extent vectors (right, up as seen from outside) of the six faces."""
-    cx, cy, cz = [(lo[k] + hi[k]) / 2 for k in range(3)]
-    hx, hy, hz = [(hi[k] - lo[k]) / 2 for k in range(3)]
-    return {
-        "front": ((cx, cy, lo[2]), (hx, 0, 0), (0, hy, 0)),
-        "back": ((cx, cy, hi[2]), (-hx, 0, 0), (0, hy, 0)),
-        "right": ((hi[0], cy, cz), (0, 0, hz), (0, hy, 0)),  # the +x side
-        "left": ((lo[0], cy, cz), (0, 0, -hz), (0, hy, 0)),  # the -x side
-        "top": ((cx, hi[1], cz), (hx, 0, 0), (0, 0, hz)),
-        "bottom": ((cx, lo[1], cz), (hx, 0, 0), (0, 0, -hz)),
-    }
-
-
-def Tiled(centre, right, up, tile):
-    """uv rectangle for a face whose texture repeats every `tile` model units."""
-    def Along(v, c):
-        length = math.sqrt(sum(x * x for x in v))
-        unit = [x / length for x in v]
-        return sum(a * b for a, b in zip(unit, c)), length
-
-    cr, hr = Along(right, centre)
-    cu, hu = Along(up, centre)
-    return ((cr - hr) / tile, -(cu + hu) / tile, (cr + hr) / tile, -(cu - hu) / tile)
-
-
-def Box(mesh, lo, hi, materials, skip=(), tile=40.0, uvs=None):
-    """materials: one material for every face, or a dict face -> material; uvs: dict face -> uv rect
-    (faces not given are tiled)."""
-    for name, (c, r, u) in BoxFaces(lo, hi).items():
-        if name in skip:
-            continue
-        mat = materials[name] if isinstance(materials, dict) else materials
-        uv = uvs[name] if uvs and name in uvs else Tiled(c, r, u, tile)
-        mesh.Quad(mat, c, r, u, uv)
-
-
-def Extrude(mesh, material, polygon, y0, y1, uvOf):
-    """A flat prism: polygon in (x, z) from y0 to y1; top and side faces (it lies on a surface)."""
-    n = len(polygon)
-    top = [(p[0], y1, p[1]) for p in polygon]
-    for k in range(1, n - 1):
-        pts = (top[0], top[k], top[k + 1])
-        mesh.Triangle(material, pts, tuple(uvOf(p[0], p[2]) for p in pts), (0, 1, 0))
-    cx = sum(p[0] for p in polygon) / n
-    cz = sum(p[1] for p in polygon) / n
-    for k in range(n):
-        a, b = polygon[k], polygon[(k + 1) % n]
-        out = (b[1] - a[1], 0, -(b[0] - a[0]))
-        mid = ((a[0] + b[0]) / 2 - cx, 0, (a[1] + b[1]) / 2 - cz)
-        if out[0] * mid[0] + out[2] * mid[2] < 0:
-            out = (-out[0], 0, -out[2])
-        p0, p1 = (a[0], y0, a[1]), (b[0], y0, b[1])
-        p2, p3 = (b[0], y1, b[1]), (a[0], y1, a[1])
-        uv0, uv1 = uvOf(a[0], a[1]), uvOf(b[0], b[1])
-        mesh.Triangle(material, (p0, p1, p2), (uv0, uv1, uv1), out)
-        mesh.Triangle(material, (p0, p2, p3), (uv0, uv1, uv0), out)
-
-
-# ---- the cabinet ---------------------------------------------------------------------------------
-
-# Layout in model units (x across, y up, z from the front towards the back).
-kLower = ((-40, 0, 10), (40, 45, 62))
-kBackbox = ((-40, 45, 40), (40, 102, 62))
-kMarquee = ((-42, 102, 38), (42, 118, 64))
-kStandX = (30, 50)  # each player's stand, mirrored
-kStand = (0, 50, -10, 20)  # y0, y1, z0, z1
-kDisplayX = (22, 38)
-kDisplayY = (74, 88)
-kDisplayZ = 39.0
-kHowTo = (-18, 18, 13, 37)  # brass instruction plate on the counter: x0, x1, z0, z1
-kSideRange = (10.0, 64.0, 0.0, 118.0)
-kSignPost = (16, 19, 50, 88)  # z0, z1, y0, y1 of the post at the outer back corner of each stand
-kSign = (-30, 20, 86, 110)  # z0, z1, y0, y1 of the player sign on top of it, reaching forward  # z0, z1, y0, y1 covered by the side art
-
-
-def SideUv(side, z0, z1, y0, y1):
-    """uv rectangle in the side-art atlas: left half for the +x side, right half for the -x side."""
-    za, zb, ya, yb = kSideRange
-    if side == "right":
-        ua, ub = (z0 - za) / (zb - za), (z1 - za) / (zb - za)
-        base = 0.0
-    else:
-        ua, ub = (zb - z1) / (zb - za), (zb - z0) / (zb - za)
-        base = 0.5
-    va, vb = (yb - y1) / (yb - ya), (yb - y0) / (yb - ya)
-    return (base + ua * 0.5, va, base + ub * 0.5, vb)
-
-
-def BuildCabinet():
-    mesh = Mesh("Brasswood")
-    wood = mesh.AddMaterial(Material("Wood", (0.9, 0.9, 0.9, 1.0), "wood.png"))
-    front = mesh.AddMaterial(Material("CoinDoorFront", (0.9, 0.9, 0.9, 1.0), "front.png"))
-    backbox = mesh.AddMaterial(Material("BackboxDial", (0.95, 0.95, 0.95, 1.0), "backbox.png"))
-    side = mesh.AddMaterial(Material("SideArt", (0.9, 0.9, 0.9, 1.0), "side.png"))
-    p2Display = mesh.AddMaterial(Material("Player2Display", (1.0, 1.0, 1.0, 1.0), "playerdisplay.png"))
-    p1Display = mesh.AddMaterial(Material("Player1Display", (1.0, 1.0, 1.0, 1.0), "playerdisplay.png"))
-    marquee = mesh.AddMaterial(Material("Marquee", (1.0, 1.0, 1.0, 1.0), "bwmarq.png"))
-    stand = mesh.AddMaterial(Material("PlayerStands", (0.9, 0.9, 0.9, 1.0), "pedestal.png"))
-    gun = mesh.AddMaterial(Material("Guns", (0.9, 0.9, 0.9, 1.0), "gun.png"))
-    howTo = mesh.AddMaterial(Material("HowToPlate", (0.9, 0.9, 0.9, 1.0), "howto.png"))
-    signs = mesh.AddMaterial(Material("PlayerSigns", (0.9, 0.9, 0.9, 1.0), "sign.png"))
-
-    # Lower cabinet: coin-door front, side art, wooden back and top.
-    lo, hi = kLower
-    Box(mesh, lo, hi, {"front": front, "back": wood, "left": side, "right": side, "top": wood, "bottom": wood},
-        skip=("bottom",),
-        uvs={"front": (0, 0, 1, 1),
-             "right": SideUv("right", lo[2], hi[2], lo[1], hi[1]),
-             "left": SideUv("left", lo[2], hi[2], lo[1], hi[1])})
-    # Backbox: the dial face, side art; its top is under the marquee and its bottom on the counter.
-    lo, hi = kBackbox
-    Box(mesh, lo, hi, {"front": backbox, "back": wood, "left": side, "right": side},
-        skip=("top", "bottom"),
-        uvs={"front": (0, 0, 1, 1),
-             "right": SideUv("right", lo[2], hi[2], lo[1], hi[1]),
-             "left": SideUv("left", lo[2], hi[2], lo[1], hi[1])})
-    # Marquee box.
-    lo, hi = kMarquee
-    Box(mesh, lo, hi, {"front": marquee, "back": wood, "left": side, "right": side, "top": wood, "bottom": wood},
-        uvs={"front": (0, 0, 1, 1),
-             "right": SideUv("right", lo[2], hi[2], lo[1], hi[1]),
-             "left": SideUv("left", lo[2], hi[2], lo[1], hi[1])})
-    # Score displays, just in front of the backbox face: player 2's first (model +x), then player 1's.
-    dy = (kDisplayY[0] + kDisplayY[1]) / 2
-    hy = (kDisplayY[1] - kDisplayY[0]) / 2
-    hx = (kDisplayX[1] - kDisplayX[0]) / 2
-    for material, sign in ((p2Display, 1), (p1Display, -1)):
-        cx = sign * (kDisplayX[0] + kDisplayX[1]) / 2
-        mesh.Quad(material, (cx, dy, kDisplayZ), (hx, 0, 0), (0, hy, 0), (0, 0, 1, 1))
-    # Instruction plate on the counter.
-    x0, x1, z0, z1 = kHowTo
-    mesh.Quad(howTo, ((x0 + x1) / 2, 45.15, (z0 + z1) / 2), ((x1 - x0) / 2, 0, 0), (0, 0, (z1 - z0) / 2), (0, 0, 1, 1))
-    # Player stands with their guns. Atlas quadrants: top row the tops (player 1 left, player 2
-    # right), bottom row the fronts.
-    y0, y1, z0, z1 = kStand
-    for player, sign in ((1, -1), (2, 1)):
-        xa, xb = sorted((sign * kStandX[0], sign * kStandX[1]))
-        ua = 0.0 if player == 1 else 0.5
-        Box(mesh, (xa, y0, z0), (xb, y1, z1),
-            {"front": stand, "top": stand, "back": wood, "left": wood, "right": wood, "bottom": wood},
-            skip=("bottom",),
-            uvs={"top": (ua, 0.0, ua + 0.5, 0.5), "front": (ua, 0.5, ua + 0.5, 1.0)})
-        # A post at the outer back corner of the stand carries the player's sign high up,
-        # reaching forward over the player (seen in the side views); the post stays out of the
-        # top-down player view.
-        px = sign * (kStandX[1] - 1.5)
-        pz0, pz1, py0, py1 = kSignPost
-        Box(mesh, (px - 1.5, py0, pz0), (px + 1.5, py1, pz1), wood, skip=("bottom", "top"))
-        sz0, sz1, sy0, sy1 = kSign
-        Box(mesh, (px - 1.0, sy0, sz0), (px + 1.0, sy1, sz1), {"left": signs, "right": signs, "front": wood, "back": wood, "top": wood, "bottom": wood},
-            uvs={"left": (ua, 0.0, ua + 0.5, 1.0), "right": (ua, 0.0, ua + 0.5, 1.0)})
-        BuildGun(mesh, gun, sign * (kStandX[0] + kStandX[1]) / 2, y1, -1.0, -sign)
-    # Give every material its own power, so that no loader that merges equal materials can fold
-    # the two display subsets into one.
-    for k, m in enumerate(mesh.materials):
-        m.power = 8.0 + k
-    return mesh
-
-
-def BuildGun(mesh, material, cx, y, cz, grip):
-    """A revolver lying on its side, barrel towards the backbox (+z); the grip turns towards `grip`
-    (+1 = +x)."""
-    def Steel(a, b):
-        return (0.02 + 0.46 * (a + 4) / 8, 0.02 + 0.96 * (b + 10) / 28)
-
-    def Wooden(a, b):
-        return (0.52 + 0.46 * (a + 4) / 8, 0.02 + 0.96 * (b + 10) / 28)
-
-    def Part(rect_or_poly, t0, t1, uvOf):
-        if len(rect_or_poly) == 4 and not isinstance(rect_or_poly[0], tuple):
-            a0, a1, b0, b1 = rect_or_poly
-            poly = [(a0, b0), (a1, b0), (a1, b1), (a0, b1)]
-        else:
-            poly = rect_or_poly
-        placed = [(cx + grip * a, cz + b) for a, b in poly]
-        mesh_uv = lambda x, z: uvOf((x - cx) * grip, z - cz)
-        Extrude(mesh, material, placed, y + t0, y + t1, mesh_uv)
-
-    Part((-0.7, 0.7, 4.0, 15.0), 0.2, 1.6, Steel)  # barrel
-    Part((-0.5, 0.5, 14.2, 15.0), 1.6, 2.1, Steel)  # front sight
-    Part((-1.9, 1.9, 0.3, 5.0), 0.0, 3.6, Steel)  # cylinder
-    Part((-1.2, 1.4, -2.5, 4.2), 0.3, 2.3, Steel)  # frame
-    Part((-0.6, 0.6, -3.6, -2.3), 0.6, 2.0, Steel)  # hammer
-    Part([(-0.9, -2.2), (1.5, -2.6), (3.7, -8.4), (1.3, -9.2)], 0.2, 2.4, Wooden)  # grip
-    Part([(1.2, 0.0), (2.8, -0.4), (2.9, -2.0), (1.3, -1.4)], 0.8, 1.8, Steel)  # trigger guard
 
 
 # ---- the needle ----------------------------------------------------------------------------------
@@ -295,7 +108,7 @@ def Grid(mesh, material, corner, du, dv, nu, nv, uvOf):
             mesh.Quad(material, c, r, u, (tl[0], tl[1], br[0], br[1]))
 
 
-def BuildFloor():
+def BuildFloor(shadowMap):
     mesh = Mesh("Floor")
     wall = mesh.AddMaterial(Material("Walls", (0.85, 0.85, 0.85, 1.0), "wall.png"))
     ceiling = mesh.AddMaterial(Material("Ceiling", (0.45, 0.42, 0.4, 1.0), "floorboards.png"))
@@ -321,11 +134,91 @@ def BuildFloor():
     x0, x1, z0, z1 = kRug
     Grid(mesh, rug, (x0, 1.5, z0), (x1 - x0, 0, 0), (0, 0, z1 - z0), 4, 4,
          lambda p: ((p[0] - x0) / (x1 - x0), (z1 - p[2]) / (z1 - z0)))
-    # Floor, seen from above: right +x, up +z. Drawn last.
+    # Floor, seen from above: right +x, up +z.
     floor = mesh.AddMaterial(Material("FloorBoards", (0.9, 0.9, 0.9, 1.0), "floorboards.png"))
     Grid(mesh, floor, (-h, 0, -h), (2 * h, 0, 0), (0, 0, 2 * h), 16, 16,
          lambda p: (p[0] / 48.0, -p[2] / 48.0))
+    # The cabinet's soft shadow on the floor (and on the rug), blended over them, so drawn last.
+    # Only cells where there is shadow to see: every blended pixel costs.
+    shadow = mesh.AddMaterial(Material("ContactShadow", (1.0, 1.0, 1.0, 1.0), "shadow.png"))
+    rx0, rx1, rz0, rz1 = kRug
+    xs = [-56, -50, -46, -40, -26, -20, 20, 26, 40, 46, 50, 56]  # the rug's and the blocks' edges
+    zs = [-36, -30, -15, 4, 10, 62, 68]
+    X, Z, dark = shadowMap
+    footprints = [(lo, hi) for lo, hi in Blocks() if lo[1] <= 0.5]
+    for i in range(len(xs) - 1):
+        for j in range(len(zs) - 1):
+            xa, xb, za, zb = xs[i], xs[i + 1], zs[j], zs[j + 1]
+            cell = (X >= xa) & (X <= xb) & (Z >= za) & (Z <= zb)
+            if not cell.any() or dark[cell].max() < 0.02:
+                continue
+            if any(lo[0] <= xa and xb <= hi[0] and lo[2] <= za and zb <= hi[2] for lo, hi in footprints):
+                continue  # under the cabinet or a stand: never seen
+            onRug = rx0 <= xa and xb <= rx1 and rz0 <= za and zb <= rz1
+            y = 1.65 if onRug else 0.15
+            c = ((xa + xb) / 2, y, (za + zb) / 2)
+            tl, br = ShadowUv(xa, zb), ShadowUv(xb, za)
+            mesh.Quad(shadow, c, ((xb - xa) / 2, 0, 0), (0, 0, (zb - za) / 2), (tl[0], tl[1], br[0], br[1]))
     return mesh
+
+
+kShadow = (-62.0, 62.0, -48.0, 78.0)  # x0, x1, z0, z1 of the cabinet's shadow on the floor
+kShadowUv = (0.2, 0.0, 1.0, 0.85)
+kShadowBand = 6.0  # how far the shadow reaches out from the feet  # where it lies in shadow.png, clear of the needle's spot
+
+
+def ShadowUv(x, z):
+    x0, x1, z0, z1 = kShadow
+    u0, v0, u1, v1 = kShadowUv
+    return (u0 + (u1 - u0) * (x - x0) / (x1 - x0), v0 + (v1 - v0) * (z1 - z) / (z1 - z0))
+
+
+def ShadowMap():
+    """The floor's darkening (0..0.85) round the cabinet and the stands: occlusion of the blocks
+    seen from the floor. Returns the sample grid's x, z and the darkness."""
+    x0, x1, z0, z1 = kShadow
+    gw, gh = 124, 126
+    xs = x0 + (np.arange(gw) + 0.5) / gw * (x1 - x0)
+    zs = z1 - (np.arange(gh) + 0.5) / gh * (z1 - z0)
+    X, Z = np.meshgrid(xs, zs)
+    pts = np.stack([X, np.zeros_like(X), Z], axis=-1).reshape(-1, 3)
+    blocks = Blocks()
+    openSky = bake.Occlusion(pts, (0, 1, 0), blocks, rays=48, reach=30.0).reshape(gh, gw)
+    inside = np.zeros((gh, gw), dtype=bool)
+    for lo, hi in blocks:
+        if lo[1] <= 0.5:
+            inside |= (X >= lo[0]) & (X <= hi[0]) & (Z >= lo[2]) & (Z <= hi[2])
+    dark = np.clip(np.where(inside, 1.0, 1.0 - openSky) * 1.6, 0.0, 0.85)
+    # Kept to a band round the feet: the decal is blended, and every pixel of it costs.
+    dist = np.full(X.shape, np.inf)
+    for lo, hi in blocks:
+        if lo[1] <= 0.5:
+            dx = np.maximum(np.maximum(lo[0] - X, X - hi[0]), 0)
+            dz = np.maximum(np.maximum(lo[2] - Z, Z - hi[2]), 0)
+            dist = np.minimum(dist, np.hypot(dx, dz))
+    dark *= np.clip(1.0 - dist / kShadowBand, 0.0, 1.0) ** 1.5
+    col, row = np.arange(gw)[None, :], np.arange(gh)[:, None]
+    edge = np.minimum(np.minimum(col + 1, gw - col), np.minimum(row + 1, gh - row)) / 6.0
+    dark *= np.clip(edge, 0, 1)  # fades out before the decal's border
+    return X, Z, dark
+
+
+def ShadowTexture(shadowMap):
+    """The shadow map as alpha over black, 512 x 512. The spot at kNeedleUv is opaque and light:
+    as the floor's last texture it is the one still bound when the needle is drawn in a game."""
+    N = 512
+    u0, v0, u1, v1 = kShadowUv
+    X, Z, dark = shadowMap
+    a = Image.fromarray(np.clip(dark * 255, 0, 255).astype(np.uint8), "L")
+    a = a.filter(ImageFilter.GaussianBlur(1.5)).resize((int((u1 - u0) * N), int((v1 - v0) * N)), Image.BICUBIC)
+    alpha = Image.new("L", (N, N), 0)
+    alpha.paste(a, (int(u0 * N), int(v0 * N)))
+    img = Image.new("RGBA", (N, N), (0, 0, 0, 0))
+    img.putalpha(alpha)
+    d = ImageDraw.Draw(img)
+    x, y = kNeedleUv[0] * N, kNeedleUv[1] * N
+    d.rectangle((x - 20, y - 20, x + 20, y + 20), fill=(205, 200, 190, 255))
+    return img
 
 
 # ---- textures ------------------------------------------------------------------------------------
@@ -426,7 +319,8 @@ def BackboxTexture():
 
 
 def FrontTexture():
-    """Lower front: x -40..40, y 0..45, painted at 12 pixels a unit, stored 512 x 256."""
+    """Lower front: x -40..40, y 0..45, painted at 12 pixels a unit, 512 x 256 (the top of the
+    front atlas). The coin door is a part of its own in front of it."""
     S = 12
     W, H = 80 * S, 45 * S
     img = paint.Wood(W, H, (105, 60, 30), seed=21, rings=14.0)
@@ -435,8 +329,6 @@ def FrontTexture():
     def C(x, y):
         return ((x + 40) * S, (45 - y) * S)
 
-    # Kick plate.
-    img.paste(paint.Brass(W, 4 * S, seed=22, base=(150, 115, 55)), (0, H - 4 * S))
     # Raised panel outlines.
     for sign in (-1, 1):
         x0, y0 = C(sign * 36 if sign < 0 else 14, 40)
@@ -445,28 +337,83 @@ def FrontTexture():
         d.rectangle((x0 + 8, y0 + 8, x1 - 8, y1 - 8), outline=(150, 95, 50), width=3)
         paint.Star(d, ((x0 + x1) / 2, (y0 + y1) / 2), 5 * S, (190, 150, 65))
         paint.Star(d, ((x0 + x1) / 2, (y0 + y1) / 2), 3 * S, (120, 70, 30))
-    # Coin door.
-    x0, y0 = C(-11, 38)
-    x1, y1 = C(11, 9)
-    door = paint.Brass(int(x1 - x0), int(y1 - y0), seed=23, base=(120, 110, 100))
-    img.paste(door, (int(x0), int(y0)))
-    d.rectangle((x0, y0, x1, y1), outline=(40, 35, 30), width=6)
+    # The opening behind the coin door.
+    x0, y0 = C(kCoinDoor[0], kCoinDoor[3])
+    x1, y1 = C(kCoinDoor[1], kCoinDoor[2])
+    d.rectangle((x0, y0, x1, y1), fill=(25, 16, 10))
+    return img.resize((512, 256), Image.LANCZOS)
+
+
+def CoinDoorTexture():
+    """The coin door's face (x -11..11, y 9..38) at 16 pixels a unit, 256 x 512 (squeezed into
+    the front atlas): steel, two coin entries with their lit price buttons, the coin return."""
+    S = 16
+    x0d, x1d, y0d, y1d = kCoinDoor
+    W, H = (x1d - x0d) * S, (y1d - y0d) * S
+    img = paint.Brass(W, H, seed=23, base=(128, 122, 112))
+    d = ImageDraw.Draw(img)
+
+    def C(x, y):
+        return ((x - x0d) * S, (y1d - y) * S)
+
+    d.rectangle((4, 4, W - 5, H - 5), outline=(50, 45, 40), width=4)
     for sx in (-5.5, 5.5):
         bx0, by0 = C(sx - 3.5, 34)
         bx1, by1 = C(sx + 3.5, 24)
-        d.rectangle((bx0, by0, bx1, by1), fill=(170, 30, 20), outline=(30, 20, 10), width=3)
-        paint.CentredText(d, ((bx0 + bx1) / 2, by0 + 2.2 * S), "25c", paint.Font(int(2.0 * S)), (255, 230, 190))
-        sx0, sy0 = C(sx - 0.5, 31)
-        sx1, sy1 = C(sx + 0.5, 26)
-        d.rectangle((sx0, sy0, sx1, sy1), fill=(10, 8, 6))
-    rx0, ry0 = C(-3, 19)
-    rx1, ry1 = C(3, 13)
-    d.rectangle((rx0, ry0, rx1, ry1), fill=(25, 22, 20), outline=(200, 190, 170), width=3)
-    paint.CentredText(d, C(0, 21.5), "COIN RETURN", paint.Font(int(1.2 * S), "DejaVuSans-Bold.ttf"), (30, 25, 20))
-    kx, ky = C(0, 11)
-    d.ellipse((kx - 12, ky - 12, kx + 12, ky + 12), fill=(60, 55, 50))
-    d.rectangle((kx - 3, ky - 9, kx + 3, ky + 9), fill=(20, 18, 16))
-    return img.resize((512, 256), Image.LANCZOS)
+        d.rectangle((bx0, by0, bx1, by1), fill=(150, 140, 120), outline=(40, 35, 30), width=3)
+        px0, py0 = C(sx - 2.6, 33.2)
+        px1, py1 = C(sx + 2.6, 30.6)
+        d.rectangle((px0, py0, px1, py1), fill=(205, 40, 25), outline=(60, 10, 5), width=2)
+        paint.CentredText(d, ((px0 + px1) / 2, (py0 + py1) / 2), "25c", paint.Font(int(1.9 * S)), (255, 235, 200))
+        sx0, sy0 = C(sx - 0.45, 29.5)
+        sx1, sy1 = C(sx + 0.45, 25.2)
+        d.rectangle((sx0, sy0, sx1, sy1), fill=(10, 8, 6), outline=(200, 190, 170), width=2)
+    rx0, ry0 = C(-2.6, 18.4)
+    rx1, ry1 = C(2.6, 13.8)
+    d.rectangle((rx0, ry0, rx1, ry1), fill=(18, 15, 12), outline=(190, 180, 160), width=3)
+    paint.CentredText(d, C(0, 21.3), "COIN RETURN", paint.Font(int(1.25 * S), "DejaVuSans-Bold.ttf"), (30, 25, 20))
+    for p in (C(-10, 37), C(10, 37), C(-10, 10), C(10, 10)):
+        paint.Rivet(d, p, 6)
+    return img.resize((256, 512), Image.LANCZOS)
+
+
+def CounterTexture():
+    """The counter top of the lower cabinet (x -40..40, z 10..62; the back at the top), for the
+    front atlas."""
+    return paint.Wood(512, 512, (112, 64, 32), seed=24, rings=10.0)
+
+
+def TrimTexture():
+    """Brushed brass for the cut edges, mouldings and bezels."""
+    img = paint.Brass(128, 128, seed=25, base=(206, 160, 72))
+    a = np.asarray(img).astype(np.float64)
+    a *= 0.9 + 0.2 * (np.arange(128)[:, None] % 16 < 2)
+    return Image.fromarray(np.clip(a, 0, 255).astype(np.uint8), "RGB")
+
+
+def GlassTexture():
+    """The dial's glass, 256 x 256 with alpha: nearly clear, a soft ring of shadow where the
+    bezel meets it, and the window's reflection as a curved highlight at the upper left."""
+    N = 256
+    c = (np.arange(N) + 0.5) / N * 2 - 1
+    X, Y = np.meshgrid(c, -c)
+    r = np.hypot(X, Y)
+    alpha = np.full((N, N), 0.08)
+    rgb = np.ones((N, N, 3)) * 255
+    # Shadow of the bezel on the face under the glass.
+    rim = np.clip((r - 0.86) / 0.14, 0, 1) ** 2
+    alpha += 0.5 * rim
+    rgb *= (1 - rim * 0.9)[..., None]
+    # Reflections: a crescent along the upper left, a small bright pane.
+    ang = np.arctan2(Y, X)
+    crescent = np.exp(-((r - 0.9) / 0.045) ** 2) * np.exp(-((ang - 2.2) / 0.5) ** 2)
+    streak = np.exp(-((X - Y - 0.95) / 0.05) ** 2) * np.clip(1.0 - r, 0, 1) * 2.0
+    shine = np.clip(crescent * 0.8 + streak * 0.2, 0, 1)
+    alpha = alpha * (1 - shine) + shine
+    rgb = rgb * (1 - shine[..., None]) + 255 * shine[..., None]
+    alpha[r > 1.0] = 0.0
+    out = np.dstack([np.clip(rgb, 0, 255), np.clip(alpha * 255, 0, 255)]).round().astype(np.uint8)
+    return Image.fromarray(out, "RGBA")
 
 
 def SideTexture():
@@ -534,51 +481,51 @@ def WoodTexture():
 
 
 def StandTexture():
-    """Atlas: tops (player 1 left, player 2 right) above, fronts below; 512 x 512."""
-    atlas = Image.new("RGB", (512, 512))
+    """Atlas 1024 x 1024: the stands' tops (player 1, player 2) and fronts at 10 pixels a unit,
+    their sides below, as cabinet.py lays them out."""
+    atlas = Image.new("RGB", (1024, 1024), (60, 35, 18))
+    for k, (key, rect) in enumerate(sorted(kStandSideRects.items())):
+        x0, y0, x1, y1 = rect
+        w, h = x1 - x0, y1 - y0
+        panel = paint.Wood(w, h, (102, 58, 29), seed=58 + k, rings=6.0, vertical=True)
+        d = ImageDraw.Draw(panel)
+        d.rectangle((16, 16, w - 17, h - 17), outline=(58, 30, 13), width=4)
+        d.rectangle((24, 24, w - 25, h - 25), outline=(150, 95, 50), width=2)
+        paint.Star(d, (w / 2, h / 2), 26, (185, 145, 62))
+        paint.Star(d, (w / 2, h / 2), 15, (115, 68, 30))
+        atlas.paste(panel, (x0, y0))
     for k, name in enumerate(("PLAYER 1", "PLAYER 2")):
-        top = paint.Brass(256, 256, seed=51 + k)
+        x0, y0, x1, y1 = kStandTopRects[k + 1]
+        w, h = x1 - x0, y1 - y0
+        top = paint.Brass(w, h, seed=51 + k)
         d = ImageDraw.Draw(top)
-        d.rectangle((4, 4, 251, 251), outline=(90, 60, 20), width=5)
-        # The holster's leather pad under the gun.
-        pad = paint.Leather(150, 210, seed=53 + k)
-        top.paste(pad, (53, 20))
-        d.rectangle((53, 20, 203, 230), outline=(60, 30, 12), width=3)
-        f = paint.Font(24, "DejaVuSerifCondensed-Bold.ttf")
-        paint.CentredText(d, (128, 243), name, f, (60, 35, 10))
-        for p in ((16, 16), (240, 16), (16, 240), (240, 240)):
-            paint.Rivet(d, p, 6)
-        atlas.paste(top, (k * 256, 0))
-        front = paint.Wood(256, 256, (105, 60, 30), seed=55 + k, rings=6.0, vertical=True)
+        d.rectangle((6, 6, w - 7, h - 7), outline=(90, 60, 20), width=5)
+        d.rectangle((16, 16, w - 17, h - 17), outline=(150, 110, 45), width=2)
+        f = paint.Font(22, "DejaVuSerifCondensed-Bold.ttf")
+        paint.CentredText(d, (w / 2, h - 34), name, f, (70, 42, 12))
+        for p in ((20, 20), (w - 20, 20), (20, h - 20), (w - 20, h - 20)):
+            paint.Rivet(d, p, 4, light=(215, 180, 100), dark=(80, 52, 18))
+        atlas.paste(top, (x0, y0))
+        x0, y0, x1, y1 = kStandFrontRects[k + 1]
+        w, h = x1 - x0, y1 - y0
+        front = paint.Wood(w, h, (105, 60, 30), seed=55 + k, rings=6.0, vertical=True)
         d = ImageDraw.Draw(front)
+        d.rectangle((14, 14, w - 15, h - 15), outline=(60, 32, 14), width=4)
+        d.rectangle((22, 22, w - 23, h - 23), outline=(150, 95, 50), width=2)
         medal = paint.Brass(150, 150, seed=57 + k)
         mask = Image.new("L", (150, 150), 0)
         ImageDraw.Draw(mask).ellipse((0, 0, 149, 149), fill=255)
-        front.paste(medal, (53, 50), mask)
-        d.ellipse((53, 50, 203, 200), outline=(70, 45, 15), width=5)
-        paint.CentredText(d, (128, 125), str(k + 1), paint.Font(90), (70, 35, 10))
-        paint.CentredText(d, (128, 28), name, paint.Font(26, "DejaVuSerifCondensed-Bold.ttf"), (240, 205, 120), shadow=(20, 10, 5))
-        atlas.paste(front, (k * 256, 256))
+        front.paste(medal, (int(w / 2 - 75), 150), mask)
+        d.ellipse((w / 2 - 75, 150, w / 2 + 75, 300), outline=(70, 45, 15), width=5)
+        paint.CentredText(d, (w / 2, 225), str(k + 1), paint.Font(90), (70, 35, 10))
+        paint.CentredText(d, (w / 2, 80), name, paint.Font(28, "DejaVuSerifCondensed-Bold.ttf"), (240, 205, 120),
+                          shadow=(20, 10, 5))
+        atlas.paste(front, (x0, y0))
     return atlas
 
 
-def GunTexture():
-    img = Image.new("RGB", (256, 256))
-    rng = np.random.default_rng(61)
-    steel = np.clip(70 + rng.random((256, 128)) * 25 + np.linspace(0, 40, 128)[None, :], 0, 255)
-    rgb = np.stack([steel * 0.9, steel * 0.95, steel * 1.1], axis=-1)
-    img.paste(Image.fromarray(np.clip(rgb, 0, 255).astype(np.uint8), "RGB"), (0, 0))
-    grip = paint.Wood(128, 256, (120, 60, 28), seed=62, rings=8.0, vertical=True)
-    d = ImageDraw.Draw(grip)
-    for k in range(-256, 256, 10):
-        d.line((k, 0, k + 256, 256), fill=(80, 40, 18), width=1)
-        d.line((k + 256, 0, k, 256), fill=(80, 40, 18), width=1)
-    img.paste(grip, (128, 0))
-    return img
-
-
 def SignTexture():
-    """The players' signs (50 x 24 units each), player 1 in the left half, player 2 in the right;
+    """The players' signs (50 x 24 units each), player 1 in the top half, player 2 in the bottom;
     painted at their own shape, stored 512 x 512."""
     atlas = Image.new("RGB", (512, 512))
     for k in range(2):
@@ -595,7 +542,7 @@ def SignTexture():
             paint.Star(d, (x, H / 2), 60, (205, 165, 75))
         for p in ((50, 50), (W - 50, 50), (50, H - 50), (W - 50, H - 50)):
             paint.Rivet(d, p, 10)
-        atlas.paste(img.resize((256, 512), Image.LANCZOS), (k * 256, 0))
+        atlas.paste(img.resize((512, 256), Image.LANCZOS), (0, k * 256))
     return atlas
 
 
@@ -724,9 +671,22 @@ def MarqueeImage(kind, value=None):
         d.line((0, y, W, y), fill=(int(250 - 90 * t), int(170 - 100 * t), int(60 - 30 * t)))
     d.rectangle((0, 0, W - 1, H - 1), outline=(90, 55, 20), width=10)
     d.rectangle((14, 14, W - 15, H - 15), outline=(240, 210, 130), width=4)
-    for x in range(34, W - 20, 44):
-        for y in (26, H - 26):
-            d.ellipse((x - 6, y - 6, x + 6, y + 6), fill=(255, 245, 200))
+    # Sockets of the bulbs, which are shapes of their own in front of the panel, each with the
+    # warm glow its bulb throws on the glass.
+    glow = Image.new("L", (W, H), 0)
+    gd = ImageDraw.Draw(glow)
+    for bx in kBulbXs:
+        for by in kBulbRows:
+            x, y = (bx + 42) * W / 84, (118 - by) * H / 16
+            gd.ellipse((x - 22, y - 22, x + 22, y + 22), fill=150)
+    glow = np.asarray(glow.filter(ImageFilter.GaussianBlur(9)), dtype=np.float64)[..., None] / 255.0
+    lit = np.asarray(img, dtype=np.float64) * (1 - glow) + np.array([255.0, 236.0, 170.0]) * glow
+    img = Image.fromarray(np.clip(lit, 0, 255).astype(np.uint8), "RGB")
+    d = ImageDraw.Draw(img)
+    for bx in kBulbXs:
+        for by in kBulbRows:
+            x, y = (bx + 42) * W / 84, (118 - by) * H / 16
+            d.ellipse((x - 11, y - 11, x + 11, y + 11), fill=(120, 80, 30), outline=(70, 40, 12), width=3)
     if kind == "title":
         f = paint.FitFont(d, "BRASSWOOD", W - 160, H - 80)
         paint.CentredText(d, (W / 2, H / 2), "BRASSWOOD", f, (70, 25, 8), shadow=(255, 235, 170), offset=(-3, -3))
@@ -750,6 +710,43 @@ def MarqueeImage(kind, value=None):
 # ---- main ----------------------------------------------------------------------------------------
 
 
+def BakeLight(images):
+    """Ambient occlusion of the cabinet's blocks (and the floor) painted into the textures
+    that are laid once over their faces."""
+    blocks = Blocks() + [bake.kFloor]
+
+    def Bake(name, rect, corner, right, up, normal, grid=(64, 64), strength=0.85):
+        images[name] = bake.BakeRect(images[name], rect, corner, right, up, normal, blocks, grid, strength)
+
+    Bake("front", kFrontRect, (-40, 0, 10), (80, 0, 0), (0, 45, 0), (0, 0, -1), (80, 48))
+    Bake("front", kCounterRect, (-40, 45, 10), (80, 0, 0), (0, 0, 52), (0, 1, 0))
+    Bake("backbox", (0, 0, 1024, 512), (-40, 45, 40), (80, 0, 0), (0, 57, 0), (0, 0, -1), (96, 64))
+    za, zb, ya, yb = kSideRange
+    split = 139  # the atlas row where the marquee's side begins (y 102)
+    yCut = yb - split * (yb - ya) / 1024
+    for half, x, sign in ((0, 40.0, 1), (1, -40.0, -1)):
+        z0 = za if sign > 0 else zb
+        along = (0, 0, (zb - za) * sign)
+        Bake("side", (half * 512, split, half * 512 + 512, 1024), (x, ya, z0), along, (0, yCut - ya, 0), (sign, 0, 0),
+             (56, 96))
+        Bake("side", (half * 512, 0, half * 512 + 512, split), (x + 2 * sign, yCut, z0), along, (0, yb - yCut, 0),
+             (sign, 0, 0), (56, 12))
+    y0, y1, z0, z1 = kStand
+    for player in (1, 2):
+        xa, xb = sorted((-kStandX[1], -kStandX[0])) if player == 1 else kStandX
+        Bake("pedestal", kStandTopRects[player], (xa, y1, z0), (xb - xa, 0, 0), (0, 0, z1 - z0), (0, 1, 0), (48, 80),
+             strength=0.9)
+        Bake("pedestal", kStandFrontRects[player], (xa + 1.5, 3, z0 + 1.5), (xb - xa - 3, 0, 0),
+             (0, y1 - kStandTop - 3, 0), (0, 0, -1), (32, 64))
+        for face, x, sign in (("left", xa + 1.5, -1), ("right", xb - 1.5, 1)):
+            depth = z1 - (z0 + 1.5)
+            corner = (x, 3, z1) if face == "left" else (x, 3, z0 + 1.5)
+            along = (0, 0, -depth) if face == "left" else (0, 0, depth)
+            Bake("pedestal", kStandSideRects[(player, face)], corner, along, (0, y1 - kStandTop - 3, 0), (sign, 0, 0),
+                 (48, 48))
+    return images
+
+
 def main():
     data = sys.argv[1]
     models = os.path.join(data, "models")
@@ -762,19 +759,25 @@ def main():
     cabinet = BuildCabinet()
     cabinet.Write(os.path.join(cabinetDir, "brasswood.x"))
     BuildNeedle().Write(os.path.join(needleDir, "needle.x"))
-    BuildFloor().Write(os.path.join(floorDir, "floor.x"))
+    shadowMap = ShadowMap()
+    BuildFloor(shadowMap).Write(os.path.join(floorDir, "floor.x"))
 
+    front = Image.new("RGB", (512, 512))
+    for img, rect in ((FrontTexture(), kFrontRect), (CounterTexture(), kCounterRect), (CoinDoorTexture(), kDoorRect)):
+        front.paste(img.resize((rect[2] - rect[0], rect[3] - rect[1]), Image.LANCZOS), rect[:2])
+    lit = BakeLight({"front": front, "backbox": BackboxTexture(), "side": SideTexture(), "pedestal": StandTexture()})
+    for name, img in lit.items():
+        Save(img, os.path.join(cabinetDir, name + ".png"))
     Save(WoodTexture(), os.path.join(cabinetDir, "wood.png"))
-    Save(FrontTexture(), os.path.join(cabinetDir, "front.png"))
-    Save(BackboxTexture(), os.path.join(cabinetDir, "backbox.png"))
-    Save(SideTexture(), os.path.join(cabinetDir, "side.png"))
-    Save(StandTexture(), os.path.join(cabinetDir, "pedestal.png"))
+    Save(TrimTexture(), os.path.join(cabinetDir, "trim.png"))
+    Save(GlassTexture(), os.path.join(cabinetDir, "glass.png"))
     Save(GunTexture(), os.path.join(cabinetDir, "gun.png"))
     Save(HowToTexture(), os.path.join(cabinetDir, "howto.png"))
     Save(SignTexture(), os.path.join(cabinetDir, "sign.png"))
     Save(FloorBoards(), os.path.join(floorDir, "floorboards.png"))
     Save(WallTexture(), os.path.join(floorDir, "wall.png"))
     Save(RugTexture(), os.path.join(floorDir, "rug.png"))
+    Save(ShadowTexture(shadowMap), os.path.join(floorDir, "shadow.png"))
 
     Save(DisplayImage("0"), os.path.join(cabinetDir, "playerdisplay.png"))
     for n in range(1, 11):

@@ -68,6 +68,20 @@ class Mesh:
             self.vertices.append((p, n, uv))
         self.faces.append((base, base + 1, base + 2, material))
 
+    def SmoothTriangle(self, material, points, uvs, normals):
+        """Adds a triangle with its own normal at each corner (curved surfaces); the winding is
+        turned so that the front side looks along the corners' mean normal."""
+        a, b, c = points
+        mean = Add(Add(normals[0], normals[1]), normals[2])
+        if Dot(Cross(Sub(b, a), Sub(c, a)), mean) < 0:
+            points = (a, c, b)
+            uvs = (uvs[0], uvs[2], uvs[1])
+            normals = (normals[0], normals[2], normals[1])
+        base = len(self.vertices)
+        for p, uv, n in zip(points, uvs, normals):
+            self.vertices.append((p, Normalised(n), uv))
+        self.faces.append((base, base + 1, base + 2, material))
+
     def Quad(self, material, centre, right, up, uv=(0.0, 0.0, 1.0, 1.0)):
         """A rectangle seen from its front: centre, half-extent vectors to the viewer's right and up.
         uv = (u at the left, v at the top, u at the right, v at the bottom)."""
