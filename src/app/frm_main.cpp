@@ -12,6 +12,21 @@
 
 namespace bw {
 
+WindowOptions MainWindowOptions(const GameSettings& settings, bool windowed, int display) {
+    // Out of full screen the window shows the back buffer at its own size.
+    const DeviceParams size =
+        MakeDeviceParams(settings.ResWidth, settings.ResHeight, settings.AntiAlias);
+    const bool usable =
+        size.width >= 64 && size.height >= 48 && size.width <= 16384 && size.height <= 16384;
+    return WindowOptions{.caption = "Brasswood",
+                         .clientWidth = usable ? size.width : 640,
+                         .clientHeight = usable ? size.height : 480,
+                         .openGl = true,
+                         .fullScreen = !windowed,
+                         .resizable = true,
+                         .display = display};
+}
+
 FrmMain::FrmMain(FrmMainParts parts)
     : parts_(std::move(parts)),
       settings_(*parts_.settings),
@@ -56,19 +71,8 @@ int FrmMain::Load() {
 }
 
 bool FrmMain::StartUp() {
-    // Out of full screen the window shows the back buffer at its own size (the resolution is
-    // known from the settings already).
-    const DeviceParams size =
-        MakeDeviceParams(settings_.ResWidth, settings_.ResHeight, settings_.AntiAlias);
-    const bool usable = size.width >= 64 && size.height >= 48 && size.width <= 16384 &&
-                        size.height <= 16384;
-    window_ = parts_.windows->OpenWindow(WindowOptions{.caption = "Brasswood",
-                                                       .clientWidth = usable ? size.width : 640,
-                                                       .clientHeight = usable ? size.height : 480,
-                                                       .openGl = true,
-                                                       .fullScreen = !parts_.windowed,
-                                                       .resizable = true,
-                                                       .display = parts_.display});
+    window_ =
+        parts_.windows->OpenWindow(MainWindowOptions(settings_, parts_.windowed, parts_.display));
     window_->Show();
     window_->Focus();
     trace_.Write("window", "");

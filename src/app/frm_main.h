@@ -58,6 +58,9 @@ struct FrmMainParts {
     std::function<void(int status)> endProcess;
 };
 
+// The main window "Brasswood": full screen, or a window of the back buffer's size.
+WindowOptions MainWindowOptions(const GameSettings& settings, bool windowed, int display);
+
 class FrmMain final : public EventListener {
 public:
     explicit FrmMain(FrmMainParts parts);

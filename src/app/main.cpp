@@ -19,11 +19,11 @@
 #include "platform/sdl/program_folder.h"
 #include "platform/sdl/sdl_session.h"
 #include "platform/sdl/sdl_window_system.h"
-#include "scene/scene_assets.h"
-#include "settings/records_location.h"
-#include "settings/data_folder.h"
 #include "platform/sdl/test_pads.h"
+#include "scene/scene_assets.h"
+#include "settings/data_folder.h"
 #include "settings/known_inputs.h"
+#include "settings/records_location.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 
@@ -78,7 +78,7 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandL
                       device.periodFrames, device.latencyMs);
         trace.Write("sound", detail);
     }
-    windows.PrepareDevice();
+    windows.PrepareWindow(bw::MainWindowOptions(settings, line.window, line.display));
     loading.RunUntilMainWindowDue(clock);
     trace.Write("loading", "done");
 
@@ -117,8 +117,7 @@ int main(int argc, char** argv) {
     places.settings =
         bw::LocateSettings(places.programFolder, places.dataFolder, bw::ProcessEnvironment());
     bw::GameSettings settings = bw::loadcfg(places.settings.readFolder);
-    for (const std::string& message :
-         bw::ForgetUnknownInputs(settings, places.settings.ReadFile()))
+    for (const std::string& message : bw::ForgetUnknownInputs(settings, places.settings.ReadFile()))
         std::fprintf(stderr, "brasswood: %s\n", message.c_str());
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);

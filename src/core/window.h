@@ -20,6 +20,7 @@ struct WindowOptions {
     bool fullScreen = false;  // cover the whole desktop without a display mode change
     bool resizable = false;
     int display = -1;  // the monitor to open on (0 first); -1 the default one
+    friend bool operator==(const WindowOptions&, const WindowOptions&) = default;
 };
 
 class Window {
@@ -56,9 +57,10 @@ public:
     // The 3D device drawing into window (opened with openGl). Throws DeviceError.
     virtual std::unique_ptr<Device> CreateDevice(Window& window, const DeviceParams& params) = 0;
     virtual EventSource& Events() = 0;
-    // Loads what the device will need (drivers), so that opening the main window later is
-    // quick; called while the loading window shows. Nothing to do by default.
-    virtual void PrepareDevice() {}
+    // Makes the window that OpenWindow(options) will be asked for later, hidden, with what its
+    // device needs (the drivers), so that opening it then is quick; called while the loading
+    // window shows. Nothing to do by default.
+    virtual void PrepareWindow(const WindowOptions& /*options*/) {}
 };
 
 }  // namespace bw

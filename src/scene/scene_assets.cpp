@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -313,15 +313,16 @@ ScenePreload::ScenePreload(const GameSettings& settings, const std::string& prog
     impl_->floor = ParseMesh(floorFolder + "floor.x");
     impl_->needle = ParseMesh(programFolder + "/models/needle/needle.x");
     impl_->cabinet = ParseMesh(cabinetFolder + "brasswood.x");
-    for (const auto& [file, folder] : {std::pair{&impl_->floor, &floorFolder},
-                                       std::pair{&impl_->cabinet, &cabinetFolder}}) {
+    for (const auto& [file, folder] :
+         {std::pair{&impl_->floor, &floorFolder}, std::pair{&impl_->cabinet, &cabinetFolder}}) {
         if (!file->data) continue;
         for (const std::string& name : file->data->textureNames) {
             if (!name.empty()) want(LookUpFile(*folder, TextureNameOf(name)));
         }
     }
-    for (const auto& files : {ImageSetFiles(cabinetFolder, "playerdisplay", "playerdisplay_draw.png"),
-                              ImageSetFiles(cabinetFolder, "bwmarq", "bwmarq_gameover.png")}) {
+    for (const auto& files :
+         {ImageSetFiles(cabinetFolder, "playerdisplay", "playerdisplay_draw.png"),
+          ImageSetFiles(cabinetFolder, "bwmarq", "bwmarq_gameover.png")}) {
         try {
             std::int32_t w = 0, h = 0;
             MeasureTexture(files[0], maxTex, w, h);

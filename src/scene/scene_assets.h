@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/asset_loaders.h"  // AssetError
 #include "core/device.h"
+#include "platform/assets/asset_loaders.h"  // AssetError
 #include "settings/game_settings.h"
 
 namespace bw {
@@ -41,7 +41,7 @@ struct SceneAssets {
     std::int16_t MarqueeSubset = 0;
 
     TextureHandle Logo1Texture{}, Logo2Texture{}, CoinTexture{}, PressStartTexture{},
-                  P1ScreenTexture{}, P2ScreenTexture{};
+        P1ScreenTexture{}, P2ScreenTexture{};
     ScreenQuad Logo1Quad{}, Logo2Quad{}, CoinQuad{}, PressStartQuad{}, P1ScreenQuad{},
         P2ScreenQuad{};
     // What RenderHud draws of each overlay: the part of the quad where its picture is not fully
@@ -60,7 +60,6 @@ struct SceneAssets {
 inline constexpr const char* kReadoutFile = "readout.png";
 inline constexpr int kReadoutAtlasWidth = 512, kReadoutAtlasHeight = 128;
 inline constexpr const char* kReadoutGlyphs = "0123456789.sP";
-
 
 // Loads the scene from programFolder (no trailing separator): "/models/floor/floor.x",
 // "/models/needle/needle.x", "/models/brasswood/brasswood.x" with the textures their

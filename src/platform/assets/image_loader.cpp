@@ -1,11 +1,10 @@
 #include <stb_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "platform/assets/asset_loaders.h"
-
-#include <algorithm>
 
 namespace bw {
 
@@ -57,9 +56,11 @@ void AddMipLevels(ImageData& image) {
         level.height = std::max(1, from->height / 2);
         level.rgba.resize(static_cast<std::size_t>(level.width) * level.height * 4);
         for (int y = 0; y < level.height; ++y) {
-            const int y0 = std::min(2 * y, from->height - 1), y1 = std::min(2 * y + 1, from->height - 1);
+            const int y0 = std::min(2 * y, from->height - 1),
+                      y1 = std::min(2 * y + 1, from->height - 1);
             for (int x = 0; x < level.width; ++x) {
-                const int x0 = std::min(2 * x, from->width - 1), x1 = std::min(2 * x + 1, from->width - 1);
+                const int x0 = std::min(2 * x, from->width - 1),
+                          x1 = std::min(2 * x + 1, from->width - 1);
                 for (int c = 0; c < 4; ++c) {
                     auto at = [&](int px, int py) {
                         return static_cast<int>(
