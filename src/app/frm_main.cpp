@@ -50,6 +50,7 @@ FrmMain::FrmMain(FrmMainParts parts)
     match_->SetClock(&clock_);
     records_ = std::make_unique<RecordsStation>(parts_.recordsFolder, parts_.historyFolder,
                                                 settings_, state_, clock_, *match_);
+    records_->PrepareOverlay();
     if (trace_.On())
         match_->SetTrace([this](std::string_view event, std::string_view detail) {
             trace_.Write(event, detail);

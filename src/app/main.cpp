@@ -79,8 +79,6 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandL
         trace.Write("sound", detail);
     }
     windows.PrepareWindow(bw::MainWindowOptions(settings, line.window, line.display));
-    loading.RunUntilMainWindowDue(clock);
-    trace.Write("loading", "done");
 
     bw::FrmMainParts parts;
     parts.programFolder = dataFolder;
@@ -104,7 +102,11 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandL
     parts.windowed = line.window;
     parts.display = line.display;
     parts.endProcess = EndProcess;
+    // Built while the loading window shows (its overlay's fonts are drawn meanwhile on a worker);
+    // its load handler runs at the loading timer's first tick.
     bw::FrmMain main(std::move(parts));
+    loading.RunUntilMainWindowDue(clock);
+    trace.Write("loading", "done");
     return main.Load();
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/assets/asset_loaders.h"
+
 namespace bw {
 
 using namespace records_colour;
@@ -125,6 +127,26 @@ struct Box {
 
 }  // namespace
 
+RecordsOverlay::Baked RecordsOverlay::Bake(float resHeight, const std::string& fontFolder) {
+    Baked baked;
+    baked.title = BakeFontAtlas(fontFolder + "/DejaVuSans-Bold.ttf", std::round(resHeight * 0.062f),
+                                baked.whyNot);
+    if (baked.title)
+        baked.body = BakeFontAtlas(fontFolder + "/DejaVuSansMono-Bold.ttf",
+                                   std::round(resHeight * 0.036f), baked.whyNot);
+    // The texture levels too, so the device has only to upload them.
+    for (auto* atlas : {&baked.title, &baked.body})
+        if (*atlas) AddMipLevels((*atlas)->image);
+    return baked;
+}
+
+void RecordsOverlay::Prepare(float resWidth, float resHeight, const std::string& fontFolder) {
+    preparedW_ = resWidth;
+    preparedH_ = resHeight;
+    preparedFolder_ = fontFolder;
+    prepared_ = std::async(std::launch::async, &RecordsOverlay::Bake, resHeight, fontFolder);
+}
+
 std::optional<std::string> RecordsOverlay::Create(Device& device, float resWidth, float resHeight,
                                                   const std::string& fontFolder) {
     w_ = resWidth;
@@ -132,20 +154,22 @@ std::optional<std::string> RecordsOverlay::Create(Device& device, float resWidth
     created_ = true;
     ImageData white{4, 4, std::vector<std::uint8_t>(64, 255)};
     solidTexture_ = device.CreateTexture(white);
-    std::string whyNot;
-    const auto bake = [&](const char* file, float size) -> std::optional<Font> {
-        auto atlas = BakeFontAtlas(fontFolder + "/" + file, std::round(size), whyNot);
-        if (!atlas) return std::nullopt;
-        Font font{std::move(*atlas), {}};
-        font.texture = device.CreateTexture(font.atlas.image);
-        return font;
-    };
-    title_ = bake("DejaVuSans-Bold.ttf", h_ * 0.062f);
-    if (title_) body_ = bake("DejaVuSansMono-Bold.ttf", h_ * 0.036f);
-    if (!title_ || !body_) {
+    Baked baked;
+    if (prepared_.valid()) {
+        baked = prepared_.get();
+        if (preparedW_ != resWidth || preparedH_ != resHeight || preparedFolder_ != fontFolder)
+            baked = Bake(resHeight, fontFolder);
+    } else {
+        baked = Bake(resHeight, fontFolder);
+    }
+    if (!baked.title || !baked.body) {
         title_.reset();
         body_.reset();
-        return whyNot + " (install fonts-dejavu-core); the records are shown without text";
+        return baked.whyNot + " (install fonts-dejavu-core); the records are shown without text";
+    }
+    for (auto [atlas, font] : {std::pair{&baked.title, &title_}, std::pair{&baked.body, &body_}}) {
+        *font = Font{std::move(**atlas), {}};
+        (*font)->texture = device.CreateTexture((*font)->atlas.image);
     }
     return std::nullopt;
 }
