@@ -21,11 +21,19 @@ bool StartSdlSession(std::string& whyNot) {
     }
     // A full-screen game that loses the focus stays on screen (SDL would minimise it).
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        whyNot = std::string("cannot open the display: ") + SDL_GetError();
-        return false;
+    // With an X display named, only X will do: when its first connection fails SDL would
+    // otherwise go on to other drivers and end on an invisible off-screen window. A display
+    // that is still starting gets a few tries.
+    if (Set("DISPLAY") && !Set("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    constexpr int kTries = 5;
+    constexpr Uint32 kRetryMs = 200;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+        if (attempt == kTries) break;
+        SDL_Delay(kRetryMs);
     }
-    return true;
+    whyNot = std::string("cannot open the display: ") + SDL_GetError();
+    return false;
 }
 
 void EndSdlSession() {
