@@ -336,6 +336,78 @@ TEST_F(GlDeviceTest, OverlayQuadsLandOnTheirPixelsWithTheImageUpright) {
     EXPECT_NEAR(At(d.ReadBackBuffer(), 10, 10).r, 128, 2);
 }
 
+// The scene draws everything with source-alpha blending on; the device may skip the blend only
+// where every fragment's alpha is 1. Each case draws over red and reads the mix.
+TEST_F(GlDeviceTest, BlendingMixesEveryTranslucentFragmentAndOnlyThose) {
+    GlDevice& d = *device_;
+    const TextureHandle opaque = d.CreateTexture({1, 1, {255, 255, 255, 255}});
+    const TextureHandle half = d.CreateTexture({1, 1, {255, 255, 255, 128}});
+    constexpr std::uint32_t kSelectArg2 = 3;
+    struct Case {
+        const char* name;
+        bool mesh;              // the lit plane, else a screen quad
+        TextureHandle texture;  // kNoTexture reads as opaque white
+        float diffuseAlpha;     // the material's, or the screen vertices'
+        std::uint32_t op, arg1, arg2;
+        float alpha;  // expected
+    };
+    const Case cases[] = {
+        {"opaque texture, opaque material", true, opaque, 1, dev::kTopModulate, dev::kTaTexture,
+         dev::kTaDiffuse, 1},
+        {"half texture", true, half, 1, dev::kTopModulate, dev::kTaTexture, dev::kTaDiffuse, 0.5f},
+        {"half material", true, opaque, 0.5f, dev::kTopModulate, dev::kTaTexture, dev::kTaDiffuse,
+         0.5f},
+        {"half material, texture alpha only", true, opaque, 0.5f, dev::kTopSelectArg1,
+         dev::kTaTexture, dev::kTaDiffuse, 1},
+        {"half material, diffuse alpha only", true, opaque, 0.5f, dev::kTopSelectArg1,
+         dev::kTaDiffuse, dev::kTaTexture, 0.5f},
+        {"half texture as the second argument", true, half, 1, kSelectArg2, dev::kTaDiffuse,
+         dev::kTaTexture, 0.5f},
+        {"no texture, half material", true, kNoTexture, 0.5f, dev::kTopModulate, dev::kTaTexture,
+         dev::kTaDiffuse, 0.5f},
+        {"stage alpha off, half material", true, opaque, 0.5f, dev::kTopDisable, dev::kTaTexture,
+         dev::kTaDiffuse, 0.5f},
+        {"quad, opaque vertices", false, opaque, 1, dev::kTopModulate, dev::kTaTexture,
+         dev::kTaDiffuse, 1},
+        {"quad, half vertices", false, opaque, 0.5f, dev::kTopModulate, dev::kTaTexture,
+         dev::kTaDiffuse, 0.5f},
+    };
+    d.SetRenderState(RenderState::Ambient, 0x00FFFFFF);
+    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    d.SetRenderState(RenderState::SrcBlend, dev::kBlendSrcAlpha);
+    d.SetRenderState(RenderState::DestBlend, dev::kBlendInvSrcAlpha);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MaterialRecord m;
+        m.ambient = {0, 0, 1, 1};  // blue under the white ambient light
+        m.diffuse = {0, 0, 0, c.diffuseAlpha};
+        d.SetMaterial(m);
+        d.SetTexture(0, c.texture);
+        d.SetTextureStageState(0, TextureStageState::AlphaOp, c.op);
+        d.SetTextureStageState(0, TextureStageState::AlphaArg1, c.arg1);
+        d.SetTextureStageState(0, TextureStageState::AlphaArg2, c.arg2);
+        d.Clear(dev::kClearTarget | dev::kClearZBuffer, 0xFFFF0000, 1.0f, 0);
+        d.BeginScene();
+        if (c.mesh) {
+            d.DrawSubset(plane_, 0);
+        } else {
+            const auto alpha = static_cast<std::uint32_t>(c.diffuseAlpha * 255.0f + 0.5f);
+            const auto quad = ScreenQuad(0, 0, kSize, kSize, 0, (alpha << 24) | 0x0000FF);
+            d.DrawScreenStrip(2, quad.data());
+        }
+        d.EndScene();
+        const Pixel got = At(d.ReadBackBuffer(), 64, 64);
+        if (c.alpha == 1) {
+            EXPECT_EQ(got.r, 0);
+            EXPECT_EQ(got.b, 255);
+        } else {
+            EXPECT_NEAR(got.r, 255 * (1 - c.alpha), 2);
+            EXPECT_NEAR(got.b, 255 * c.alpha, 2);
+        }
+    }
+    d.SetRenderState(RenderState::Ambient, 0);
+}
+
 TEST_F(GlDeviceTest, CountsClockwiseAsFrontAndTestsDepthWhenEnabled) {
     GlDevice& d = *device_;
     d.SetRenderState(RenderState::Lighting, 0);
@@ -531,6 +603,65 @@ TEST(GlDevicePresent, ScalesThePictureIntoTheWindowWithBlackBars) {
             EXPECT_EQ(At(shown, p.x, p.y).r, p.r) << p.x << "," << p.y;
             EXPECT_EQ(At(shown, p.x, p.y).b, p.b) << p.x << "," << p.y;
         }
+    }
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+}
+
+// A back buffer of the window's size is drawn straight into the window; a resize switches to
+// the off-screen target and its scaling, and back, without losing a frame.
+TEST(GlDevicePresent, DrawsIntoTheWindowOnlyWhenTheSizesMatch) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    GlDevice::PrepareWindowAttributes();
+    SDL_Window* w = SDL_CreateWindow("sizes", 0, 0, 50, 50, SDL_WINDOW_OPENGL);
+    ASSERT_NE(w, nullptr);
+    auto settle = [] {
+        for (int i = 0; i < 10; ++i) {
+            SDL_PumpEvents();
+            SDL_Delay(10);
+        }
+    };
+    settle();
+    {
+        auto d = GlDevice::Create(w, {50, 50, false});
+        auto frame = [&] {
+            d->Clear(dev::kClearTarget | dev::kClearZBuffer, 0xFF0000FF, 1.0f, 0);
+            d->BeginScene();
+            d->SetRenderState(RenderState::ZEnable, 0);
+            const auto red = ScreenQuad(0, 0, 50, 25, 0, 0xFFFF0000);
+            d->DrawScreenStrip(2, red.data());
+            d->EndScene();
+            const ImageData drawn = d->ReadBackBuffer();
+            d->Present();
+            SDL_PumpEvents();
+            return drawn;
+        };
+        const ImageData direct = frame();
+        EXPECT_TRUE(d->DrawsToWindow());
+        const ImageData shownDirect = ScreenShot(50, 50);
+        EXPECT_EQ(At(shownDirect, 25, 10).r, 255);
+        EXPECT_EQ(At(shownDirect, 25, 40).b, 255);
+
+        // The driver may meet the new size only at the first swap after it.
+        SDL_SetWindowSize(w, 100, 50);
+        settle();
+        frame();
+        const ImageData offScreen = frame();
+        EXPECT_FALSE(d->DrawsToWindow());
+        const ImageData shownScaled = ScreenShot(100, 50);
+        EXPECT_EQ(At(shownScaled, 10, 25).b, 0) << "a bar";
+        EXPECT_EQ(At(shownScaled, 50, 10).r, 255);
+        // The same picture either way (the window has no alpha of its own).
+        ASSERT_EQ(direct.rgba.size(), offScreen.rgba.size());
+        for (std::size_t i = 0; i < direct.rgba.size(); ++i) {
+            if (i % 4 == 3) continue;
+            ASSERT_EQ(direct.rgba[i], offScreen.rgba[i]) << "byte " << i;
+        }
+
+        SDL_SetWindowSize(w, 50, 50);
+        settle();
+        frame();
+        EXPECT_TRUE(d->DrawsToWindow());
     }
     SDL_DestroyWindow(w);
     SDL_Quit();

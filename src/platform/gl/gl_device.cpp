@@ -142,7 +142,14 @@ struct GlMesh {
 
 struct GlTexture {
     GLuint id = 0;
+    bool opaque = false;  // every texel's alpha is 255
 };
+
+bool EveryAlphaFull(const std::vector<std::uint8_t>& rgba) {
+    std::uint8_t all = 255;
+    for (std::size_t i = 3; i < rgba.size(); i += 4) all &= rgba[i];
+    return all == 255;
+}
 
 constexpr GLsizeiptr kStreamBytes = 64 * 1024;  // screen-strip ring buffer
 
@@ -157,6 +164,10 @@ struct GlDevice::Impl {
     // the resolved picture; without, they are the same.
     GLuint drawFbo = 0, colourRb = 0, depthRb = 0;
     GLuint resolveFbo = 0, resolveRb = 0;
+    // The window's own framebuffer can stand in for the off-screen target: no multisampling
+    // and a depth buffer at least as deep as the target's (and a stencil where it has one).
+    bool windowCanTakeFrame = false;
+    bool toWindow = false;  // this frame is drawn straight into the window's back buffer
 
     GLuint meshProgram = 0, screenProgram = 0;
     MeshUniforms mesh;
@@ -203,8 +214,9 @@ void GlDevice::PrepareWindowAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The window's own framebuffer only receives the finished picture.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // A depth buffer on the window lets a frame of the window's own size be drawn straight
+    // into it (see `DrawsToWindow`); the off-screen target serves every other case.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
@@ -296,6 +308,30 @@ bool BuildTarget(int w, int h, int samples, DepthFormat depth, GLuint& fbo, GLui
     return ok;
 }
 
+// Whether the window's framebuffer (bound as 0) has the depth and stencil bits of `format`.
+bool WindowHasDepthFor(DepthFormat format) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depthBits = 0, stencilBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    if (format == DepthFormat::D24S8)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL,
+                                              GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    switch (format) {
+        case DepthFormat::D32:
+            return depthBits >= 32;
+        case DepthFormat::D24S8:
+            return depthBits >= 24 && stencilBits >= 8;
+        case DepthFormat::D16:
+            return depthBits >= 16;
+        case DepthFormat::None:
+            break;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParams& params) {
@@ -352,6 +388,7 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParam
         g.resolveRb = g.colourRb;
     }
     device->samples_ = samples;
+    g.windowCanTakeFrame = samples == 0 && WindowHasDepthFor(depth);
 
     g.meshProgram = LinkProgram(gl::kMeshVertexShader, gl::kFragmentShader);
     g.screenProgram = LinkProgram(gl::kScreenVertexShader, gl::kFragmentShader);
@@ -382,7 +419,7 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParam
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDepthFunc(GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.drawFbo);
+    device->BindFrameTarget();
     glViewport(0, 0, params.width, params.height);
     if (glGetError() != GL_NO_ERROR) Fail(params, "OpenGL reported an error while setting up");
     return device;
@@ -545,8 +582,35 @@ void UploadLights(const MeshUniforms& u, const std::array<LightRecord, 5>& light
 
 }  // namespace
 
+namespace {
+
+// Whether every fragment of the next draw comes out with alpha 1, following the fragment
+// shader's stage-0 alpha. `stripAlphaFull`: every screen vertex has alpha 255.
+bool FragmentAlphaIsOne(const GlDevice::Impl& g, bool meshDraw, bool stripAlphaFull) {
+    const bool diffuseOne =
+        meshDraw ? (!g.lighting || g.material.diffuse.a >= 1.0f) : stripAlphaFull;
+    const bool textureOne = g.texture == 0 || g.textures[g.texture - 1].opaque;
+    auto argOne = [&](std::uint32_t arg) {
+        if (arg == dev::kTaTexture) return textureOne;
+        if (arg == 3) return true;  // factor
+        return diffuseOne;          // diffuse, or current (= diffuse on stage 0)
+    };
+    switch (g.alphaOp) {
+        case dev::kTopSelectArg1:
+            return argOne(g.alphaArg1);
+        case 3:  // select arg 2
+            return argOne(g.alphaArg2);
+        case dev::kTopModulate:
+            return argOne(g.alphaArg1) && argOne(g.alphaArg2);
+        default:
+            return diffuseOne;
+    }
+}
+
+}  // namespace
+
 // Applies the fixed-function state for one draw. `meshDraw` picks the program.
-static void ApplyState(GlDevice::Impl& g, bool meshDraw, bool force) {
+static void ApplyState(GlDevice::Impl& g, bool meshDraw, bool force, bool stripAlphaFull = true) {
     auto& a = g.applied;
     force = force || !a.valid;
     const GLuint program = meshDraw ? g.meshProgram : g.screenProgram;
@@ -563,9 +627,15 @@ static void ApplyState(GlDevice::Impl& g, bool meshDraw, bool force) {
         meshDraw ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
         a.cull = meshDraw;
     }
-    if (force || a.blend != g.alphaBlend) {
-        g.alphaBlend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
-        a.blend = g.alphaBlend;
+    // Source-alpha blending of fragments whose alpha is 1 leaves exactly the source colour,
+    // so it is switched off there: the scene draws with blending on, and reading back and
+    // mixing every covered pixel is a large part of a software renderer's frame.
+    const bool blend = g.alphaBlend && !(g.srcBlend == dev::kBlendSrcAlpha &&
+                                         g.destBlend == dev::kBlendInvSrcAlpha &&
+                                         FragmentAlphaIsOne(g, meshDraw, stripAlphaFull));
+    if (force || a.blend != blend) {
+        blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        a.blend = blend;
     }
     if (force || a.srcBlend != g.srcBlend || a.destBlend != g.destBlend) {
         glBlendFunc(BlendFactor(g.srcBlend), BlendFactor(g.destBlend));
@@ -631,6 +701,18 @@ static void ApplyState(GlDevice::Impl& g, bool meshDraw, bool force) {
 
 // --- Frame. ---
 
+// A frame of exactly the window's size goes straight into the window's back buffer: the copy
+// from the off-screen target costs a software renderer about as much as drawing the room.
+void GlDevice::BindFrameTarget() {
+    Impl& g = *impl_;
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    g.toWindow = g.windowCanTakeFrame && dw == params_.width && dh == params_.height;
+    glBindFramebuffer(GL_FRAMEBUFFER, g.toWindow ? 0 : g.drawFbo);
+}
+
+bool GlDevice::DrawsToWindow() const { return impl_->toWindow; }
+
 void GlDevice::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint32_t stencil) {
     GLbitfield mask = 0;
     if (flags & dev::kClearTarget) {
@@ -651,14 +733,14 @@ void GlDevice::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::ui
 }
 
 void GlDevice::BeginScene() {
-    glBindFramebuffer(GL_FRAMEBUFFER, impl_->drawFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->toWindow ? 0 : impl_->drawFbo);
 }
 
 void GlDevice::EndScene() {}
 
 namespace {
 void Resolve(GlDevice::Impl& g, int w, int h) {
-    if (g.resolveFbo == g.drawFbo) return;
+    if (g.toWindow || g.resolveFbo == g.drawFbo) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.drawFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.resolveFbo);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -668,6 +750,11 @@ void Resolve(GlDevice::Impl& g, int w, int h) {
 void GlDevice::Present() {
     Impl& g = *impl_;
     const int w = params_.width, h = params_.height;
+    if (g.toWindow) {
+        SDL_GL_SwapWindow(window_);
+        BindFrameTarget();
+        return;
+    }
     Resolve(g, w, h);
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
@@ -682,15 +769,16 @@ void GlDevice::Present() {
     glBlitFramebuffer(0, 0, w, h, r.x, r.y, r.x + r.width, r.y + r.height, GL_COLOR_BUFFER_BIT,
                       (r.width == w && r.height == h) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window_);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.drawFbo);
     glViewport(0, 0, w, h);
+    BindFrameTarget();
 }
 
 ImageData GlDevice::ReadBackBuffer() {
     Impl& g = *impl_;
     const int w = params_.width, h = params_.height;
     Resolve(g, w, h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.resolveFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.toWindow ? 0 : g.resolveFbo);
+    if (g.toWindow) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     ImageData image;
     image.width = w;
@@ -701,7 +789,7 @@ ImageData GlDevice::ReadBackBuffer() {
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
         std::memcpy(&image.rgba[y * row], &bottomUp[(h - 1 - y) * row], row);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.drawFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.toWindow ? 0 : g.drawFbo);
     return image;
 }
 
@@ -725,7 +813,9 @@ void GlDevice::DrawScreenStrip(int primitiveCount, const ScreenVertex* vertices)
     if (primitiveCount <= 0 || !vertices) return;
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(primitiveCount + 2) * sizeof(ScreenVertex);
     if (bytes > kStreamBytes) return;
-    ApplyState(g, false, forceAll_);
+    bool alphaFull = true;
+    for (int i = 0; i < primitiveCount + 2; ++i) alphaFull &= (vertices[i].colour >> 24) == 0xFF;
+    ApplyState(g, false, forceAll_, alphaFull);
     glBindVertexArray(g.screenVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.screenVbo);
     if (g.streamOffset + bytes > kStreamBytes) {
@@ -773,6 +863,7 @@ TextureHandle GlDevice::CreateTexture(const ImageData& image) {
         throw DeviceError("Cannot create a texture of " + std::to_string(image.width) + " x " +
                           std::to_string(image.height) + ": the pixel data is incomplete");
     GlTexture t;
+    t.opaque = EveryAlphaFull(image.rgba);  // its levels, box-filtered from it, are too
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

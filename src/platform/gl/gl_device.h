@@ -4,7 +4,9 @@
 // Each frame is drawn into an off-screen target of exactly the back-buffer size (depth 32, else
 // 24 with stencil, else 16 bits; 4x multisampled when anti-aliasing is asked and the driver
 // allows it). Present() scales that target into the window keeping its shape, with black bars
-// where the shapes differ, then swaps.
+// where the shapes differ, then swaps. When the window's drawable is exactly the back buffer's
+// size, nothing is multisampled and the window's depth buffer is as deep as the target's, the
+// frame is drawn straight into the window instead (same picture, without the copy).
 //
 // Conventions kept from the classic device: row-vector matrices, clip z from 0 to 1,
 // counter-clockwise triangles (as seen on screen) culled, texture v = 0 at the image's top row,
@@ -48,9 +50,13 @@ public:
     int Samples() const { return samples_; }  // 0 = no multisampling
     DepthFormat DepthBufferFormat() const { return depthFormat_; }
     int Width() const { return params_.width; }
+    // Whether the current frame goes straight into the window (see the top of this file).
+    bool DrawsToWindow() const;
     int Height() const { return params_.height; }
 
-    // The off-screen target as drawn so far, RGBA8, rows top to bottom.
+    // The frame as drawn so far (or the last one presented), RGBA8, rows top to bottom. Drawn
+    // straight into the window, alpha reads 255 and the last presented frame is what the
+    // driver keeps in the back buffer after the swap (Mesa keeps it).
     ImageData ReadBackBuffer();
 
     // Re-apply every GL state before every draw instead of only what changed (to catch a stale
@@ -81,6 +87,7 @@ public:
 
 private:
     explicit GlDevice(SDL_Window* window, const DeviceParams& params);
+    void BindFrameTarget();
 
     SDL_Window* window_;
     DeviceParams params_;
