@@ -14,8 +14,8 @@
 #include <string>
 
 #include "cpu_light_model.h"
-#include "standins/recording_device.h"
 #include "scene/graphics_device.h"
+#include "standins/recording_device.h"
 
 namespace bw {
 namespace {

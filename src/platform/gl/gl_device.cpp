@@ -711,7 +711,9 @@ void GlDevice::BindFrameTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, g.toWindow ? 0 : g.drawFbo);
 }
 
-bool GlDevice::DrawsToWindow() const { return impl_->toWindow; }
+bool GlDevice::DrawsToWindow() const {
+    return impl_->toWindow;
+}
 
 void GlDevice::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint32_t stencil) {
     GLbitfield mask = 0;
