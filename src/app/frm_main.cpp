@@ -50,7 +50,6 @@ FrmMain::FrmMain(FrmMainParts parts)
     match_->SetClock(&clock_);
     records_ = std::make_unique<RecordsStation>(parts_.recordsFolder, parts_.historyFolder,
                                                 settings_, state_, clock_, *match_);
-    records_->PrepareOverlay();
     if (trace_.On())
         match_->SetTrace([this](std::string_view event, std::string_view detail) {
             trace_.Write(event, detail);
@@ -71,15 +70,22 @@ int FrmMain::Load() {
     return 1;
 }
 
-bool FrmMain::StartUp() {
+void FrmMain::PrepareWhileHidden() {
     window_ =
         parts_.windows->OpenWindow(MainWindowOptions(settings_, parts_.windowed, parts_.display));
+    prepared_ = Initialise();
+}
+
+bool FrmMain::StartUp() {
+    if (!window_)
+        window_ = parts_.windows->OpenWindow(
+            MainWindowOptions(settings_, parts_.windowed, parts_.display));
     window_->Show();
     window_->Focus();
     trace_.Write("window", "");
     match_->StartUp();  // SpinAngle 180, SetupCameras, AttractMode, NeedleValue 107
 
-    EngineRunning = Initialise();
+    EngineRunning = prepared_ ? *prepared_ : Initialise();
 
     // The mouse belongs to the game while the window has the focus: its buttons are the guns,
     // and no pointer is drawn over the cabinet.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/event_trace.h"
 #include "app/fps_sampler.h"
@@ -74,6 +75,10 @@ public:
 
     // The start-up sequence alone; returns EngineRunning.
     bool StartUp();
+    // The part of the start-up sequence nobody sees, done ahead while the loading window shows:
+    // the main window made hidden, its device, scene, lights and sounds. StartUp then shows the
+    // window and goes on from there. Throws as Load does.
+    void PrepareWhileHidden();
     // One pass of the frame loop: world transform, light enables, Render, the Fps sample, then
     // the message step (events as they arrive until the next frame slot, then the timers).
     void Frame();
@@ -133,6 +138,7 @@ private:
     FpsSampler fps_;
     std::int64_t drawCostUs_ = 0;  // drawing and presenting the last frame took this long
     bool EngineRunning = false;
+    std::optional<bool> prepared_;  // what Initialise gave when it ran ahead
 };
 
 }  // namespace bw

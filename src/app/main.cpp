@@ -78,7 +78,6 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandL
                       device.periodFrames, device.latencyMs);
         trace.Write("sound", detail);
     }
-    windows.PrepareWindow(bw::MainWindowOptions(settings, line.window, line.display));
 
     bw::FrmMainParts parts;
     parts.programFolder = dataFolder;
@@ -102,9 +101,10 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandL
     parts.windowed = line.window;
     parts.display = line.display;
     parts.endProcess = EndProcess;
-    // Built while the loading window shows (its overlay's fonts are drawn meanwhile on a worker);
-    // its load handler runs at the loading timer's first tick.
+    // Built, with its hidden window's device and scene, while the loading window shows; its
+    // load handler shows it at the loading timer's first tick.
     bw::FrmMain main(std::move(parts));
+    main.PrepareWhileHidden();
     loading.RunUntilMainWindowDue(clock);
     trace.Write("loading", "done");
     return main.Load();

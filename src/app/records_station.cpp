@@ -46,10 +46,6 @@ RecordsStation::RecordsStation(const std::filesystem::path& recordsFolder,
     frame_.overlay = &overlay_;
 }
 
-void RecordsStation::PrepareOverlay() {
-    overlay_.Prepare(settings_.ResWidth, settings_.ResHeight);
-}
-
 void RecordsStation::CreateOverlay(Device& device) {
     if (auto why = overlay_.Create(device, settings_.ResWidth, settings_.ResHeight)) Say(*why);
 }

@@ -27,8 +27,6 @@ public:
                    const GameState& state, const Clock& clock, Match& match);
 
     // After the device exists: the panels' fonts and textures (without a font, a message).
-    // Starts rasterising the overlay's fonts (a worker thread), ahead of CreateOverlay.
-    void PrepareOverlay();
     void CreateOverlay(Device& device);
 
     // Window events of the main window, before the match sees them (they are not taken away).

@@ -49,7 +49,8 @@ public:
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
-    // Throws std::runtime_error naming the window when it cannot be made.
+    // A window, hidden until Show. Throws std::runtime_error naming the window when it cannot
+    // be made.
     virtual std::unique_ptr<Window> OpenWindow(const WindowOptions& options) = 0;
     // A plain window that shows picture stretched over its client area (black without one).
     virtual std::unique_ptr<Window> OpenPictureWindow(const WindowOptions& options,
@@ -57,10 +58,6 @@ public:
     // The 3D device drawing into window (opened with openGl). Throws DeviceError.
     virtual std::unique_ptr<Device> CreateDevice(Window& window, const DeviceParams& params) = 0;
     virtual EventSource& Events() = 0;
-    // Makes the window that OpenWindow(options) will be asked for later, hidden, with what its
-    // device needs (the drivers), so that opening it then is quick; called while the loading
-    // window shows. Nothing to do by default.
-    virtual void PrepareWindow(const WindowOptions& /*options*/) {}
 };
 
 }  // namespace bw

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/assets/asset_loaders.h"
+#include "core/mip_levels.h"
 
 namespace bw {
 
@@ -140,13 +140,6 @@ RecordsOverlay::Baked RecordsOverlay::Bake(float resHeight, const std::string& f
     return baked;
 }
 
-void RecordsOverlay::Prepare(float resWidth, float resHeight, const std::string& fontFolder) {
-    preparedW_ = resWidth;
-    preparedH_ = resHeight;
-    preparedFolder_ = fontFolder;
-    prepared_ = std::async(std::launch::async, &RecordsOverlay::Bake, resHeight, fontFolder);
-}
-
 std::optional<std::string> RecordsOverlay::Create(Device& device, float resWidth, float resHeight,
                                                   const std::string& fontFolder) {
     w_ = resWidth;
@@ -154,14 +147,7 @@ std::optional<std::string> RecordsOverlay::Create(Device& device, float resWidth
     created_ = true;
     ImageData white{4, 4, std::vector<std::uint8_t>(64, 255)};
     solidTexture_ = device.CreateTexture(white);
-    Baked baked;
-    if (prepared_.valid()) {
-        baked = prepared_.get();
-        if (preparedW_ != resWidth || preparedH_ != resHeight || preparedFolder_ != fontFolder)
-            baked = Bake(resHeight, fontFolder);
-    } else {
-        baked = Bake(resHeight, fontFolder);
-    }
+    Baked baked = Bake(resHeight, fontFolder);
     if (!baked.title || !baked.body) {
         title_.reset();
         body_.reset();

@@ -4,7 +4,6 @@
 // entry, and the table of fastest draws. Text comes from two font atlases (titles and body)
 // drawn at the size they were rasterised for the display, so it is sharp at any resolution.
 // Without a font the panels, bars and frames are drawn without text.
-#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,13 +26,8 @@ inline constexpr const char* kRecordsFontFolder = "/usr/share/fonts/truetype/dej
 
 class RecordsOverlay {
 public:
-    // Starts rasterising the fonts for a resWidth x resHeight display on a worker thread, so
-    // that Create with the same arguments only makes the textures.
-    void Prepare(float resWidth, float resHeight,
-                 const std::string& fontFolder = kRecordsFontFolder);
-    // Rasterises the fonts for a resWidth x resHeight display (or takes what Prepare made) and
-    // makes their textures. Returns the reason when there is no text (the panels still draw);
-    // DeviceError passes through.
+    // Rasterises the fonts for a resWidth x resHeight display and makes their textures. Returns the
+    // reason when there is no text (the panels still draw); DeviceError passes through.
     std::optional<std::string> Create(Device& device, float resWidth, float resHeight,
                                       const std::string& fontFolder = kRecordsFontFolder);
 
@@ -61,9 +55,6 @@ private:
 
     float w_ = 0, h_ = 0;
     bool created_ = false;
-    std::future<Baked> prepared_;
-    float preparedW_ = 0, preparedH_ = 0;
-    std::string preparedFolder_;
     std::optional<Font> title_, body_;
     TextureHandle solidTexture_;  // a white picture for the panels when there is no font
 };

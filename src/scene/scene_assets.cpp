@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "core/mip_levels.h"
 #include "scene/file_lookup.h"
 #include "scene/image_info.h"
 

@@ -26,10 +26,6 @@ MeshData LoadMeshFromX(const std::string& path);
 // Throws AssetError.
 ImageData LoadImageFile(const std::string& path, int width, int height);
 
-// Adds the full chain of smaller levels to image (2 x 2 box filter, alpha included), so the
-// device need not make them: a cost paid on a loading thread instead of at texture creation.
-void AddMipLevels(ImageData& image);
-
 // Point-sampled scaling of RGBA8 pixels.
 ImageData ScaleImagePoint(const ImageData& source, int width, int height);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "core/mip_levels.h"
 #include "platform/gl/gl_shaders.h"
 
 namespace bw {
@@ -167,7 +168,8 @@ struct GlDevice::Impl {
     // The window's own framebuffer can stand in for the off-screen target: no multisampling
     // and a depth buffer at least as deep as the target's (and a stencil where it has one).
     bool windowCanTakeFrame = false;
-    bool toWindow = false;  // this frame is drawn straight into the window's back buffer
+    bool textureStorage = false;  // glTexStorage2D (OpenGL 4.2 or ARB_texture_storage)
+    bool toWindow = false;        // this frame is drawn straight into the window's back buffer
 
     GLuint meshProgram = 0, screenProgram = 0;
     MeshUniforms mesh;
@@ -411,6 +413,7 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParam
     glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
     glBindVertexArray(0);
 
+    g.textureStorage = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     glGenSamplers(1, &g.sampler);
     glBindSampler(0, g.sampler);
     glActiveTexture(GL_TEXTURE0);
@@ -869,18 +872,32 @@ TextureHandle GlDevice::CreateTexture(const ImageData& image) {
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Row 0 (the image's top) goes to t = 0, so v = 0 samples the top row.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image.rgba.data());
-    if (CompleteMipChain(image)) {
-        // Made ahead on a loading thread: only uploads here.
-        for (std::size_t i = 0; i < image.mipLevels.size(); ++i) {
-            const ImageData& level = image.mipLevels[i];
-            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, level.width,
-                         level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
-        }
+    // Levels made ahead on a loading thread are only uploaded; the rest are made here, on the
+    // processor: the driver's own mipmap generation would first compile a shader for it, which
+    // costs a software renderer a tenth of a second.
+    ImageData withLevels;
+    const ImageData* levels = &image;
+    if (!CompleteMipChain(image)) {
+        withLevels = ImageData{image.width, image.height, image.rgba, {}};
+        AddMipLevels(withLevels);
+        levels = &withLevels;
+    }
+    // Row 0 (the image's top) goes to t = 0, so v = 0 samples the top row. Storage for every
+    // level at once where the driver has it: a software renderer otherwise keeps each level
+    // apart and copies them all together again at the first draw.
+    const auto count = static_cast<GLsizei>(levels->mipLevels.size() + 1);
+    auto level = [&](GLsizei i) -> const ImageData& {
+        return i == 0 ? image : levels->mipLevels[static_cast<std::size_t>(i - 1)];
+    };
+    if (g.textureStorage) {
+        glTexStorage2D(GL_TEXTURE_2D, count, GL_RGBA8, image.width, image.height);
+        for (GLsizei i = 0; i < count; ++i)
+            glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, level(i).width, level(i).height, GL_RGBA,
+                            GL_UNSIGNED_BYTE, level(i).rgba.data());
     } else {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        for (GLsizei i = 0; i < count; ++i)
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level(i).width, level(i).height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, level(i).rgba.data());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

@@ -14,24 +14,8 @@ SdlWindowSystem::SdlWindowSystem(const Clock& clock)
 SdlWindowSystem::~SdlWindowSystem() = default;
 
 std::unique_ptr<Window> SdlWindowSystem::OpenWindow(const WindowOptions& options) {
-    if (prepared_ != nullptr && options == preparedOptions_) return std::move(prepared_);
     if (options.openGl) GlDevice::PrepareWindowAttributes();
     return std::make_unique<SdlWindow>(options);
-}
-
-void SdlWindowSystem::PrepareWindow(const WindowOptions& options) {
-    try {
-        prepared_ = OpenWindow(options);
-        preparedOptions_ = options;
-    } catch (const std::exception&) {
-        return;  // OpenWindow will say why when it is asked for the window
-    }
-    if (!options.openGl) return;
-    // Bringing up the OpenGL driver takes a software renderer a few hundred milliseconds; a
-    // context made and dropped on the hidden window does it once, ahead.
-    auto* window = static_cast<SdlWindow*>(prepared_.get());
-    if (SDL_GLContext context = SDL_GL_CreateContext(window->Handle()))
-        SDL_GL_DeleteContext(context);
 }
 
 std::unique_ptr<Window> SdlWindowSystem::OpenPictureWindow(const WindowOptions& options,

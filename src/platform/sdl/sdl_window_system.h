@@ -15,12 +15,9 @@ public:
                                               const ImageData* picture) override;
     std::unique_ptr<Device> CreateDevice(Window& window, const DeviceParams& params) override;
     EventSource& Events() override { return *events_; }
-    void PrepareWindow(const WindowOptions& options) override;
 
 private:
     std::unique_ptr<EventSource> events_;
-    std::unique_ptr<Window> prepared_;
-    WindowOptions preparedOptions_;
 };
 
 }  // namespace bw
