@@ -29,8 +29,12 @@ EventTrace::~EventTrace() {
 }
 
 void EventTrace::Write(std::string_view event, std::string_view detail) {
+    WriteAt(MonotonicMicroseconds(), event, detail);
+}
+
+void EventTrace::WriteAt(std::int64_t timeUs, std::string_view event, std::string_view detail) {
     if (!file_) return;
-    std::fprintf(file_, "%lld %.*s %.*s\n", static_cast<long long>(MonotonicMicroseconds()),
+    std::fprintf(file_, "%lld %.*s %.*s\n", static_cast<long long>(timeUs),
                  static_cast<int>(event.size()), event.data(), static_cast<int>(detail.size()),
                  detail.data());
     std::fflush(file_);

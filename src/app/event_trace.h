@@ -22,6 +22,9 @@ public:
 
     bool On() const { return file_ != nullptr; }
     void Write(std::string_view event, std::string_view detail);
+    // The same, stamped with an earlier reading of MonotonicMicroseconds (for what happened on
+    // another thread).
+    void WriteAt(std::int64_t timeUs, std::string_view event, std::string_view detail);
 
     // Frame log.
     void FramePresented() {

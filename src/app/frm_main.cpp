@@ -16,8 +16,9 @@ WindowOptions MainWindowOptions(const GameSettings& settings, bool windowed, int
     // Out of full screen the window shows the back buffer at its own size.
     const DeviceParams size =
         MakeDeviceParams(settings.ResWidth, settings.ResHeight, settings.AntiAlias);
+    const auto w = static_cast<float>(size.width), h = static_cast<float>(size.height);
     const bool usable =
-        size.width >= 64 && size.height >= 48 && size.width <= 16384 && size.height <= 16384;
+        w >= kMinResWidth && h >= kMinResHeight && w <= kMaxResSide && h <= kMaxResSide;
     return WindowOptions{.caption = "Brasswood",
                          .clientWidth = usable ? size.width : 640,
                          .clientHeight = usable ? size.height : 480,
@@ -25,6 +26,24 @@ WindowOptions MainWindowOptions(const GameSettings& settings, bool windowed, int
                          .fullScreen = !windowed,
                          .resizable = true,
                          .display = display};
+}
+
+namespace {
+void SayReplacedSizes(GameSettings& settings, const std::filesystem::path& cfgFile) {
+    for (const std::string& message : ReplaceUnusableSizes(settings, cfgFile))
+        std::fprintf(stderr, "brasswood: %s\n", message.c_str());
+}
+}  // namespace
+
+MainWindowAhead OpenMainWindowHidden(WindowSystem& windows, GameSettings& settings,
+                                     const std::filesystem::path& settingsFile, bool windowed,
+                                     int display) {
+    SayReplacedSizes(settings, settingsFile);
+    MainWindowAhead ahead;
+    ahead.window = windows.OpenWindow(MainWindowOptions(settings, windowed, display));
+    ahead.device = windows.CreateDevice(
+        *ahead.window, MakeDeviceParams(settings.ResWidth, settings.ResHeight, settings.AntiAlias));
+    return ahead;
 }
 
 FrmMain::FrmMain(FrmMainParts parts)
@@ -70,16 +89,20 @@ int FrmMain::Load() {
     return 1;
 }
 
+void FrmMain::OpenMainWindow() {
+    if (window_) return;
+    window_ = parts_.ahead.window ? std::move(parts_.ahead.window)
+                                  : parts_.windows->OpenWindow(MainWindowOptions(
+                                        settings_, parts_.windowed, parts_.display));
+}
+
 void FrmMain::PrepareWhileHidden() {
-    window_ =
-        parts_.windows->OpenWindow(MainWindowOptions(settings_, parts_.windowed, parts_.display));
+    OpenMainWindow();
     prepared_ = Initialise();
 }
 
 bool FrmMain::StartUp() {
-    if (!window_)
-        window_ = parts_.windows->OpenWindow(
-            MainWindowOptions(settings_, parts_.windowed, parts_.display));
+    OpenMainWindow();
     window_->Show();
     window_->Focus();
     trace_.Write("window", "");
@@ -101,10 +124,14 @@ bool FrmMain::Initialise() {
     const std::filesystem::path cfgFile = parts_.settingsFile.empty()
                                               ? parts_.programFolder / kSettingsFileName
                                               : parts_.settingsFile;
-    for (const std::string& message : ReplaceUnusableSizes(settings_, cfgFile))
-        std::fprintf(stderr, "brasswood: %s\n", message.c_str());
-    device_ = parts_.windows->CreateDevice(
-        *window_, MakeDeviceParams(settings_.ResWidth, settings_.ResHeight, settings_.AntiAlias));
+    if (parts_.ahead.device) {
+        device_ = std::move(parts_.ahead.device);
+    } else {
+        SayReplacedSizes(settings_, cfgFile);
+        device_ = parts_.windows->CreateDevice(
+            *window_,
+            MakeDeviceParams(settings_.ResWidth, settings_.ResHeight, settings_.AntiAlias));
+    }
     ApplyInitialDeviceState(*device_, settings_, transforms_);
     cameras_.SetDevice(device_.get());
     trace_.Write("device", "");

@@ -32,6 +32,12 @@ namespace bw {
 
 class RecordsStation;
 
+// The main window, hidden, and its device, made ahead of the game (OpenMainWindowHidden).
+struct MainWindowAhead {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Device> device;
+};
+
 struct FrmMainParts {
     std::filesystem::path programFolder;  // data paths start here
     std::filesystem::path settingsFile;   // the bwd.cfg read at start (named in messages)
@@ -57,10 +63,20 @@ struct FrmMainParts {
     // The last step of KillEngine: ends the process with the status. Default: at once, without
     // running exit handlers. Tests throw instead.
     std::function<void(int status)> endProcess;
+    // The main window and its device when made ahead; made at start-up otherwise.
+    MainWindowAhead ahead;
 };
 
 // The main window "Brasswood": full screen, or a window of the back buffer's size.
 WindowOptions MainWindowOptions(const GameSettings& settings, bool windowed, int display);
+
+// Replaces sizes no device can use (saying so on stderr, naming settingsFile), then makes the
+// main window, hidden, and its device. Bringing up the graphics driver is the longest step of
+// the start-up; made this way, it runs while the sound opens and the scene is read. Throws as
+// FrmMain::Load does.
+MainWindowAhead OpenMainWindowHidden(WindowSystem& windows, GameSettings& settings,
+                                     const std::filesystem::path& settingsFile, bool windowed,
+                                     int display);
 
 class FrmMain final : public EventListener {
 public:
@@ -110,6 +126,7 @@ public:
     const FramePacer& Pacer() const { return pacer_; }
 
 private:
+    void OpenMainWindow();
     bool Initialise();
     void ChooseFramePacing();
     void MessageStep();

@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,30 +60,46 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandL
     bw::EventTrace trace;
     bw::SdlWindowSystem windows(clock);
     // The loading window shows for 300 ms; its timer's first tick opens the main window,
-    // whose load handler runs the game until the process ends. The sound device opens while
+    // whose load handler runs the game until the process ends. Everything else is made while
     // it shows.
     bw::FrmLoading loading(windows, dataFolder, clock);
-    // The scene's meshes and pictures are read meanwhile too (pictures on a worker thread).
+    // The six sound channels exist before the game starts; they open on a worker thread.
+    // Without a sound device the game plays silently.
+    struct OpenedSound {
+        std::unique_ptr<bw::SoundChannels> channels;
+        std::string whyOff;
+        bw::SoundDeviceReport device;
+        std::int64_t atUs = 0;  // when the device's clock was read
+    };
+    auto opening = std::async(std::launch::async, [] {
+        OpenedSound opened;
+        opened.channels = bw::OpenSoundChannels(opened.whyOff, opened.device);
+        opened.atUs = bw::MonotonicMicroseconds();
+        return opened;
+    });
+    // The scene's meshes are read here, its pictures decoded on a worker thread meanwhile, and
+    // the main window and its device made (the graphics driver starts).
     bw::ScenePreload scene(settings, dataFolder.string());
-    // The six sound channels exist before the game starts. Without a sound device the game
-    // plays silently.
-    std::string whyOff;
-    bw::SoundDeviceReport device;
-    auto sound = bw::OpenSoundChannels(whyOff, device);
+    const std::filesystem::path settingsFile = places.settings.ReadFile();
+    bw::MainWindowAhead ahead = bw::OpenMainWindowHidden(
+        windows, settings, settingsFile.empty() ? dataFolder / bw::kSettingsFileName : settingsFile,
+        line.window, line.display);
+    auto [sound, whyOff, device, openedUs] = opening.get();
     if (!whyOff.empty()) std::fprintf(stderr, "brasswood: sound is off: %s\n", whyOff.c_str());
     if (trace.On()) {
         // The device clock lets a captured mix be lined up with the trace: the mix's sample at
-        // clock seconds was being played when this line was stamped.
+        // clock seconds was being played at this line's time stamp.
         char detail[160];
         std::snprintf(detail, sizeof detail, "%s clock=%.6f rate=%d period=%d latency_ms=%.2f",
                       whyOff.empty() ? "on" : "off", device.clockSeconds, device.frequency,
                       device.periodFrames, device.latencyMs);
-        trace.Write("sound", detail);
+        trace.WriteAt(openedUs, "sound", detail);
     }
 
     bw::FrmMainParts parts;
     parts.programFolder = dataFolder;
-    parts.settingsFile = places.settings.ReadFile();
+    parts.settingsFile = settingsFile;
+    parts.ahead = std::move(ahead);
     parts.settings = &settings;
     parts.clock = &clock;
     parts.windows = &windows;

@@ -273,5 +273,49 @@ TEST(RealScene, AWholeGameDrawsTheCabinetEveryFrame) {
     EXPECT_GT(presents, 60 * 50);
 }
 
+// Made ahead while the loading window shows: the main window stays hidden with its device and
+// scene until the start-up sequence shows it; nothing is made twice, and the game then plays
+// as when everything is made at start-up. An unusable resolution is replaced before the window
+// and device are made, once.
+TEST(MadeAhead, TheHiddenWindowAndItsSceneAreShownAtStartUp) {
+    VirtualClock clock(1'000'000);
+    HeadlessWindowSystem windows(clock);
+    GameSettings settings = test::BenchSettings();
+    settings.ResWidth = 0;  // replaced by 640 x 480
+    EventTrace trace;
+    MainWindowAhead ahead =
+        OpenMainWindowHidden(windows, settings, "bwd.cfg", /*windowed=*/true, /*display=*/-1);
+    ASSERT_EQ(windows.Opened().size(), 1u);
+    HeadlessWindow& window = *windows.Opened()[0];
+    EXPECT_EQ(window.Options().clientWidth, 640);
+    EXPECT_EQ(settings.ResWidth, 640);
+    RecordingDevice* device = windows.LastDevice();
+
+    FrmMainParts parts;
+    parts.programFolder = BW_GAME_DATA;
+    parts.settings = &settings;
+    parts.clock = &clock;
+    parts.windows = &windows;
+    parts.sound = std::make_unique<test::RecordingSound>();
+    parts.trace = &trace;
+    parts.ahead = std::move(ahead);
+    FrmMain frm(std::move(parts));
+    frm.PrepareWhileHidden();
+    EXPECT_FALSE(window.shown);
+    EXPECT_GT(device->createdMeshes.size(), 2u) << "the scene is on the device already";
+    const std::size_t meshes = device->createdMeshes.size();
+
+    ASSERT_TRUE(frm.StartUp());
+    EXPECT_TRUE(window.shown);
+    EXPECT_EQ(windows.Opened().size(), 1u);
+    EXPECT_EQ(windows.LastDevice(), device);
+    EXPECT_EQ(frm.GetDevice(), device);
+    EXPECT_EQ(device->createdMeshes.size(), meshes) << "nothing is loaded twice";
+    device->ClearLog();
+    frm.Frame();
+    EXPECT_GT(device->CallsOf(RecordingDevice::Call::DrawSubset).size(), 5u);
+    EXPECT_EQ(device->CallsOf(RecordingDevice::Call::Present).size(), 1u);
+}
+
 }  // namespace
 }  // namespace bw
