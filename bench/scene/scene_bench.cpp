@@ -2,8 +2,9 @@
 // two-cabinet scenes at 640 x 480 and 1024 x 768, each as a ratio to the empty frame (clear +
 // present) of the same run; the time from start to the first presented frame; peak memory.
 //
-// Usage: scene_bench [program folder] [--frames N] [--shots folder] [--profile]
+// Usage: scene_bench [program folder] [--frames N] [--shots folder] [--profile] [--scene NAME]
 // --profile also times each scene without blending, textures, floor, cabinets or overlays.
+// --scene measures only the named scene ("attract", "one player" or "split").
 // Run under an X server, e.g. xvfb-run -a -s "-screen 0 1280x1024x24" scene_bench.
 #include <SDL.h>
 #include <stb_image_write.h>
@@ -166,7 +167,8 @@ void Save(GlDevice& device, const std::string& path) {
     stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4);
 }
 
-int Run(const std::string& folder, int frames, const std::string& shots, bool profile) {
+int Run(const std::string& folder, int frames, const std::string& shots, bool profile,
+        const std::string& only) {
     std::printf("program folder: %s, %d frames per measurement\n", folder.c_str(), frames);
     for (auto [w, h] : {std::pair{640, 480}, std::pair{1024, 768}}) {
         const auto start = Clock::now();
@@ -222,6 +224,7 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                 "empty", empty.mean, empty.p50, empty.p95, empty.worst, empty.cpu,
                 1000.0 / empty.mean);
             for (const Scene& scene : kScenes) {
+                if (!only.empty() && only != scene.name) continue;
                 state = GameState{};
                 state.SpinAngle = 180;
                 scene.set(state);
@@ -260,7 +263,8 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("\npeak memory (max resident set) %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("\npeak memory (max resident set) %.1f MB\n",
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }
 
@@ -272,11 +276,14 @@ int main(int argc, char** argv) {
     std::string shots;
     int frames = 300;
     bool profile = false;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--profile") == 0) {
             profile = true;
+        } else if (std::strcmp(argv[i], "--scene") == 0 && i + 1 < argc) {
+            only = argv[++i];
         } else if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) {
             shots = argv[++i];
         } else {
@@ -289,7 +296,7 @@ int main(int argc, char** argv) {
     }
     int status = 1;
     try {
-        status = bw::Run(folder, frames, shots, profile);
+        status = bw::Run(folder, frames, shots, profile, only);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
     }

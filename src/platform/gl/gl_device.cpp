@@ -171,10 +171,19 @@ struct GlDevice::Impl {
     bool textureStorage = false;  // glTexStorage2D (OpenGL 4.2 or ARB_texture_storage)
     bool toWindow = false;        // this frame is drawn straight into the window's back buffer
 
-    GLuint meshProgram = 0, screenProgram = 0;
-    MeshUniforms mesh;
-    StageUniforms meshStage, screenStage;
-    GLint screenTargetSize = -1;
+    // One program per vertex kind (mesh, screen strip) and fragment shader (general, or the
+    // textured modulate the scene draws with), each with its uniforms and what it last saw.
+    struct Program {
+        GLuint id = 0;
+        MeshUniforms mesh;
+        StageUniforms stage;
+        struct Seen {
+            std::uint64_t transforms = 0, material = 0, lights = 0, ambient = 0, stage = 0;
+            bool lighting = false;
+            bool lightingValid = false;
+        } seen;
+    };
+    Program programs[2][2];  // [mesh draw][modulate]
     GLuint screenVao = 0, screenVbo = 0;
     GLintptr streamOffset = 0;
     GLuint sampler = 0;
@@ -204,11 +213,6 @@ struct GlDevice::Impl {
 
     std::uint64_t transformsVersion = 1, materialVersion = 1, lightsVersion = 1, ambientVersion = 1,
                   stageVersion = 1;
-    struct Seen {
-        std::uint64_t transforms = 0, material = 0, lights = 0, ambient = 0, stage = 0;
-        bool lighting = false;
-        bool lightingValid = false;
-    } meshSeen, screenSeen;
 };
 
 void GlDevice::PrepareWindowAttributes() {
@@ -240,8 +244,8 @@ GlDevice::~GlDevice() {
     glDeleteSamplers(1, &g.sampler);
     glDeleteVertexArrays(1, &g.screenVao);
     glDeleteBuffers(1, &g.screenVbo);
-    glDeleteProgram(g.meshProgram);
-    glDeleteProgram(g.screenProgram);
+    for (auto& kind : g.programs)
+        for (auto& program : kind) glDeleteProgram(program.id);
     glDeleteFramebuffers(1, &g.drawFbo);
     glDeleteRenderbuffers(1, &g.colourRb);
     glDeleteRenderbuffers(1, &g.depthRb);
@@ -392,19 +396,21 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParam
     device->samples_ = samples;
     g.windowCanTakeFrame = samples == 0 && WindowHasDepthFor(depth);
 
-    g.meshProgram = LinkProgram(gl::kMeshVertexShader, gl::kFragmentShader);
-    g.screenProgram = LinkProgram(gl::kScreenVertexShader, gl::kFragmentShader);
-    g.mesh.Find(g.meshProgram);
-    g.meshStage.Find(g.meshProgram);
-    g.screenStage.Find(g.screenProgram);
-    g.screenTargetSize = glGetUniformLocation(g.screenProgram, "uTargetSize");
-    glUseProgram(g.screenProgram);
-    glUniform1i(g.screenStage.texture, 0);
-    glUniform2f(g.screenTargetSize, static_cast<float>(params.width),
-                static_cast<float>(params.height));
-    glUseProgram(g.meshProgram);
-    glUniform1i(g.meshStage.texture, 0);
-    g.applied.program = g.meshProgram;
+    for (int mesh = 0; mesh < 2; ++mesh) {
+        for (int modulate = 0; modulate < 2; ++modulate) {
+            Impl::Program& p = g.programs[mesh][modulate];
+            p.id = LinkProgram(mesh ? gl::kMeshVertexShader : gl::kScreenVertexShader,
+                               modulate ? gl::kModulateFragmentShader : gl::kFragmentShader);
+            if (mesh) p.mesh.Find(p.id);
+            p.stage.Find(p.id);
+            glUseProgram(p.id);
+            glUniform1i(p.stage.texture, 0);
+            if (!mesh)
+                glUniform2f(glGetUniformLocation(p.id, "uTargetSize"),
+                            static_cast<float>(params.width), static_cast<float>(params.height));
+        }
+    }
+    g.applied.program = g.programs[1][0].id;
 
     glGenVertexArrays(1, &g.screenVao);
     glBindVertexArray(g.screenVao);
@@ -616,10 +622,13 @@ bool FragmentAlphaIsOne(const GlDevice::Impl& g, bool meshDraw, bool stripAlphaF
 static void ApplyState(GlDevice::Impl& g, bool meshDraw, bool force, bool stripAlphaFull = true) {
     auto& a = g.applied;
     force = force || !a.valid;
-    const GLuint program = meshDraw ? g.meshProgram : g.screenProgram;
-    if (force || a.program != program) {
-        glUseProgram(program);
-        a.program = program;
+    const bool modulate = g.texture != 0 && g.alphaOp == dev::kTopModulate &&
+                          ((g.alphaArg1 == dev::kTaTexture && g.alphaArg2 == dev::kTaDiffuse) ||
+                           (g.alphaArg1 == dev::kTaDiffuse && g.alphaArg2 == dev::kTaTexture));
+    GlDevice::Impl::Program& program = g.programs[meshDraw ? 1 : 0][modulate ? 1 : 0];
+    if (force || a.program != program.id) {
+        glUseProgram(program.id);
+        a.program = program.id;
     }
     if (force || a.depthTest != g.zEnable) {
         g.zEnable ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
@@ -664,15 +673,14 @@ static void ApplyState(GlDevice::Impl& g, bool meshDraw, bool force, bool stripA
     }
     a.valid = true;
 
-    auto& seen = meshDraw ? g.meshSeen : g.screenSeen;
-    const StageUniforms& stage = meshDraw ? g.meshStage : g.screenStage;
-    if (force || seen.stage != g.stageVersion) {
-        ApplyStageUniforms(stage, g.texture != 0, g.alphaOp, g.alphaArg1, g.alphaArg2);
+    auto& seen = program.seen;
+    if (!modulate && (force || seen.stage != g.stageVersion)) {
+        ApplyStageUniforms(program.stage, g.texture != 0, g.alphaOp, g.alphaArg1, g.alphaArg2);
         seen.stage = g.stageVersion;
     }
     if (!meshDraw) return;
 
-    const MeshUniforms& u = g.mesh;
+    const MeshUniforms& u = program.mesh;
     if (force || seen.transforms != g.transformsVersion) {
         const Matrix wvp = MatrixMultiply(MatrixMultiply(g.world, g.view), g.projection);
         // Row-major rows of a row-vector matrix read as GL columns: GL's M * v is then exactly

@@ -144,4 +144,20 @@ void main() {
 }
 )";
 
+// Stage 0 as the scene draws: a texture, colour and alpha both texture x diffuse. The general
+// shader's choices, made by branches on uniforms, cost a software renderer about a tenth of
+// the frame; this one has none.
+inline constexpr const char* kModulateFragmentShader = R"(#version 330 core
+in vec4 vColour;
+in vec2 vTexCoord;
+
+uniform sampler2D uTexture;
+
+out vec4 fragColour;
+
+void main() {
+    fragColour = texture(uTexture, vTexCoord) * vColour;
+}
+)";
+
 }  // namespace bw::gl
