@@ -8,6 +8,7 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -291,17 +292,27 @@ bool FileFound(const std::string& path) {
 struct ScenePreload::Impl {
     ImagePrefetcher prefetcher;
     ParsedMesh floor, needle, cabinet;
+    // The meshes parsed and every picture asked for, on a thread of its own (last: it ends
+    // first, while what it fills still exists).
+    std::future<void> reading;
+
+    // Until the meshes are parsed; a failure there is thrown here.
+    void Wait() {
+        if (reading.valid()) reading.get();
+    }
 };
 
+namespace {
+
 // Reads the meshes and starts decoding every picture, in the order InitGeometry uses them.
-ScenePreload::ScenePreload(const GameSettings& settings, const std::string& programFolder)
-    : impl_(std::make_unique<Impl>()) {
+void ReadAhead(ScenePreload::Impl& impl, const GameSettings& settings,
+               const std::string& programFolder) {
     const double maxTex = settings.MaxTexSize;
     const std::string floorFolder = programFolder + "/models/floor/";
     const std::string cabinetFolder = programFolder + "/models/brasswood/";
     const std::string graphics = programFolder + "/graphics/";
     const float W = settings.ResWidth, H = settings.ResHeight;
-    ImagePrefetcher& prefetcher = impl_->prefetcher;
+    ImagePrefetcher& prefetcher = impl.prefetcher;
     auto want = [&](const std::string& path) {
         try {
             std::int32_t w = 0, h = 0;
@@ -311,11 +322,11 @@ ScenePreload::ScenePreload(const GameSettings& settings, const std::string& prog
             // Left for the loading order to report.
         }
     };
-    impl_->floor = ParseMesh(floorFolder + "floor.x");
-    impl_->needle = ParseMesh(programFolder + "/models/needle/needle.x");
-    impl_->cabinet = ParseMesh(cabinetFolder + "brasswood.x");
+    impl.floor = ParseMesh(floorFolder + "floor.x");
+    impl.needle = ParseMesh(programFolder + "/models/needle/needle.x");
+    impl.cabinet = ParseMesh(cabinetFolder + "brasswood.x");
     for (const auto& [file, folder] :
-         {std::pair{&impl_->floor, &floorFolder}, std::pair{&impl_->cabinet, &cabinetFolder}}) {
+         {std::pair{&impl.floor, &floorFolder}, std::pair{&impl.cabinet, &cabinetFolder}}) {
         if (!file->data) continue;
         for (const std::string& name : file->data->textureNames) {
             if (!name.empty()) want(LookUpFile(*folder, TextureNameOf(name)));
@@ -343,6 +354,15 @@ ScenePreload::ScenePreload(const GameSettings& settings, const std::string& prog
     prefetcher.Want(graphics + kReadoutFile, kReadoutAtlasWidth, kReadoutAtlasHeight);
 }
 
+}  // namespace
+
+ScenePreload::ScenePreload(const GameSettings& settings, const std::string& programFolder)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->reading = std::async(std::launch::async, [impl = impl_.get(), settings, programFolder] {
+        ReadAhead(*impl, settings, programFolder);
+    });
+}
+
 ScenePreload::~ScenePreload() = default;
 
 bool InitGeometry(Device& device, const GameSettings& settings, const std::string& programFolder,
@@ -361,6 +381,7 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
         own = std::make_unique<ScenePreload>(settings, programFolder);
         preload = own.get();
     }
+    preload->impl_->Wait();
     TextureMaker maker(device, preload->impl_->prefetcher);
     const ParsedMesh& floorFile = preload->impl_->floor;
     const ParsedMesh& needleFile = preload->impl_->needle;

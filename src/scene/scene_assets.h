@@ -78,7 +78,7 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
                   SceneAssets& assets, ScenePreload* preload = nullptr);
 
 // The scene's files read ahead of the device, for the time the loading window shows: the
-// meshes parsed here, every picture decoded on a worker thread at the sizes settings ask for.
+// meshes parsed and every picture decoded on worker threads, at the sizes settings ask for.
 // InitGeometry takes them in its loading order; a file that failed is reported there.
 class ScenePreload {
 public:
