@@ -115,8 +115,8 @@ struct StageUniforms {
 struct MeshUniforms {
     GLint world = -1, worldViewProj = -1, lighting = -1, globalAmbient = -1;
     GLint matDiffuse = -1, matAmbient = -1, matEmissive = -1;
-    GLint kind = -1, diffuse = -1, ambient = -1, position = -1, direction = -1, range = -1,
-          attenuation = -1, cone = -1;
+    GLint kind = -1, count = -1, diffuse = -1, ambient = -1, position = -1, direction = -1,
+          range = -1, attenuation = -1, cone = -1;
     void Find(GLuint p) {
         world = glGetUniformLocation(p, "uWorld");
         worldViewProj = glGetUniformLocation(p, "uWorldViewProj");
@@ -126,6 +126,7 @@ struct MeshUniforms {
         matAmbient = glGetUniformLocation(p, "uMatAmbient");
         matEmissive = glGetUniformLocation(p, "uMatEmissive");
         kind = glGetUniformLocation(p, "uLightKind");
+        count = glGetUniformLocation(p, "uLightCount");
         diffuse = glGetUniformLocation(p, "uLightDiffuse");
         ambient = glGetUniformLocation(p, "uLightAmbient");
         position = glGetUniformLocation(p, "uLightPosition");
@@ -543,13 +544,18 @@ void ApplyStageUniforms(const StageUniforms& u, bool hasTexture, std::uint32_t o
 
 void UploadLights(const MeshUniforms& u, const std::array<LightRecord, 5>& lights,
                   const std::array<bool, 5>& on) {
-    GLint kind[5];
-    float diffuse[20], ambient[20], position[15], direction[15], range[5], attenuation[15],
-        cone[20];
-    for (int i = 0; i < 5; ++i) {
-        const LightRecord& l = lights[i];
-        kind[i] = on[i] ? static_cast<GLint>(l.type) : 0;
-        if (kind[i] < 0 || kind[i] > 3) kind[i] = 0;
+    // The lights that are on, in index order, packed at the front: the shader's loop then runs
+    // only over them and adds their terms in the same order as before.
+    GLint kind[5] = {};
+    float diffuse[20] = {}, ambient[20] = {}, position[15] = {}, direction[15] = {}, range[5] = {},
+          attenuation[15] = {}, cone[20] = {};
+    GLint count = 0;
+    for (int index = 0; index < 5; ++index) {
+        const LightRecord& l = lights[index];
+        const auto type = static_cast<GLint>(l.type);
+        if (!on[index] || type < 1 || type > 3) continue;
+        const int i = count++;
+        kind[i] = type;
         const ColourValue* cs[2] = {&l.diffuse, &l.ambient};
         float* ds[2] = {diffuse, ambient};
         for (int c = 0; c < 2; ++c) {
@@ -579,6 +585,7 @@ void UploadLights(const MeshUniforms& u, const std::array<LightRecord, 5>& light
         cone[i * 4 + 2] = l.falloff;
         cone[i * 4 + 3] = coneOn ? 1.0f : 0.0f;
     }
+    glUniform1i(u.count, count);
     glUniform1iv(u.kind, 5, kind);
     glUniform4fv(u.diffuse, 5, diffuse);
     glUniform4fv(u.ambient, 5, ambient);

@@ -30,7 +30,8 @@ uniform vec4 uGlobalAmbient;
 uniform vec4 uMatDiffuse;
 uniform vec4 uMatAmbient;
 uniform vec4 uMatEmissive;
-uniform int uLightKind[5];      // 0 off, 1 point, 2 spot, 3 directional
+uniform int uLightCount;        // the lights that are on come first
+uniform int uLightKind[5];      // 1 point, 2 spot, 3 directional
 uniform vec4 uLightDiffuse[5];
 uniform vec4 uLightAmbient[5];
 uniform vec3 uLightPosition[5];
@@ -58,9 +59,8 @@ void main() {
 
     vec3 ambient = uGlobalAmbient.rgb;
     vec3 diffuse = vec3(0.0);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < uLightCount; ++i) {
         int kind = uLightKind[i];
-        if (kind == 0) continue;
         vec3 toLight;
         float factor = 1.0;
         if (kind == 3) {
