@@ -9,11 +9,11 @@ void ScriptedEventSource::Push(InputEvent event) {
     queue_.push_back(event);
 }
 
-void ScriptedEventSource::Key(std::uint32_t windowId, std::int16_t code, bool down,
-                              std::int16_t shift) {
+void ScriptedEventSource::KeyAt(std::int64_t timeUs, std::uint32_t windowId, std::int16_t code,
+                                bool down, std::int16_t shift) {
     InputEvent e;
     e.kind = EventKind::Key;
-    e.timeUs = clock_.NowUs();
+    e.timeUs = timeUs;
     e.windowId = windowId;
     e.code = code;
     e.shift = shift;
@@ -21,10 +21,11 @@ void ScriptedEventSource::Key(std::uint32_t windowId, std::int16_t code, bool do
     Push(e);
 }
 
-void ScriptedEventSource::MouseButton(std::uint32_t windowId, int button, bool down) {
+void ScriptedEventSource::MouseButtonAt(std::int64_t timeUs, std::uint32_t windowId, int button,
+                                        bool down) {
     InputEvent e;
     e.kind = EventKind::MouseButton;
-    e.timeUs = clock_.NowUs();
+    e.timeUs = timeUs;
     e.windowId = windowId;
     e.button = button;
     e.down = down;

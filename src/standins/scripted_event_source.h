@@ -15,9 +15,17 @@ public:
 
     // Queues an event at its timeUs (not before the last one queued).
     void Push(InputEvent event);
-    // Convenience: events at the clock's current time.
-    void Key(std::uint32_t windowId, std::int16_t code, bool down, std::int16_t shift = 0);
-    void MouseButton(std::uint32_t windowId, int button, bool down);
+    // A key or mouse button event of the window at timeUs.
+    void KeyAt(std::int64_t timeUs, std::uint32_t windowId, std::int16_t code, bool down,
+               std::int16_t shift = 0);
+    void MouseButtonAt(std::int64_t timeUs, std::uint32_t windowId, int button, bool down);
+    // The same at the clock's current time.
+    void Key(std::uint32_t windowId, std::int16_t code, bool down, std::int16_t shift = 0) {
+        KeyAt(clock_.NowUs(), windowId, code, down, shift);
+    }
+    void MouseButton(std::uint32_t windowId, int button, bool down) {
+        MouseButtonAt(clock_.NowUs(), windowId, button, down);
+    }
 
     bool Poll(InputEvent& event) override;
     void WaitForEvent(std::int64_t timeoutUs) override;

@@ -100,9 +100,9 @@ inline GameSettings BenchSettings() {
 // How the bench runs its frames.
 struct RigOptions {
     bool withTrace = true;
-    bool withDevice = false;      // keep the device's call log
-    bool frameCap = true;         // the 60 frames per second cap
-    std::int64_t drawCostUs = 0;  // what drawing and presenting each frame takes
+    bool withDevice = false;                // keep the device's call log
+    bool frameCap = true;                   // the 60 frames per second cap
+    std::int64_t drawCostUs = 0;            // what drawing and presenting each frame takes
     std::filesystem::path recordsFolder{};  // records and draw history (empty: in memory)
 };
 
@@ -132,9 +132,8 @@ struct MatchRig {
     // recordsFolder: where the records and the draw history are kept (empty: in memory).
     explicit MatchRig(bool withTrace = true, bool withDevice = false,
                       const std::filesystem::path& recordsFolder = {})
-        : MatchRig(RigOptions{.withTrace = withTrace,
-                              .withDevice = withDevice,
-                              .recordsFolder = recordsFolder}) {}
+        : MatchRig(RigOptions{
+              .withTrace = withTrace, .withDevice = withDevice, .recordsFolder = recordsFolder}) {}
     explicit MatchRig(const RigOptions& options)
         : frm(MakeFrm(*this, options)),
           state(frm->State()),
@@ -193,14 +192,7 @@ struct MatchRig {
 
     // A key event at a chosen time (microseconds on the rig's clock).
     void PushKeyAt(std::int64_t us, std::int16_t code, bool down, std::int16_t shift = 0) {
-        InputEvent e;
-        e.kind = EventKind::Key;
-        e.timeUs = us;
-        e.windowId = WindowId();
-        e.code = code;
-        e.shift = shift;
-        e.down = down;
-        windows.Script().Push(e);
+        windows.Script().KeyAt(us, WindowId(), code, down, shift);
     }
 
     // Events as the window delivers them, arriving at the next frame slot.
@@ -208,13 +200,7 @@ struct MatchRig {
         PushKeyAt(NextSlotUs(), code, down, shift);
     }
     void PushButton(int button, bool pressed) {
-        InputEvent e;
-        e.kind = EventKind::MouseButton;
-        e.timeUs = NextSlotUs();
-        e.windowId = WindowId();
-        e.button = button;
-        e.down = pressed;
-        windows.Script().Push(e);
+        windows.Script().MouseButtonAt(NextSlotUs(), WindowId(), button, pressed);
     }
 
     // Inputs, each in its own frame.
