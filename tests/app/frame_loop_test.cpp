@@ -226,13 +226,9 @@ TEST(Exit, TheExitKeyTearsDownInOrderAndEndsWithStatusZero) {
     EXPECT_EQ(frm.MainWindow(), nullptr);
 }
 
-// The real scene from the game's own data, drawn by the real Render every frame of a whole
-// game, on the recording device.
-TEST(RealScene, AWholeGameDrawsTheCabinetEveryFrame) {
-    VirtualClock clock(1'000'000);
-    HeadlessWindowSystem windows(clock);
-    GameSettings settings = test::BenchSettings();
-    EventTrace trace;
+// The game's own data on the headless platform, with recording sound.
+FrmMainParts RealSceneParts(VirtualClock& clock, HeadlessWindowSystem& windows,
+                            GameSettings& settings, EventTrace& trace) {
     FrmMainParts parts;
     parts.programFolder = BW_GAME_DATA;
     parts.settings = &settings;
@@ -240,6 +236,17 @@ TEST(RealScene, AWholeGameDrawsTheCabinetEveryFrame) {
     parts.windows = &windows;
     parts.sound = std::make_unique<test::RecordingSound>();
     parts.trace = &trace;
+    return parts;
+}
+
+// The real scene from the game's own data, drawn by the real Render every frame of a whole
+// game, on the recording device.
+TEST(RealScene, AWholeGameDrawsTheCabinetEveryFrame) {
+    VirtualClock clock(1'000'000);
+    HeadlessWindowSystem windows(clock);
+    GameSettings settings = test::BenchSettings();
+    EventTrace trace;
+    FrmMainParts parts = RealSceneParts(clock, windows, settings, trace);
     FrmMain frm(std::move(parts));
     ASSERT_TRUE(frm.StartUp());
     auto& device = *windows.LastDevice();
@@ -291,13 +298,7 @@ TEST(MadeAhead, TheHiddenWindowAndItsSceneAreShownAtStartUp) {
     EXPECT_EQ(settings.ResWidth, 640);
     RecordingDevice* device = windows.LastDevice();
 
-    FrmMainParts parts;
-    parts.programFolder = BW_GAME_DATA;
-    parts.settings = &settings;
-    parts.clock = &clock;
-    parts.windows = &windows;
-    parts.sound = std::make_unique<test::RecordingSound>();
-    parts.trace = &trace;
+    FrmMainParts parts = RealSceneParts(clock, windows, settings, trace);
     parts.ahead = std::move(ahead);
     FrmMain frm(std::move(parts));
     frm.PrepareWhileHidden();
