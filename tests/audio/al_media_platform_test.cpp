@@ -16,7 +16,9 @@ namespace bw {
 namespace {
 
 // A channel by its number (1 to 6; others name none).
-inline bw::Channel Ch(int number) { return static_cast<bw::Channel>(number); }
+inline bw::Channel Ch(int number) {
+    return static_cast<bw::Channel>(number);
+}
 
 const std::string kFixtures = BW_AUDIO_FIXTURES;
 

@@ -1,7 +1,11 @@
 #pragma once
 // Reading back what OpenAL Soft's wave output captured.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -59,6 +63,31 @@ inline std::vector<float> ReadCaptureWav(const std::string& path, int rate, std:
     }
     problem = "no data chunk";
     return {};
+}
+
+// A new folder under /tmp (named from prefix) holding an OpenAL Soft configuration that sends
+// the mix, 16-bit stereo at rate with two periods of period frames, to capture.wav there; the
+// configuration is made the one OpenAL Soft reads. Empty paths when the folder cannot be made.
+struct WaveCapture {
+    std::string folder, wav, conf;
+    void Remove() const {
+        std::remove(wav.c_str());
+        std::remove(conf.c_str());
+        rmdir(folder.c_str());
+    }
+};
+inline WaveCapture CaptureMixToWave(const std::string& prefix, int rate, int period) {
+    std::string folderTemplate = "/tmp/" + prefix + "-XXXXXX";
+    if (mkdtemp(folderTemplate.data()) == nullptr) return {};
+    WaveCapture capture{folderTemplate, folderTemplate + "/capture.wav",
+                        folderTemplate + "/alsoft.conf"};
+    std::ofstream(capture.conf)
+        << "[general]\ndrivers = wave\nsample-type = int16\nchannels = stereo\n"
+        << "frequency = " << rate << "\nperiod_size = " << period
+        << "\nperiods = 2\n[wave]\nfile = " << capture.wav << "\n";
+    setenv("ALSOFT_CONF", capture.conf.c_str(), 1);
+    unsetenv("ALSOFT_DRIVERS");
+    return capture;
 }
 
 }  // namespace bw

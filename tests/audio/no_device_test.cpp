@@ -11,7 +11,9 @@ namespace bw {
 namespace {
 
 // A channel by its number (1 to 6; others name none).
-inline bw::Channel Ch(int number) { return static_cast<bw::Channel>(number); }
+inline bw::Channel Ch(int number) {
+    return static_cast<bw::Channel>(number);
+}
 
 TEST(NoSoundDevice, ChannelsFailQuietlyAndSayWhySoundIsOff) {
     // A driver list that names no driver OpenAL Soft has: no device can open. (Set before the

@@ -103,19 +103,9 @@ Expected ExpectedAt(const std::vector<Segment>& script, double t0, double t1) {
 }
 
 TEST(StreamCapture, PlaysFromThePositionItWasLastSetToInEveryState) {
-    char dirTemplate[] = "/tmp/bw-stream-capture-XXXXXX";
-    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-    const std::string dir = dirTemplate;
-    const std::string wav = dir + "/capture.wav";
-    const std::string conf = dir + "/alsoft.conf";
-    {
-        std::ofstream out(conf);
-        out << "[general]\ndrivers = wave\nsample-type = int16\nchannels = stereo\n"
-            << "frequency = " << kRate << "\nperiod_size = " << kPeriod << "\nperiods = 2\n"
-            << "[wave]\nfile = " << wav << "\n";
-    }
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    unsetenv("ALSOFT_DRIVERS");
+    const WaveCapture capture = CaptureMixToWave("bw-stream-capture", kRate, kPeriod);
+    ASSERT_FALSE(capture.folder.empty());
+    const std::string& wav = capture.wav;
 
     std::vector<Segment> script;
     std::vector<std::string> problems;
@@ -254,9 +244,7 @@ TEST(StreamCapture, PlaysFromThePositionItWasLastSetToInEveryState) {
 
     std::printf("judged %d windows of 10 ms, %zu wrong; loop gap %.1f ms\n", judged, wrong.size(),
                 loopGap * 1000);
-    std::remove(wav.c_str());
-    std::remove(conf.c_str());
-    rmdir(dir.c_str());
+    capture.Remove();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +25,9 @@ namespace bw {
 namespace {
 
 // A channel by its number (1 to 6; others name none).
-inline bw::Channel Ch(int number) { return static_cast<bw::Channel>(number); }
+inline bw::Channel Ch(int number) {
+    return static_cast<bw::Channel>(number);
+}
 
 const std::string kFixtures = BW_AUDIO_FIXTURES;
 constexpr int kRate = 44100;
@@ -79,36 +83,27 @@ std::vector<double> Onsets(const std::vector<float>& env, float threshold) {
     return starts;
 }
 
+// The envelope's values between two times (seconds).
+std::span<const float> Between(const std::vector<float>& env, double from, double to) {
+    const auto a = std::min(env.size(), static_cast<std::size_t>(std::max(0.0, from) * kRate));
+    const auto b = std::max(a, std::min(env.size(), static_cast<std::size_t>(to * kRate)));
+    return std::span<const float>(env).subspan(a, b - a);
+}
+
 float MaxIn(const std::vector<float>& env, double from, double to) {
-    float m = 0;
-    const auto a = static_cast<std::size_t>(std::max(0.0, from) * kRate);
-    const auto b = std::min(env.size(), static_cast<std::size_t>(to * kRate));
-    for (std::size_t i = a; i < b; ++i) m = std::max(m, env[i]);
-    return m;
+    const auto part = Between(env, from, to);
+    return part.empty() ? 0.0f : *std::max_element(part.begin(), part.end());
 }
 
 float MinIn(const std::vector<float>& env, double from, double to) {
-    float m = 1e9f;
-    const auto a = static_cast<std::size_t>(std::max(0.0, from) * kRate);
-    const auto b = std::min(env.size(), static_cast<std::size_t>(to * kRate));
-    for (std::size_t i = a; i < b; ++i) m = std::min(m, env[i]);
-    return m;
+    const auto part = Between(env, from, to);
+    return part.empty() ? 1e9f : *std::min_element(part.begin(), part.end());
 }
 
 TEST(WaveCapture, CuesSoundWhenPlayedCutEachOtherOffRestartAndLoop) {
-    char dirTemplate[] = "/tmp/bw-audio-capture-XXXXXX";
-    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-    const std::string dir = dirTemplate;
-    const std::string wav = dir + "/capture.wav";
-    const std::string conf = dir + "/alsoft.conf";
-    {
-        std::ofstream out(conf);
-        out << "[general]\ndrivers = wave\nsample-type = int16\nchannels = stereo\n"
-            << "frequency = " << kRate << "\nperiod_size = " << kPeriod << "\nperiods = 2\n"
-            << "[wave]\nfile = " << wav << "\n";
-    }
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    unsetenv("ALSOFT_DRIVERS");
+    const WaveCapture capture = CaptureMixToWave("bw-audio-capture", kRate, kPeriod);
+    ASSERT_FALSE(capture.folder.empty());
+    const std::string& wav = capture.wav;
 
     // The script, in seconds after the device opened; LoopMP3(Ch(1)) runs every frame throughout.
     double tMusic = 0, tA = 0, tB = 0, tCock1 = 0, tCock2 = 0;
@@ -237,9 +232,7 @@ TEST(WaveCapture, CuesSoundWhenPlayedCutEachOtherOffRestartAndLoop) {
         "music %.1f; music restart gap %.1f ms\n",
         (aStarts[0] - tA) * 1e3, (bStarts[0] - tB) * 1e3, (markStarts[0] - tCock1) * 1e3,
         (markStarts[1] - tCock2) * 1e3, (loops[0] - tMusic) * 1e3, gap * 1e3);
-    std::remove(wav.c_str());
-    std::remove(conf.c_str());
-    rmdir(dir.c_str());
+    capture.Remove();
 }
 
 }  // namespace
