@@ -28,6 +28,11 @@ WindowOptions MainWindowOptions(const GameSettings& settings, bool windowed, int
                          .display = display};
 }
 
+std::filesystem::path SettingsFileNamed(const std::filesystem::path& programFolder,
+                                        const std::filesystem::path& settingsFile) {
+    return settingsFile.empty() ? programFolder / kSettingsFileName : settingsFile;
+}
+
 namespace {
 void SayReplacedSizes(GameSettings& settings, const std::filesystem::path& cfgFile) {
     for (const std::string& message : ReplaceUnusableSizes(settings, cfgFile))
@@ -121,13 +126,10 @@ bool FrmMain::StartUp() {
 }
 
 bool FrmMain::Initialise() {
-    const std::filesystem::path cfgFile = parts_.settingsFile.empty()
-                                              ? parts_.programFolder / kSettingsFileName
-                                              : parts_.settingsFile;
     if (parts_.ahead.device) {
         device_ = std::move(parts_.ahead.device);
     } else {
-        SayReplacedSizes(settings_, cfgFile);
+        SayReplacedSizes(settings_, SettingsFileNamed(parts_.programFolder, parts_.settingsFile));
         device_ = parts_.windows->CreateDevice(
             *window_,
             MakeDeviceParams(settings_.ResWidth, settings_.ResHeight, settings_.AntiAlias));

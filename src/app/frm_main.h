@@ -70,6 +70,10 @@ struct FrmMainParts {
 // The main window "Brasswood": full screen, or a window of the back buffer's size.
 WindowOptions MainWindowOptions(const GameSettings& settings, bool windowed, int display);
 
+// The settings file messages name: the one read at start, else the program folder's.
+std::filesystem::path SettingsFileNamed(const std::filesystem::path& programFolder,
+                                        const std::filesystem::path& settingsFile);
+
 // Replaces sizes no device can use (saying so on stderr, naming settingsFile), then makes the
 // main window, hidden, and its device. Bringing up the graphics driver is the longest step of
 // the start-up; made this way, it runs while the sound opens and the scene is read. Throws as

@@ -77,13 +77,13 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandL
         opened.atUs = bw::MonotonicMicroseconds();
         return opened;
     });
-    // The scene's meshes are read here, its pictures decoded on a worker thread meanwhile, and
-    // the main window and its device made (the graphics driver starts).
+    // The scene's meshes and pictures are read on worker threads meanwhile, while the main
+    // window and its device are made here (the graphics driver starts).
     bw::ScenePreload scene(settings, dataFolder.string());
     const std::filesystem::path settingsFile = places.settings.ReadFile();
-    bw::MainWindowAhead ahead = bw::OpenMainWindowHidden(
-        windows, settings, settingsFile.empty() ? dataFolder / bw::kSettingsFileName : settingsFile,
-        line.window, line.display);
+    bw::MainWindowAhead ahead =
+        bw::OpenMainWindowHidden(windows, settings, bw::SettingsFileNamed(dataFolder, settingsFile),
+                                 line.window, line.display);
     auto [sound, whyOff, device, openedUs] = opening.get();
     if (!whyOff.empty()) std::fprintf(stderr, "brasswood: sound is off: %s\n", whyOff.c_str());
     if (trace.On()) {

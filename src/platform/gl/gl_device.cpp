@@ -16,7 +16,8 @@ namespace {
 
 // Stage-0 and render-state defaults of the classic device.
 constexpr std::uint32_t kBlendZero = 1, kBlendOne = 2;
-constexpr std::uint32_t kTaCurrent = 1;
+constexpr std::uint32_t kTaCurrent = 1, kTaFactor = 3;
+constexpr std::uint32_t kTopSelectArg2 = 3;
 
 std::string Describe(const DeviceParams& p) {
     return std::to_string(p.width) + " x " + std::to_string(p.height);
@@ -608,13 +609,13 @@ bool FragmentAlphaIsOne(const GlDevice::Impl& g, bool meshDraw, bool stripAlphaF
     const bool textureOne = g.texture == 0 || g.textures[g.texture - 1].opaque;
     auto argOne = [&](std::uint32_t arg) {
         if (arg == dev::kTaTexture) return textureOne;
-        if (arg == 3) return true;  // factor
-        return diffuseOne;          // diffuse, or current (= diffuse on stage 0)
+        if (arg == kTaFactor) return true;
+        return diffuseOne;  // diffuse, or current (= diffuse on stage 0)
     };
     switch (g.alphaOp) {
         case dev::kTopSelectArg1:
             return argOne(g.alphaArg1);
-        case 3:  // select arg 2
+        case kTopSelectArg2:
             return argOne(g.alphaArg2);
         case dev::kTopModulate:
             return argOne(g.alphaArg1) && argOne(g.alphaArg2);
@@ -719,6 +720,13 @@ static void ApplyState(GlDevice::Impl& g, bool meshDraw, bool force, bool stripA
 
 // --- Frame. ---
 
+namespace {
+// The framebuffer this frame is drawn into.
+GLuint FrameTarget(const GlDevice::Impl& g) {
+    return g.toWindow ? 0 : g.drawFbo;
+}
+}  // namespace
+
 // A frame of exactly the window's size goes straight into the window's back buffer: the copy
 // from the off-screen target costs a software renderer about as much as drawing the room.
 void GlDevice::BindFrameTarget() {
@@ -726,7 +734,7 @@ void GlDevice::BindFrameTarget() {
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     g.toWindow = g.windowCanTakeFrame && dw == params_.width && dh == params_.height;
-    glBindFramebuffer(GL_FRAMEBUFFER, g.toWindow ? 0 : g.drawFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, FrameTarget(g));
 }
 
 bool GlDevice::DrawsToWindow() const {
@@ -753,7 +761,7 @@ void GlDevice::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::ui
 }
 
 void GlDevice::BeginScene() {
-    glBindFramebuffer(GL_FRAMEBUFFER, impl_->toWindow ? 0 : impl_->drawFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, FrameTarget(*impl_));
 }
 
 void GlDevice::EndScene() {}
@@ -809,7 +817,7 @@ ImageData GlDevice::ReadBackBuffer() {
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
         std::memcpy(&image.rgba[y * row], &bottomUp[(h - 1 - y) * row], row);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.toWindow ? 0 : g.drawFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, FrameTarget(g));
     return image;
 }
 
