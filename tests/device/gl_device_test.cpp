@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cpu_light_model.h"
+#include "platform/sdl/sdl_session.h"
 #include "scene/graphics_device.h"
 #include "standins/recording_device.h"
 
@@ -21,6 +22,15 @@ namespace bw {
 namespace {
 
 constexpr int kSize = 128;
+
+// SDL on the test's X display, opened as the game opens it: a first connection that fails is
+// tried again instead of ending on an invisible off-screen window.
+bool StartDisplay() {
+    std::string whyNot;
+    if (StartSdlSession(whyNot)) return true;
+    ADD_FAILURE() << whyNot;
+    return false;
+}
 constexpr float kPlaneZ = 10;
 constexpr int kStep = 8;  // grid spacing in pixels; vertices sit on pixel centres
 
@@ -80,7 +90,7 @@ MeshData FacingPlane() {
 class GlDeviceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_TRUE(StartDisplay());
         GlDevice::PrepareWindowAttributes();
         window_ = SDL_CreateWindow("device test", 0, 0, kSize, kSize,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -92,7 +102,7 @@ protected:
         delete device_;
         device_ = nullptr;
         SDL_DestroyWindow(window_);
-        SDL_Quit();
+        EndSdlSession();
     }
 
     // Overlay-style state: untouched transforms, no lighting.
@@ -511,7 +521,7 @@ TEST_F(GlDeviceTest, PresentKeepsTheTargetIntact) {
 }
 
 TEST(GlDeviceCreate, AntiAliasingGivesFourSamplesAndStillDraws) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    ASSERT_TRUE(StartDisplay());
     GlDevice::PrepareWindowAttributes();
     SDL_Window* w = SDL_CreateWindow("aa", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(w, nullptr);
@@ -527,11 +537,11 @@ TEST(GlDeviceCreate, AntiAliasingGivesFourSamplesAndStillDraws) {
         EXPECT_EQ(At(out, 63, 47).b, 255);
     }
     SDL_DestroyWindow(w);
-    SDL_Quit();
+    EndSdlSession();
 }
 
 TEST(GlDeviceCreate, ImpossibleSizeFailsNamingTheResolution) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    ASSERT_TRUE(StartDisplay());
     GlDevice::PrepareWindowAttributes();
     SDL_Window* w = SDL_CreateWindow("big", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(w, nullptr);
@@ -542,7 +552,7 @@ TEST(GlDeviceCreate, ImpossibleSizeFailsNamingTheResolution) {
         EXPECT_NE(std::string(e.what()).find("100000 x 80000"), std::string::npos) << e.what();
     }
     SDL_DestroyWindow(w);
-    SDL_Quit();
+    EndSdlSession();
 }
 
 }  // namespace
@@ -574,7 +584,7 @@ ImageData ScreenShot(int w, int h) {
 }
 
 TEST(GlDevicePresent, ScalesThePictureIntoTheWindowWithBlackBars) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    ASSERT_TRUE(StartDisplay());
     GlDevice::PrepareWindowAttributes();
     SDL_Window* w = SDL_CreateWindow("bars", 0, 0, 200, 100, SDL_WINDOW_OPENGL);
     ASSERT_NE(w, nullptr);
@@ -605,13 +615,13 @@ TEST(GlDevicePresent, ScalesThePictureIntoTheWindowWithBlackBars) {
         }
     }
     SDL_DestroyWindow(w);
-    SDL_Quit();
+    EndSdlSession();
 }
 
 // A back buffer of the window's size is drawn straight into the window; a resize switches to
 // the off-screen target and its scaling, and back, without losing a frame.
 TEST(GlDevicePresent, DrawsIntoTheWindowOnlyWhenTheSizesMatch) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    ASSERT_TRUE(StartDisplay());
     GlDevice::PrepareWindowAttributes();
     SDL_Window* w = SDL_CreateWindow("sizes", 0, 0, 50, 50, SDL_WINDOW_OPENGL);
     ASSERT_NE(w, nullptr);
@@ -636,19 +646,33 @@ TEST(GlDevicePresent, DrawsIntoTheWindowOnlyWhenTheSizesMatch) {
             SDL_PumpEvents();
             return drawn;
         };
+        // The X server may show a new size or picture a little later: draw and look again.
+        auto shownOnceDrawn = [&](int width, int height, auto&& drawnAsWanted) {
+            ImageData shown;
+            for (int i = 0; i < 20; ++i) {
+                frame();
+                shown = ScreenShot(width, height);
+                if (shown.width == width && drawnAsWanted(shown)) break;
+                SDL_Delay(20);
+                SDL_PumpEvents();
+            }
+            return shown;
+        };
         const ImageData direct = frame();
         EXPECT_TRUE(d->DrawsToWindow());
-        const ImageData shownDirect = ScreenShot(50, 50);
+        const ImageData shownDirect =
+            shownOnceDrawn(50, 50, [](const ImageData& s) { return At(s, 25, 10).r == 255; });
         EXPECT_EQ(At(shownDirect, 25, 10).r, 255);
         EXPECT_EQ(At(shownDirect, 25, 40).b, 255);
 
         // The driver may meet the new size only at the first swap after it.
         SDL_SetWindowSize(w, 100, 50);
         settle();
-        frame();
+        const ImageData shownScaled = shownOnceDrawn(100, 50, [](const ImageData& s) {
+            return At(s, 10, 25).b == 0 && At(s, 50, 10).r == 255;
+        });
         const ImageData offScreen = frame();
         EXPECT_FALSE(d->DrawsToWindow());
-        const ImageData shownScaled = ScreenShot(100, 50);
         EXPECT_EQ(At(shownScaled, 10, 25).b, 0) << "a bar";
         EXPECT_EQ(At(shownScaled, 50, 10).r, 255);
         // The same picture either way (the window has no alpha of its own).
@@ -664,7 +688,7 @@ TEST(GlDevicePresent, DrawsIntoTheWindowOnlyWhenTheSizesMatch) {
         EXPECT_TRUE(d->DrawsToWindow());
     }
     SDL_DestroyWindow(w);
-    SDL_Quit();
+    EndSdlSession();
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <stb_image_write.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/gl/gl_device.h"
+#include "platform/sdl/sdl_session.h"
 #include "render/frame.h"
 #include "render/hud.h"
 #include "scene_fixture.h"
@@ -65,7 +67,8 @@ Matrix Needle2() {
 class RenderedFrameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        std::string whyNot;
+        ASSERT_TRUE(StartSdlSession(whyNot)) << whyNot;  // X only, a failed connection retried
         GlDevice::PrepareWindowAttributes();
         window_ = SDL_CreateWindow("frame test", 0, 0, kWidth, kHeight,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -85,7 +88,7 @@ protected:
         delete device_;
         delete folder_;
         SDL_DestroyWindow(window_);
-        SDL_Quit();
+        EndSdlSession();
     }
 
     // One pass of the frame loop's drawing part, from the given camera.
