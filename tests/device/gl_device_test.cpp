@@ -682,6 +682,18 @@ TEST(GlDevicePresent, DrawsIntoTheWindowOnlyWhenTheSizesMatch) {
             ASSERT_EQ(direct.rgba[i], offScreen.rgba[i]) << "byte " << i;
         }
 
+        // Twice the size: the picture fills the window, scaled, the right way up.
+        SDL_SetWindowSize(w, 100, 100);
+        settle();
+        const ImageData shownDouble = shownOnceDrawn(100, 100, [](const ImageData& s) {
+            return At(s, 50, 20).r == 255 && At(s, 50, 80).b == 255;
+        });
+        EXPECT_FALSE(d->DrawsToWindow());
+        for (auto [x, y] : {std::pair{2, 2}, std::pair{97, 45}, std::pair{50, 20}})
+            EXPECT_EQ(At(shownDouble, x, y).r, 255) << x << "," << y;
+        for (auto [x, y] : {std::pair{2, 97}, std::pair{97, 55}, std::pair{50, 80}})
+            EXPECT_EQ(At(shownDouble, x, y).b, 255) << x << "," << y;
+
         SDL_SetWindowSize(w, 50, 50);
         settle();
         frame();

@@ -164,9 +164,15 @@ struct GlDevice::Impl {
     SDL_GLContext context = nullptr;
 
     // Off-screen targets. With multisampling, `drawFbo` is multisampled and `resolveFbo` holds
-    // the resolved picture; without, they are the same.
-    GLuint drawFbo = 0, colourRb = 0, depthRb = 0;
-    GLuint resolveFbo = 0, resolveRb = 0;
+    // the resolved picture; without, they are the same. The resolved picture is a texture
+    // (`resolveColour`), so that it can be drawn scaled into the window; a multisampled colour
+    // buffer is a renderbuffer.
+    GLuint drawFbo = 0, drawColour = 0, depthRb = 0;
+    GLuint resolveFbo = 0, resolveColour = 0;
+    // Draws the off-screen picture into the window, scaled: the driver's own scaling blit
+    // builds a shader of its own at its first use (about 70 ms on a software renderer, at the
+    // first frame), while this program's is made with the others.
+    GLuint presentProgram = 0, presentVao = 0, presentSampler = 0;
     // The window's own framebuffer can stand in for the off-screen target: no multisampling
     // and a depth buffer at least as deep as the target's (and a stencil where it has one).
     bool windowCanTakeFrame = false;
@@ -248,13 +254,16 @@ GlDevice::~GlDevice() {
     glDeleteBuffers(1, &g.screenVbo);
     for (auto& kind : g.programs)
         for (auto& program : kind) glDeleteProgram(program.id);
+    glDeleteProgram(g.presentProgram);
+    glDeleteVertexArrays(1, &g.presentVao);
+    glDeleteSamplers(1, &g.presentSampler);
     glDeleteFramebuffers(1, &g.drawFbo);
-    glDeleteRenderbuffers(1, &g.colourRb);
     glDeleteRenderbuffers(1, &g.depthRb);
     if (g.resolveFbo != g.drawFbo) {
+        glDeleteRenderbuffers(1, &g.drawColour);
         glDeleteFramebuffers(1, &g.resolveFbo);
-        glDeleteRenderbuffers(1, &g.resolveRb);
     }
+    glDeleteTextures(1, &g.resolveColour);
     SDL_GL_DeleteContext(g.context);
 }
 
@@ -274,20 +283,27 @@ GLenum DepthEnum(DepthFormat f) {
     return GL_NONE;
 }
 
-// Builds colour + depth renderbuffers on a new framebuffer; true when complete.
+// Builds a colour buffer (a multisampled renderbuffer, or a texture without samples) and a
+// depth renderbuffer on a new framebuffer; true when complete.
 bool BuildTarget(int w, int h, int samples, DepthFormat depth, GLuint& fbo, GLuint& colour,
                  GLuint& depthRb) {
     while (glGetError() != GL_NO_ERROR) {
     }
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    if (samples > 0)
+    if (samples > 0) {
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    else
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    } else {
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    }
     if (depth != DepthFormat::None) {
         glGenRenderbuffers(1, &depthRb);
         glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
@@ -309,7 +325,7 @@ bool BuildTarget(int w, int h, int samples, DepthFormat depth, GLuint& fbo, GLui
     if (!ok) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &fbo);
-        glDeleteRenderbuffers(1, &colour);
+        samples > 0 ? glDeleteRenderbuffers(1, &colour) : glDeleteTextures(1, &colour);
         if (depthRb) glDeleteRenderbuffers(1, &depthRb);
         fbo = colour = depthRb = 0;
     }
@@ -371,7 +387,8 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParam
     }
     auto tryDepth = [&](int s) {
         return ChooseDepthFormat([&](DepthFormat f) {
-            return BuildTarget(params.width, params.height, s, f, g.drawFbo, g.colourRb, g.depthRb);
+            return BuildTarget(params.width, params.height, s, f, g.drawFbo, g.drawColour,
+                               g.depthRb);
         });
     };
     DepthFormat depth = samples > 0 ? tryDepth(samples) : DepthFormat::None;
@@ -389,11 +406,11 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParam
         samples = got;
         GLuint unused = 0;
         if (!BuildTarget(params.width, params.height, 0, DepthFormat::None, g.resolveFbo,
-                         g.resolveRb, unused))
+                         g.resolveColour, unused))
             Fail(params, "no resolve target for multisampling");
     } else {
         g.resolveFbo = g.drawFbo;
-        g.resolveRb = g.colourRb;
+        g.resolveColour = std::exchange(g.drawColour, 0);
     }
     device->samples_ = samples;
     g.windowCanTakeFrame = samples == 0 && WindowHasDepthFor(depth);
@@ -413,6 +430,14 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParam
         }
     }
     g.applied.program = g.programs[1][0].id;
+    g.presentProgram = LinkProgram(gl::kPresentVertexShader, gl::kPresentFragmentShader);
+    glUseProgram(g.presentProgram);
+    glUniform1i(glGetUniformLocation(g.presentProgram, "uPicture"), 0);
+    glUseProgram(g.applied.program);
+    glGenVertexArrays(1, &g.presentVao);
+    glGenSamplers(1, &g.presentSampler);
+    glSamplerParameteri(g.presentSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(g.presentSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     glGenVertexArrays(1, &g.screenVao);
     glBindVertexArray(g.screenVao);
@@ -787,15 +812,27 @@ void GlDevice::Present() {
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     const ViewportRect r = FitKeepingShape(w, h, dw, dh);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.resolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, dw, dh);
     if (r.x > 0 || r.y > 0 || r.width < dw || r.height < dh) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);  // the bars
     }
-    glBlitFramebuffer(0, 0, w, h, r.x, r.y, r.x + r.width, r.y + r.height, GL_COLOR_BUFFER_BIT,
-                      (r.width == w && r.height == h) ? GL_NEAREST : GL_LINEAR);
+    // The picture, scaled to the window by a quad of its own program (see `presentProgram`).
+    const GLint filter = (r.width == w && r.height == h) ? GL_NEAREST : GL_LINEAR;
+    glSamplerParameteri(g.presentSampler, GL_TEXTURE_MIN_FILTER, filter);
+    glSamplerParameteri(g.presentSampler, GL_TEXTURE_MAG_FILTER, filter);
+    glViewport(r.x, r.y, r.width, r.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(g.presentProgram);
+    glBindSampler(0, g.presentSampler);
+    glBindTexture(GL_TEXTURE_2D, g.resolveColour);
+    glBindVertexArray(g.presentVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindSampler(0, g.sampler);
+    g.applied.valid = false;  // the next draw sets its program, texture and tests again
     SDL_GL_SwapWindow(window_);
     glViewport(0, 0, w, h);
     BindFrameTarget();

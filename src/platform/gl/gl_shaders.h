@@ -160,4 +160,27 @@ void main() {
 }
 )";
 
+// The finished off-screen picture drawn over the whole viewport (the window's area that shows
+// it): a strip of four corners made from the vertex number, no vertex data.
+inline constexpr const char* kPresentVertexShader = R"(#version 330 core
+out vec2 vUv;
+
+void main() {
+    vUv = vec2(gl_VertexID & 1, gl_VertexID >> 1);
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kPresentFragmentShader = R"(#version 330 core
+in vec2 vUv;
+
+uniform sampler2D uPicture;
+
+out vec4 fragColour;
+
+void main() {
+    fragColour = texture(uPicture, vUv);
+}
+)";
+
 }  // namespace bw::gl
