@@ -103,7 +103,35 @@ void FrmMain::OpenMainWindow() {
 
 void FrmMain::PrepareWhileHidden() {
     OpenMainWindow();
-    prepared_ = Initialise();
+    if (!parts_.ahead.device) {
+        prepared_ = Initialise();
+        return;
+    }
+    // The scene is put on the device by a worker, while this thread runs the loading window
+    // and then shows the main window (which waits for a window manager's answer); StartUp
+    // takes the device back before anything else uses it.
+    parts_.ahead.device->ReleaseFromThisThread();
+    preparing_ = std::async(std::launch::async, [this] {
+        Device& device = *parts_.ahead.device;
+        device.TakeToThisThread();
+        try {
+            const bool ready = Initialise();
+            if (ready) {
+                // A first, empty frame: the window's buffers are made at the first present
+                // (tens of ms on a software renderer), here rather than at the first frame
+                // of the game. The window is not shown yet, or shows this black frame.
+                device.Clear(dev::kClearTarget | dev::kClearZBuffer, 0, 1.0f, 0);
+                device.BeginScene();
+                device.EndScene();
+                device.Present();
+            }
+            device.ReleaseFromThisThread();
+            return ready;
+        } catch (...) {
+            device.ReleaseFromThisThread();
+            throw;
+        }
+    });
 }
 
 bool FrmMain::StartUp() {
@@ -111,9 +139,14 @@ bool FrmMain::StartUp() {
     window_->Show();
     window_->Focus();
     trace_.Write("window", "");
+    if (preparing_.valid()) {
+        prepared_ = preparing_.get();  // throws what Initialise threw
+        device_->TakeToThisThread();
+    }
     match_->StartUp();  // SpinAngle 180, SetupCameras, AttractMode, NeedleValue 107
 
     EngineRunning = prepared_ ? *prepared_ : Initialise();
+    if (EngineRunning) ChooseFramePacing();
 
     // The mouse belongs to the game while the window has the focus: its buttons are the guns,
     // and no pointer is drawn over the cabinet.
@@ -142,7 +175,6 @@ bool FrmMain::Initialise() {
     records_->CreateOverlay(*device_);
     if (!SetupLights(*device_, lights_)) return false;
     SetupSounds(*sound_, settings_, parts_.programFolder.string());
-    ChooseFramePacing();
     return true;
 }
 

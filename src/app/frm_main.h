@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -96,8 +97,9 @@ public:
     // The start-up sequence alone; returns EngineRunning.
     bool StartUp();
     // The part of the start-up sequence nobody sees, done ahead while the loading window shows:
-    // the main window made hidden, its device, scene, lights and sounds. StartUp then shows the
-    // window and goes on from there. Throws as Load does.
+    // the main window made hidden, its device, scene, lights and sounds (on a worker thread
+    // when the device was made ahead, until StartUp has shown the window). StartUp then goes
+    // on from there. Throws as Load does (from StartUp when the worker threw).
     void PrepareWhileHidden();
     // One pass of the frame loop: world transform, light enables, Render, the Fps sample, then
     // the message step (events as they arrive until the next frame slot, then the timers).
@@ -160,6 +162,7 @@ private:
     std::int64_t drawCostUs_ = 0;  // drawing and presenting the last frame took this long
     bool EngineRunning = false;
     std::optional<bool> prepared_;  // what Initialise gave when it ran ahead
+    std::future<bool> preparing_;   // Initialise running ahead on a worker
 };
 
 }  // namespace bw

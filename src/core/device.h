@@ -137,6 +137,11 @@ public:
     // Resources. A failed creation throws DeviceError naming what failed.
     virtual TextureHandle CreateTexture(const ImageData& image) = 0;
     virtual MeshHandle CreateMesh(const MeshData& mesh) = 0;
+
+    // A device works on one thread at a time (an OpenGL context is current on one thread):
+    // the thread that has it lets it go before another takes it.
+    virtual void ReleaseFromThisThread() {}
+    virtual void TakeToThisThread() {}
 };
 
 struct DeviceError : std::runtime_error {

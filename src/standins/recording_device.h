@@ -3,10 +3,12 @@
 // hands out texture and mesh handles. Tests of the scene, the frame and the overlays read it
 // instead of pixels.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -66,6 +68,19 @@ public:
 
     // Failure injection: the next creation throws DeviceError.
     bool failNextCreate = false;
+
+    // Held by one thread at a time, as an OpenGL context is: the thread that made the device
+    // holds it until it lets it go. Calls from any other thread are counted.
+    std::atomic<int> callsFromAnotherThread = 0;
+    std::thread::id Holder() const { return holder_.load(); }
+    void ReleaseFromThisThread() override {
+        CheckThread();
+        holder_ = std::thread::id{};
+    }
+    void TakeToThisThread() override {
+        if (holder_.load() != std::thread::id{}) ++callsFromAnotherThread;  // still held
+        holder_ = std::this_thread::get_id();
+    }
 
     std::uint32_t RenderStateOr(RenderState s, std::uint32_t fallback) const {
         auto it = renderStates.find(s);
@@ -167,8 +182,14 @@ private:
         return r;
     }
     void Add(Record r) {
+        CheckThread();
         if (recording) log.push_back(std::move(r));
     }
+    void CheckThread() {
+        if (holder_.load() != std::this_thread::get_id()) ++callsFromAnotherThread;
+    }
+
+    std::atomic<std::thread::id> holder_ = std::this_thread::get_id();
 };
 
 }  // namespace bw

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/frm_main.h"
@@ -301,21 +302,41 @@ TEST(MadeAhead, TheHiddenWindowAndItsSceneAreShownAtStartUp) {
     FrmMainParts parts = RealSceneParts(clock, windows, settings, trace);
     parts.ahead = std::move(ahead);
     FrmMain frm(std::move(parts));
-    frm.PrepareWhileHidden();
+    frm.PrepareWhileHidden();  // the scene goes on the device on a worker meanwhile
     EXPECT_FALSE(window.shown);
-    EXPECT_GT(device->createdMeshes.size(), 2u) << "the scene is on the device already";
-    const std::size_t meshes = device->createdMeshes.size();
 
     ASSERT_TRUE(frm.StartUp());
     EXPECT_TRUE(window.shown);
     EXPECT_EQ(windows.Opened().size(), 1u);
     EXPECT_EQ(windows.LastDevice(), device);
     EXPECT_EQ(frm.GetDevice(), device);
-    EXPECT_EQ(device->createdMeshes.size(), meshes) << "nothing is loaded twice";
+    EXPECT_EQ(device->createdMeshes.size(), 3u) << "floor, needle and cabinet, once each";
+    EXPECT_EQ(device->Holder(), std::this_thread::get_id()) << "the device is back";
+    EXPECT_EQ(device->callsFromAnotherThread, 0) << "used only by the thread that held it";
     device->ClearLog();
     frm.Frame();
     EXPECT_GT(device->CallsOf(RecordingDevice::Call::DrawSubset).size(), 5u);
     EXPECT_EQ(device->CallsOf(RecordingDevice::Call::Present).size(), 1u);
+    EXPECT_EQ(device->callsFromAnotherThread, 0);
+}
+
+TEST(MadeAhead, WhatFailsWhileTheSceneIsMadeAheadEndsTheStartUp) {
+    VirtualClock clock(1'000'000);
+    HeadlessWindowSystem windows(clock);
+    GameSettings settings = test::BenchSettings();
+    EventTrace trace;
+    MainWindowAhead ahead =
+        OpenMainWindowHidden(windows, settings, "bwd.cfg", /*windowed=*/true, /*display=*/-1);
+    RecordingDevice* device = windows.LastDevice();
+    device->failNextCreate = true;
+
+    FrmMainParts parts = RealSceneParts(clock, windows, settings, trace);
+    parts.ahead = std::move(ahead);
+    FrmMain frm(std::move(parts));
+    frm.PrepareWhileHidden();
+    EXPECT_THROW(frm.StartUp(), DeviceError);
+    EXPECT_EQ(device->Holder(), std::thread::id{}) << "the worker let the device go";
+    EXPECT_EQ(device->callsFromAnotherThread, 0);
 }
 
 }  // namespace

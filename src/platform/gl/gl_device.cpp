@@ -838,6 +838,16 @@ void GlDevice::Present() {
     BindFrameTarget();
 }
 
+void GlDevice::ReleaseFromThisThread() {
+    SDL_GL_MakeCurrent(window_, nullptr);
+}
+
+void GlDevice::TakeToThisThread() {
+    if (SDL_GL_MakeCurrent(window_, impl_->context) != 0)
+        throw DeviceError(std::string("the OpenGL context cannot be made current: ") +
+                          SDL_GetError());
+}
+
 ImageData GlDevice::ReadBackBuffer() {
     Impl& g = *impl_;
     const int w = params_.width, h = params_.height;

@@ -76,6 +76,8 @@ public:
     void BeginScene() override;
     void EndScene() override;
     void Present() override;
+    void ReleaseFromThisThread() override;
+    void TakeToThisThread() override;
 
     void DrawSubset(MeshHandle mesh, int subset) override;
     void DrawScreenStrip(int primitiveCount, const ScreenVertex* vertices) override;
