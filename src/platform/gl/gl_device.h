@@ -12,10 +12,12 @@
 // counter-clockwise triangles (as seen on screen) culled, texture v = 0 at the image's top row,
 // per-vertex fixed-function lighting without specular.
 //
+// The OpenGL context is current on the thread that made the device; ReleaseFromThisThread and
+// TakeToThisThread move it to another thread and back.
+//
 // Usage:
-//   GlDevice::PrepareWindowAttributes();              // before SDL_CreateWindow(...
-//   SDL_WINDOW_OPENGL) auto device = GlDevice::Create(window, MakeDeviceParams(ResWidth, ResHeight,
-//   AntiAlias));
+//   GlDevice::PrepareWindowAttributes();  // before SDL_CreateWindow(..., SDL_WINDOW_OPENGL)
+//   auto device = GlDevice::Create(window, MakeDeviceParams(ResWidth, ResHeight, AntiAlias));
 //   ... device->Clear(...); device->BeginScene(); ...; device->EndScene(); device->Present();
 #include <SDL.h>
 
