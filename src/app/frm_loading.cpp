@@ -1,7 +1,6 @@
 #include "app/frm_loading.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/events.h"
 #include "core/timer.h"
@@ -34,14 +33,15 @@ FrmLoading::FrmLoading(WindowSystem& windows, const std::filesystem::path& progr
     shownMs_ = clock.TickMs();
 }
 
-void FrmLoading::RunUntilMainWindowDue(Clock& clock) {
+bool FrmLoading::RunUntilMainWindowDue(Clock& clock) {
     struct Listener : EventListener {
         Window& window;
+        bool quit = false;
         explicit Listener(Window& w) : window(w) {}
         void OnCloseRequest(const InputEvent& close) override {
             if (close.windowId == window.Id()) window.Hide();
         }
-        void OnQuit(const InputEvent&) override { std::exit(0); }
+        void OnQuit(const InputEvent&) override { quit = true; }
     } listener(*window_);
 
     TimerSet timers;
@@ -50,10 +50,12 @@ void FrmLoading::RunUntilMainWindowDue(Clock& clock) {
     timers.Add("timFormLoad", 300, true, [&] { due = true; });
     while (!due) {
         PumpEvents(windows_.Events(), listener);
+        if (listener.quit) return false;
         window_->Paint();
         windows_.Events().WaitForEvent(kPaintIntervalUs);
         timers.Step(clock.TickMs());
     }
+    return true;
 }
 
 }  // namespace bw

@@ -18,9 +18,10 @@ public:
                const Clock& clock);
 
     // Keeps the window until the first tick of `timFormLoad` (at once when the work done since
-    // it showed took longer). Events meanwhile belong to no game: keys are dropped; the close
-    // box hides the window and the game still starts.
-    void RunUntilMainWindowDue(Clock& clock);
+    // it showed took longer), then returns true. Events meanwhile belong to no game: keys are
+    // dropped; the close box hides the window and the game still starts. When the session asks
+    // the program to end, returns false at once: the caller ends it (after what runs ahead).
+    bool RunUntilMainWindowDue(Clock& clock);
     Window& Get() { return *window_; }
 
 private:

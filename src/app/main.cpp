@@ -124,7 +124,8 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandL
     // load handler shows it at the loading timer's first tick.
     bw::FrmMain main(std::move(parts));
     main.PrepareWhileHidden();
-    loading.RunUntilMainWindowDue(clock);
+    // Asked to end meanwhile: `main` waits for the scene's worker as it goes.
+    if (!loading.RunUntilMainWindowDue(clock)) return 0;
     trace.Write("loading", "done");
     return main.Load();
 }

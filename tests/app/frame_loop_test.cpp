@@ -1,10 +1,12 @@
 // The frame loop itself, run for real on the headless window system in virtual time.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/frm_loading.h"
 #include "app/frm_main.h"
 #include "match_rig.h"
 #include "standins/silent_sound_channels.h"
@@ -130,6 +132,39 @@ TEST(LateFrame, NoCatchUpSlotAfterAnyLateness) {
             EXPECT_GE(clock.NowUs() - last, 12'500) << lateUs << " us late, frame " << frame;
             last = clock.NowUs();
         }
+    }
+}
+
+// The loading window stays 300 ms whatever its close box does; a request to end the program
+// ends its wait at once (the caller then ends the program once the scene's worker is done).
+TEST(LoadingWindow, ItsWaitEndsAtItsTimerOrWhenTheProgramIsToEnd) {
+    struct Case {
+        const char* what;
+        std::optional<EventKind> event;  // at 100 ms
+        bool due;
+        std::int64_t endsUs;  // after the window showed
+    };
+    const Case cases[] = {
+        {"nothing happens", std::nullopt, true, 300'000},
+        {"its close box", EventKind::Close, true, 300'000},
+        {"the session ends", EventKind::Quit, false, 100'000},
+    };
+    for (const Case& c : cases) {
+        VirtualClock clock(1'000'000);
+        HeadlessWindowSystem windows(clock);
+        FrmLoading loading(windows, BW_GAME_DATA, clock);
+        const std::int64_t shownUs = clock.NowUs();
+        if (c.event) {
+            InputEvent e;
+            e.kind = *c.event;
+            e.timeUs = shownUs + 100'000;
+            e.windowId = loading.Get().Id();
+            windows.Script().Push(e);
+        }
+        EXPECT_EQ(loading.RunUntilMainWindowDue(clock), c.due) << c.what;
+        const std::int64_t waitedUs = clock.NowUs() - shownUs;
+        EXPECT_GE(waitedUs, c.endsUs) << c.what;
+        EXPECT_LT(waitedUs, c.endsUs + 20'000) << c.what;
     }
 }
 
