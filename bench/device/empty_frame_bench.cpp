@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/gl/gl_device.h"
+#include "platform/sdl/sdl_session.h"
 
 namespace {
 
@@ -39,8 +41,9 @@ Result Measure(bw::GlDevice& device, double seconds) {
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    std::string whyNot;
+    if (!bw::StartSdlSession(whyNot)) {
+        std::fprintf(stderr, "%s\n", whyNot.c_str());
         return 1;
     }
     std::printf("empty frame (clear colour + depth, present), no frame cap, %s\n",
@@ -64,6 +67,6 @@ int main(int argc, char** argv) {
         }
         SDL_DestroyWindow(window);
     }
-    SDL_Quit();
+    bw::EndSdlSession();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/gl/gl_device.h"
+#include "platform/sdl/sdl_session.h"
 #include "render/frame.h"
 #include "render/hud.h"
 #include "scene/graphics_device.h"
@@ -290,8 +291,9 @@ int main(int argc, char** argv) {
             folder = argv[i];
         }
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    std::string whyNot;
+    if (!bw::StartSdlSession(whyNot)) {
+        std::fprintf(stderr, "%s\n", whyNot.c_str());
         return 1;
     }
     int status = 1;
@@ -300,6 +302,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
     }
-    SDL_Quit();
+    bw::EndSdlSession();
     return status;
 }
