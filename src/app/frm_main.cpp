@@ -112,25 +112,23 @@ void FrmMain::PrepareWhileHidden() {
     // takes the device back before anything else uses it.
     parts_.ahead.device->ReleaseFromThisThread();
     preparing_ = std::async(std::launch::async, [this] {
-        Device& device = *parts_.ahead.device;
-        device.TakeToThisThread();
-        try {
-            const bool ready = Initialise();
-            if (ready) {
-                // A first, empty frame: the window's buffers are made at the first present
-                // (tens of ms on a software renderer), here rather than at the first frame
-                // of the game. The window is not shown yet, or shows this black frame.
-                device.Clear(dev::kClearTarget | dev::kClearZBuffer, 0, 1.0f, 0);
-                device.BeginScene();
-                device.EndScene();
-                device.Present();
-            }
-            device.ReleaseFromThisThread();
-            return ready;
-        } catch (...) {
-            device.ReleaseFromThisThread();
-            throw;
+        // Holds the device while the worker runs, and lets it go however the worker ends.
+        struct Held {
+            Device& device;
+            explicit Held(Device& d) : device(d) { device.TakeToThisThread(); }
+            ~Held() { device.ReleaseFromThisThread(); }
+        } held(*parts_.ahead.device);
+        const bool ready = Initialise();
+        if (ready) {
+            // A first, empty frame: the window's buffers are made at the first present (tens
+            // of ms on a software renderer), here rather than at the first frame of the game.
+            // The window is not shown yet, or shows this black frame.
+            held.device.Clear(dev::kClearTarget | dev::kClearZBuffer, 0, 1.0f, 0);
+            held.device.BeginScene();
+            held.device.EndScene();
+            held.device.Present();
         }
+        return ready;
     });
 }
 

@@ -832,7 +832,10 @@ void GlDevice::Present() {
     glBindVertexArray(g.presentVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glBindSampler(0, g.sampler);
-    g.applied.valid = false;  // the next draw sets its program, texture and tests again
+    // What the next draw finds bound (each program keeps its own uniforms).
+    g.applied.depthTest = g.applied.blend = g.applied.cull = false;
+    g.applied.program = g.presentProgram;
+    g.applied.texture = g.resolveColour;
     SDL_GL_SwapWindow(window_);
     glViewport(0, 0, w, h);
     BindFrameTarget();
