@@ -178,9 +178,11 @@ void Match::TimWaitToSignalTick() {
     const bool rung = settings_.SoundFxOn && PlayCue(SoundFx("bell.mp3"));
     bellPlayUs_ = clock_ != nullptr ? clock_->NowUs() : 0;
     std::int64_t latencyUs = 0;
-    heardAtNextFrame_ = !(rung && sound_.OutputLatencyUs(latencyUs));
+    heardAtNextFrame_ =
+        !(rung && sound_.OutputLatencyUs(latencyUs) && UsableOutputLatency(latencyUs));
     bellHeardUs_ = heardAtNextFrame_ ? kNoTime : bellPlayUs_ + latencyUs;
     p1FireUs_ = p2FireUs_ = kNoTime;
+    firstFirer_ = 0;
     s_.P1DrawSeconds = s_.P2DrawSeconds = -1;
     s_.match.P1DisplayImage = kDrawSignalImage;
     s_.match.P2DisplayImage = kDrawSignalImage;
@@ -195,15 +197,29 @@ void Match::TimWaitToSignalTick() {
     Enter(MatchState::WaitingForFire);
 }
 
-// Once per frame from the bell, until a shot is found, which then scores.
+// Once per frame from the bell, until a shot is found, which then scores. In a two-player
+// game both players score when their fires' time stamps lie within one tick period of each
+// other, whichever steps read them: the round waits until that period after the first fire
+// has passed, and a fire later than that counts for nothing.
 void Match::TimWaitingForFireTick() {
     if (!s_.P1Fired && !s_.P2Fired) {
         ++waitingTicks_;
         return;
     }
+    if (s_.match.PlayerCount == 2 && clock_ != nullptr && !(s_.P1Fired && s_.P2Fired)) {
+        const std::int64_t first = s_.P1Fired ? p1FireUs_ : p2FireUs_;
+        if (StepTime() - first < kBothScoreWithinUs) {
+            ++waitingTicks_;
+            return;
+        }
+    }
+    if (s_.P1Fired && s_.P2Fired) {
+        if (p2FireUs_ - p1FireUs_ >= kBothScoreWithinUs) s_.P2Fired = false;
+        if (p1FireUs_ - p2FireUs_ >= kBothScoreWithinUs) s_.P1Fired = false;
+    }
     timers_.TimWaitingForFire->Disable();
     s_.WaitingForFire = false;
-    if (s_.P1Fired) ++s_.match.P1Score;  // both shots in one frame: both score
+    if (s_.P1Fired) ++s_.match.P1Score;
     if (s_.P2Fired) ++s_.match.P2Score;
     updateScores();
     timers_.timRestASec->Enable();

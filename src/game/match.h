@@ -25,15 +25,17 @@
 // already true) enters SignalWait while timwaitforpan2 still waits for the pan to end.
 //
 // Draw timing: every input arrives with its time stamp (SetInputTime, microseconds on the
-// monotonic clock). The bell is heard at its play call plus the sound device's output latency,
-// or, with no sound, when the first frame after the bell is presented. A draw is the fire's
-// time stamp minus the time the bell is heard; the frozen reading is 107 x (1 - seconds) at
-// least 0, and each frame's needle shows the same for the frame's presentation time, so the
-// reading depends on no frame rate.
+// monotonic clock: when it reached the machine where the platform knows, else when it was
+// read). The bell is heard at its play call plus the sound device's output latency when that
+// is usable (UsableOutputLatency), or else when the first frame after the bell is presented.
+// A draw is the fire's time stamp minus the time the bell is heard, rounded once to the
+// millisecond that the readout shows; the frozen reading, the rank call and the records all
+// come from that rounded time. Each frame's needle shows 107 x (1 - seconds) for the frame's
+// presentation time, so the reading depends on no frame rate.
 //
 // Threading: everything runs on the frame loop's thread inside its message step. The match
-// reads the clock once a round, right after the bell's play call; every other time is handed
-// down by the frame loop.
+// reads the clock right after the bell's play call and at the waiting ticks of a two-player
+// round; every other time is handed down by the frame loop.
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -53,6 +55,16 @@ struct GameSettings;
 class SoundChannels;
 class Timer;
 class TimerSet;
+
+// Two fires whose time stamps lie closer than one tick period both score.
+constexpr std::int64_t kBothScoreWithinUs = 16'667;
+// An output latency the sound device reports is believed between these bounds (exclusive,
+// inclusive): 0 or less is a device that does not know, more is a broken report or a
+// Bluetooth-sized delay no draw should be timed against.
+constexpr std::int64_t kMaxUsableOutputLatencyUs = 150'000;
+constexpr bool UsableOutputLatency(std::int64_t us) {
+    return us > 0 && us <= kMaxUsableOutputLatencyUs;
+}
 
 enum class MatchState : std::uint8_t {
     Attract,
@@ -160,6 +172,7 @@ private:
     bool PlayCue(const std::string& path);  // LoadMP3 + PlayMP3 on channel 2; true if both took
     void RegisterDraws();                   // the frozen reading, draw times, hook and trace
     std::int64_t InputTime() const;
+    std::int64_t StepTime() const;  // now, for a timer tick
     void Trace(std::string_view event, std::string_view detail) const;
     std::string SoundFx(std::string_view file) const;
 
@@ -179,6 +192,7 @@ private:
     std::int64_t bellHeardUs_ = kNoTime;
     bool heardAtNextFrame_ = false;  // no sound: the next presented frame rings the bell
     std::int64_t p1FireUs_ = kNoTime, p2FireUs_ = kNoTime;
+    int firstFirer_ = 0;  // the player whose fire was handled first (equal stamps keep it)
     const Clock* clock_ = nullptr;
 
     std::function<void()> killEngine_;

@@ -18,6 +18,10 @@ std::int64_t Match::InputTime() const {
     return clock_ != nullptr ? clock_->NowUs() : 0;
 }
 
+std::int64_t Match::StepTime() const {
+    return clock_->NowUs();
+}
+
 // Only the first row whose key matches is tried; its guard alone decides. A held key's
 // auto-repeat arrives here again and repeats the action (the guards do not look at the flag
 // the action sets). Codes are compared as they are, 0 included (a mouse button whose key
@@ -43,7 +47,10 @@ void Match::Form_KeyDown(std::int16_t code, std::int16_t /*shift*/) {
         }
     } else if (code == settings_.KeyP1Fire) {
         if (!inRound || !s_.P1Cocked) return;
-        if (!s_.P1Fired) p1FireUs_ = InputTime();  // an auto-repeat keeps the first fire
+        if (!s_.P1Fired) {  // an auto-repeat keeps the first fire
+            p1FireUs_ = InputTime();
+            if (firstFirer_ == 0) firstFirer_ = 1;
+        }
         s_.P1Fired = true;
         if (settings_.SoundFxOn) {
             sound_.RewindMP3(Channel::P1Shot);
@@ -51,7 +58,10 @@ void Match::Form_KeyDown(std::int16_t code, std::int16_t /*shift*/) {
         }
     } else if (code == settings_.KeyP2Fire) {
         if (!inRound || !twoPlayers || !s_.P2Cocked) return;
-        if (!s_.P2Fired) p2FireUs_ = InputTime();
+        if (!s_.P2Fired) {
+            p2FireUs_ = InputTime();
+            if (firstFirer_ == 0) firstFirer_ = 2;
+        }
         s_.P2Fired = true;
         if (settings_.SoundFxOn) {
             sound_.RewindMP3(Channel::P2Shot);

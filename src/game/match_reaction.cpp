@@ -1,5 +1,6 @@
 // The needle sweep, the draw times and the rank call of a round.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -25,13 +26,13 @@ void Match::FramePresented(std::int64_t presentedUs) {
     Trace("bell", "heard=" + std::to_string(bellHeardUs_) + " from=frame");
 }
 
-// At the waiting tick that finds a shot: each player's draw time from the fire's time stamp, and
-// the dial frozen at the earlier fire's reading.
+// At the waiting tick that finds a shot: each player's draw time from the fire's time stamp,
+// rounded once to the millisecond the readout shows, and the dial frozen at the earlier draw.
 void Match::RegisterDraws() {
     // Without a presented frame yet (no frame loop), the bell's tick stands for its sound.
     const std::int64_t heard = bellHeardUs_ != kNoTime ? bellHeardUs_ : bellPlayUs_;
     auto seconds = [heard](std::int64_t fireUs) {
-        return std::max(0.0, static_cast<double>(fireUs - heard) / 1e6);
+        return static_cast<double>(DrawMilliseconds(fireUs - heard)) / 1000.0;
     };
     s_.P1DrawSeconds = s_.P1Fired ? seconds(p1FireUs_) : -1;
     s_.P2DrawSeconds = s_.P2Fired ? seconds(p2FireUs_) : -1;
@@ -54,7 +55,7 @@ void Match::RegisterDraws() {
         DrawResult draw;
         draw.round = round;
         draw.player = player;
-        draw.drawMs = t * 1000.0;
+        draw.drawMs = static_cast<double>(std::llround(t * 1000.0));  // whole ms already
         draw.reading = NeedleReading(t);
         draw.rank = RankOfReading(draw.reading);
         if (drawHook_) drawHook_(draw);

@@ -15,6 +15,11 @@ constexpr float kNeedleFullScale = 107.0f;
 // kept as a float, held between 0 and 107 (a time before the bell is heard reads 107).
 float NeedleReading(double seconds);
 
+// A draw of drawUs microseconds (from the bell heard to the fire) in whole milliseconds, as
+// the readout shows it: rounded to the nearest, halves up, at least 0. The reading, the rank
+// and the records all start from this one figure.
+std::int64_t DrawMilliseconds(std::int64_t drawUs);
+
 // The rank file number for a draw r in [0, 1): r x 3.5 rounded half to even, at least 1.
 std::int16_t RankNumber(double r);
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "standins/recording_device.h"
 #include "core/timer.h"
+#include "standins/recording_device.h"
 
 namespace bw {
 namespace {

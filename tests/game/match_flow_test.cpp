@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "game/reaction.h"
 #include "match_rig.h"
 
 namespace bw {
 namespace {
 
 using test::MatchRig;
+using test::RigOptions;
 using Log = std::vector<std::string>;
 
 const std::string kFx = test::kFolder + "/sound fx/";
@@ -177,48 +180,80 @@ TEST(TwoPlayerGame, StartsInTheSplitViewAtOnce) {
 }
 
 // Who fires on which frame, and the score after the round.
-TEST(TwoPlayerGame, TheShotRegisteredOnTheEarlierFrameWins) {
+// Two fires score by their time stamps, not by the frames that read them: both score when
+// they lie within one tick period of each other, the earlier draw is the dial's, and a fire
+// later than that counts for nothing. The fires arrive while a frame is drawn (5 ms), so the
+// loop reads them only after it.
+TEST(TwoPlayerGame, FiresWithinOneTickPeriodBothScoreWhicheverFrameReadsThem) {
     struct Row {
-        const char* name;
-        int p1Frame, p2Frame;  // frame after the bell when the player cocks and fires
-        int p1Score, p2Score;
+        int firstPlayer;
+        std::int64_t gapUs;  // the second player's fire after the first's
+        bool bothScore;
     };
-    for (Row row : {Row{"p1 first", 3, 4, 1, 0}, Row{"p2 first", 9, 2, 0, 1},
-                    Row{"same frame", 7, 7, 1, 1}}) {
-        SCOPED_TRACE(row.name);
-        MatchRig rig;
+    std::vector<Row> rows;
+    for (int first : {1, 2}) {
+        for (std::int64_t gap : {0, 1'000, 3'000, 7'000, 16'000})
+            rows.push_back({first, gap, true});
+        for (std::int64_t gap : {16'667, 25'000, 40'000}) rows.push_back({first, gap, false});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE("player " + std::to_string(row.firstPlayer) + " first, " +
+                     std::to_string(row.gapUs) + " us apart");
+        MatchRig rig(RigOptions{.drawCostUs = 5'000});
+        std::vector<DrawResult> draws;
+        rig.match->SetDrawHook([&](const DrawResult& d) { draws.push_back(d); });
         rig.StartGame(2);
-        rig.sound.Take();
-        const int last = std::max(row.p1Frame, row.p2Frame);
-        for (int f = 1; f <= last; ++f) {
-            rig.Frame([&] {
-                if (f == row.p1Frame) {
-                    rig.match->Form_KeyDown(test::kKeyP1Cock, 0);
-                    rig.match->Form_KeyDown(test::kKeyP1Fire, 0);
-                }
-                if (f == row.p2Frame) {
-                    rig.match->Form_KeyDown(test::kKeyP2Cock, 0);
-                    rig.match->Form_KeyDown(test::kKeyP2Fire, 0);
-                }
-            });
+        const std::int64_t heard = rig.match->BellHeardUs();
+        rig.PushKeyAt(rig.clock.NowUs(), test::kKeyP1Cock, true);
+        rig.PushKeyAt(rig.clock.NowUs(), test::kKeyP2Cock, true);
+        rig.Frames(12);
+        // The next frame is drawn from now for 5 ms.
+        const std::int64_t firstUs = rig.clock.NowUs() + 1'500;
+        const std::int64_t secondUs = firstUs + row.gapUs;
+        const int second = 3 - row.firstPlayer;
+        auto fireKey = [](int player) { return player == 1 ? test::kKeyP1Fire : test::kKeyP2Fire; };
+        rig.PushKeyAt(firstUs, fireKey(row.firstPlayer), true);
+        rig.PushKeyAt(secondUs, fireKey(second), true);
+        rig.RunUntilState(MatchState::Rest);
+
+        const std::int16_t firstScore =
+            row.firstPlayer == 1 ? rig.state.match.P1Score : rig.state.match.P2Score;
+        const std::int16_t secondScore =
+            row.firstPlayer == 1 ? rig.state.match.P2Score : rig.state.match.P1Score;
+        EXPECT_EQ(firstScore, 1);
+        EXPECT_EQ(secondScore, row.bothScore ? 1 : 0);
+        const double firstMs = std::round(static_cast<double>(firstUs - heard) / 1000.0);
+        const double secondMs = std::round(static_cast<double>(secondUs - heard) / 1000.0);
+        EXPECT_EQ(rig.state.NeedleValue, NeedleReading(firstMs / 1000.0));
+        ASSERT_EQ(draws.size(), row.bothScore ? 2u : 1u);
+        for (const DrawResult& d : draws) {
+            EXPECT_EQ(d.drawMs, d.player == row.firstPlayer ? firstMs : secondMs) << d.player;
         }
-        EXPECT_EQ(rig.state.match.P1Score, row.p1Score);
-        EXPECT_EQ(rig.state.match.P2Score, row.p2Score);
-        EXPECT_EQ(rig.state.match.P1DisplayImage, row.p1Score);
-        EXPECT_EQ(rig.state.match.P2DisplayImage, row.p2Score);
-        // The later player's input found no round: no flag, no cue.
-        const Log cues = rig.sound.Take();
-        EXPECT_EQ(rig.state.P1Fired, row.p1Score == 1);
-        EXPECT_EQ(rig.state.P2Fired, row.p2Score == 1);
-        EXPECT_EQ(Contains(cues, "PlayMP3(4)"), row.p1Score == 1);
-        EXPECT_EQ(Contains(cues, "PlayMP3(6)"), row.p2Score == 1);
-        EXPECT_EQ(Contains(cues, "PlayMP3(3)"), row.p1Score == 1);
-        EXPECT_EQ(Contains(cues, "PlayMP3(5)"), row.p2Score == 1);
         // The round goes on as after a single shot.
         rig.RunUntilState(MatchState::WaitingForFire);
         EXPECT_EQ(rig.state.match.RoundsLeft, 9);
         EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamP2Split);
     }
+}
+
+// Player 2's input in the frame after a lone shot that scored finds no round.
+TEST(TwoPlayerGame, AFireAfterTheRoundEndedDoesNothing) {
+    MatchRig rig;
+    rig.StartGame(2);
+    rig.Frame([&] {
+        rig.PushKey(test::kKeyP1Cock, true);
+        rig.PushKey(test::kKeyP1Fire, true);
+    });
+    rig.RunUntilState(MatchState::Rest);
+    rig.sound.Take();
+    rig.KeyDown(test::kKeyP2Cock);
+    rig.KeyDown(test::kKeyP2Fire);
+    EXPECT_EQ(rig.state.match.P1Score, 1);
+    EXPECT_EQ(rig.state.match.P2Score, 0);
+    EXPECT_FALSE(rig.state.P2Fired);
+    const Log cues = rig.sound.Take();
+    EXPECT_FALSE(Contains(cues, "PlayMP3(5)"));
+    EXPECT_FALSE(Contains(cues, "PlayMP3(6)"));
 }
 
 TEST(GameOver, StartDuringTheLastReturnPanStartsAtOnceAndSkipsTheGameOver) {

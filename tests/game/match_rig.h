@@ -27,7 +27,8 @@ public:
     std::vector<std::string> log;
     long loopCalls = 0;
     bool record = true;
-    std::int64_t latencyUs = 12'600;  // the device's output latency; negative: no device
+    std::int64_t latencyUs = 12'600;   // the device's output latency; negative: no device
+    bool negativeLatencyFails = true;  // a negative latency is a failed query, not a report
 
     bool TerminateEngine(Channel c) override { return Add("TerminateEngine(" + N(c) + ")"); }
     bool LoadMP3(Channel c, const std::string& path) override {
@@ -45,7 +46,7 @@ public:
     }
     bool OutputLatencyUs(std::int64_t& us) override {
         us = latencyUs;
-        return latencyUs >= 0;
+        return !negativeLatencyFails || latencyUs >= 0;
     }
     // The log so far, which is then cleared.
     std::vector<std::string> Take() {
@@ -225,6 +226,8 @@ struct MatchRig {
     // next bell or the end of the game.
     void PlayRound(int ticks = 5) {
         P1ShootAfter(ticks);
+        // A two-player round waits one tick period after a lone shot for the other player's.
+        RunUntil([&] { return match->State() != MatchState::WaitingForFire; });
         RunUntil([&] {
             return match->State() == MatchState::WaitingForFire ||
                    match->State() == MatchState::Attract;

@@ -167,13 +167,17 @@ TEST(DrawTiming, TheSameDrawReadsTheSameAtAnyFrameRate) {
         {"late frames of 27 ms", {.drawCostUs = 27'000}},
         {"slow 90 ms frames", {.drawCostUs = 90'000}},
     };
-    for (double drawMs : {0.0, 121.5, 243.0, 400.25, 999.0}) {
-        const float expected = NeedleReading(drawMs / 1000.0);
+    // Draws in microseconds and what the readout shows for them, in whole milliseconds.
+    const struct {
+        double drawMs, shownMs;
+    } draws[] = {{0.0, 0}, {121.5, 122}, {243.0, 243}, {400.25, 400}, {999.0, 999}};
+    for (const auto& draw : draws) {
+        const float expected = NeedleReading(draw.shownMs / 1000.0);
         for (const auto& bench : benches) {
             MatchRig rig(bench.options);
-            const Drawn d = DrawAfter(rig, drawMs);
-            EXPECT_EQ(d.reading, expected) << bench.name << ", " << drawMs << " ms";
-            EXPECT_NEAR(d.p1Seconds * 1000.0, drawMs, 0.001) << bench.name;
+            const Drawn d = DrawAfter(rig, draw.drawMs);
+            EXPECT_EQ(d.reading, expected) << bench.name << ", " << draw.drawMs << " ms";
+            EXPECT_EQ(d.p1Seconds, draw.shownMs / 1000.0) << bench.name;
         }
     }
 }
@@ -259,6 +263,71 @@ TEST(DrawTiming, RankAtTheZonesEdges) {
     }
 }
 
+// What the readout shows is what is ranked and recorded: a draw just past a zone's edge in
+// microseconds is called by the millisecond it shows, not by the microseconds behind it.
+TEST(DrawTiming, TheShownMillisecondIsRankedAndRecorded) {
+    const struct {
+        double drawMs;  // the fire's stamp after the bell heard
+        double shownMs;
+        std::vector<std::string> loads;
+    } rows[] = {
+        {242.4, 242, {Rank("fast", 1)}},
+        {242.6, 243, {Rank("fast", 1), Rank("medium", 1)}},  // shows 0.243: read 80.999
+        {532.4, 532, {Rank("medium", 1)}},
+        {532.6, 533, {Rank("medium", 1), Rank("slow", 1)}},  // shows 0.533: slow
+    };
+    for (const auto& row : rows) {
+        MatchRig rig;
+        std::vector<DrawResult> draws;
+        rig.match->SetDrawHook([&](const DrawResult& d) { draws.push_back(d); });
+        const Drawn d = DrawAfter(rig, row.drawMs);
+        EXPECT_EQ(d.reading, NeedleReading(row.shownMs / 1000.0)) << row.drawMs;
+        EXPECT_EQ(d.loads, row.loads) << row.drawMs;
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].drawMs, row.shownMs);
+        EXPECT_EQ(draws[0].reading, d.reading);
+        EXPECT_EQ(draws[0].rank, RankOfReading(d.reading));
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%.3f", d.p1Seconds);
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%.3f", row.shownMs / 1000.0);
+        EXPECT_STREQ(shown, expected);
+    }
+}
+
+// The bell counts from the device's latency only when it is believable; otherwise from the
+// first frame presented after it, as without sound.
+TEST(DrawTiming, AnUnbelievableLatencyCountsTheBellFromTheFrame) {
+    const struct {
+        const char* name;
+        std::int64_t latencyUs;
+        bool negativeFails;
+        bool fromFrame;
+    } rows[] = {
+        {"0", 0, true, true},           {"-1 reported", -1, false, true},
+        {"5 ms", 5'000, true, false},   {"150 ms", 150'000, true, false},
+        {"2 s", 2'000'000, true, true}, {"query fails", -1, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MatchRig rig(RigOptions{.drawCostUs = 6'000});
+        rig.sound.latencyUs = row.latencyUs;
+        rig.sound.negativeLatencyFails = row.negativeFails;
+        rig.StartGame(1);
+        const std::int64_t tick = rig.clock.NowUs();
+        if (!row.fromFrame) {
+            EXPECT_EQ(rig.match->BellHeardUs(), tick + row.latencyUs);
+            EXPECT_EQ(rig.LastTrace("bell"), "bell heard=" + std::to_string(tick + row.latencyUs));
+            continue;
+        }
+        EXPECT_EQ(rig.match->BellHeardUs(), Match::kNoTime);
+        rig.Frame();
+        EXPECT_EQ(rig.match->BellHeardUs(), tick + 6'000);
+        EXPECT_EQ(rig.LastTrace("bell"),
+                  "bell heard=" + std::to_string(tick + 6'000) + " from=frame");
+    }
+}
+
 // Two players: each draw is timed, the dial shows the earlier one, both are reported.
 TEST(DrawTiming, TwoPlayersTheDialShowsTheEarlierDraw) {
     MatchRig rig;
@@ -275,8 +344,9 @@ TEST(DrawTiming, TwoPlayersTheDialShowsTheEarlierDraw) {
     rig.PushKeyAt(slot - 8'000, test::kKeyP2Fire, true);
     rig.PushKeyAt(slot - 3'000, test::kKeyP1Fire, true);
     rig.RunUntilState(MatchState::Rest);
-    const double p1Ms = static_cast<double>(slot - 3'000 - heard) / 1000.0;
-    const double p2Ms = static_cast<double>(slot - 8'000 - heard) / 1000.0;
+    // Each draw in the whole milliseconds the readout shows.
+    const double p1Ms = std::round(static_cast<double>(slot - 3'000 - heard) / 1000.0);
+    const double p2Ms = std::round(static_cast<double>(slot - 8'000 - heard) / 1000.0);
     EXPECT_EQ(rig.state.NeedleValue, NeedleReading(p2Ms / 1000.0));
     EXPECT_EQ(rig.state.match.P1Score, 1);
     EXPECT_EQ(rig.state.match.P2Score, 1);

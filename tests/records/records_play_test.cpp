@@ -158,6 +158,7 @@ TEST(RecordsPlay, BothPlayersEnterTheirInitialsAtOnce) {
             rig.PushKey(p1 ? kKeyP1Cock : kKeyP2Cock, true);
             rig.PushKey(p1 ? kKeyP1Fire : kKeyP2Fire, true);
         });
+        rig.RunUntilState(MatchState::Rest);  // a lone shot waits a tick period for the other's
         rig.RunUntilState(MatchState::WaitingForFire);
     }
     rig.Frames(8);
