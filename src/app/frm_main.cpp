@@ -218,21 +218,19 @@ void FrmMain::Frame() {
 // Between two frames: window events as they arrive, in arrival order, until the next frame
 // slot, then the due timers in their fixed order. The wait for the slot is spent here rather
 // than before the step so that a key is handled (and its gun cue started) the moment it
-// arrives, not at the next slot; still never while a frame is drawn.
+// arrives, not at the next slot; still never while a frame is drawn. Under vertical sync the
+// next frame starts its drawing time before its slot (see FramePacer).
 void FrmMain::MessageStep() {
     EventSource& events = parts_.windows->Events();
-    const std::int64_t due = pacer_.NextSlotUs();
+    const bool vsync = window_->SwapInterval() == 1;
+    const std::int64_t due = pacer_.NextSlotUs(vsync ? drawCostUs_ : 0);
     for (;;) {
         // A timer that a key enables counts from the key.
         timers_.SetNow(clock_.TickMs());
         PumpEvents(events, *this);
         const std::int64_t remaining = due - clock_.NowUs();
         if (remaining <= 0) break;
-        if (remaining > 2000) {
-            events.WaitForEvent(remaining - 1000);
-        } else {
-            clock_.SleepUntilUs(due);
-        }
+        events.WaitForEvent(remaining);
     }
     timers_.Step(clock_.TickMs());
 }
@@ -253,7 +251,8 @@ void FrmMain::OnKey(const InputEvent& key) {
         trace_.Write("key", std::to_string(key.code) + (key.down ? " down" : " up") +
                                 (key.repeat ? " repeat" : "") +
                                 " shift=" + std::to_string(key.shift) +
-                                " event_us=" + std::to_string(key.timeUs));
+                                " event_us=" + std::to_string(key.timeUs) +
+                                " stamp=" + std::string(StampSourceName(key.stamp)));
     match_->SetInputTime(key.timeUs);
     records_->OnKey(key);
     if (key.down)
@@ -269,7 +268,8 @@ void FrmMain::OnController(const InputEvent& input) {
     if (window_ == nullptr || !window_->HasInputFocus()) return;
     if (trace_.On())
         trace_.Write("pad", std::to_string(input.code) + (input.down ? " down" : " up") +
-                                " event_us=" + std::to_string(input.timeUs));
+                                " event_us=" + std::to_string(input.timeUs) +
+                                " stamp=" + std::string(StampSourceName(input.stamp)));
     // A controller input is the key it stands for, with no modifier.
     match_->SetInputTime(input.timeUs);
     if (input.down)
@@ -288,7 +288,8 @@ void FrmMain::OnMouseButton(const InputEvent& button) {
     records_->OnMouseButton(button);
     if (trace_.On())
         trace_.Write("mouse", std::to_string(button.button) + (button.down ? " down" : " up") +
-                                  " event_us=" + std::to_string(button.timeUs));
+                                  " event_us=" + std::to_string(button.timeUs) +
+                                  " stamp=" + std::string(StampSourceName(button.stamp)));
     match_->SetInputTime(button.timeUs);
     match_->DirectXEvent8_DXCallback(BufferedMouse::kEventHandle);
     match_->SetInputTime(Match::kNoTime);

@@ -1,5 +1,6 @@
 #include "core/clock.h"
 
+#include <errno.h>
 #include <time.h>
 
 namespace bw {
@@ -20,17 +21,11 @@ std::int64_t SteadyClock::NowUs() const {
 }
 
 void SteadyClock::SleepUntilUs(std::int64_t us) {
-    // Sleep until about a millisecond before the deadline; the scheduler may overshoot a
-    // plain sleep by that much, so the rest is spun.
-    constexpr std::int64_t kSpinUs = 1000;
-    std::int64_t remaining = us - NowUs();
-    if (remaining > kSpinUs) {
-        std::int64_t sleepUs = remaining - kSpinUs;
-        timespec ts{static_cast<time_t>(sleepUs / 1'000'000),
-                    static_cast<long>((sleepUs % 1'000'000) * 1000)};
-        nanosleep(&ts, nullptr);
-    }
-    while (NowUs() < us) {
+    // An absolute deadline: a sleep interrupted by a signal goes on to the same moment, and the
+    // scheduler's overshoot (a fraction of a millisecond) is all the error there is.
+    const timespec deadline{static_cast<time_t>(us / 1'000'000),
+                            static_cast<long>((us % 1'000'000) * 1000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
 }
 

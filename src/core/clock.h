@@ -24,7 +24,7 @@ constexpr std::int32_t TickDiff(std::uint32_t a, std::uint32_t b) {
 }
 
 // The real monotonic clock: NowUs is CLOCK_MONOTONIC itself, so event stamps, the trace and
-// other processes' readings share one time line. Sleeps, then spins the last millisecond.
+// other processes' readings share one time line. Sleeps to an absolute deadline, never spins.
 class SteadyClock final : public Clock {
 public:
     std::uint32_t TickMs() const override;

@@ -2,6 +2,10 @@
 
 namespace bw {
 
+std::string_view StampSourceName(StampSource source) {
+    return source == StampSource::Server ? "server" : "read";
+}
+
 int PumpEvents(EventSource& source, EventListener& listener) {
     int count = 0;
     InputEvent event;

@@ -3,6 +3,7 @@
 // No platform type appears here: the SDL layer (platform/sdl) is the real source, the scripted
 // source (standins) plays events in virtual time.
 #include <cstdint>
+#include <string_view>
 
 namespace bw {
 
@@ -15,9 +16,15 @@ enum class EventKind : std::uint8_t {
     Controller,   // code (a controller input, core/controller_input.h), down; no window
 };
 
+// Where an event's time stamp comes from: the display server's time of the input (when it
+// reached the machine), or the moment the program read it.
+enum class StampSource : std::uint8_t { Read, Server };
+std::string_view StampSourceName(StampSource source);  // "read", "server"
+
 struct InputEvent {
     EventKind kind = EventKind::Key;
-    std::int64_t timeUs = 0;     // arrival on the monotonic clock (Clock::NowUs), microseconds
+    std::int64_t timeUs = 0;  // arrival on the monotonic clock (Clock::NowUs), microseconds
+    StampSource stamp = StampSource::Read;
     std::uint32_t windowId = 0;  // the window it belongs to, 0 for none
     std::int16_t code = 0;       // virtual-key code (keys without one are not delivered), or
                                  // the controller input

@@ -1,10 +1,17 @@
 #include "core/frame_pacer.h"
 
+#include <algorithm>
+
 namespace bw {
 
-std::int64_t FramePacer::NextSlotUs() {
+namespace {
+constexpr std::int64_t kPeriodUs = 1'000'000 / FramePacer::kFramesPerSecond;
+}
+
+std::int64_t FramePacer::NextSlotUs(std::int64_t leadUs) {
     const std::int64_t now = clock_.NowUs();
     if (!enabled_) return now;
+    leadUs_ = std::clamp<std::int64_t>(leadUs, 0, kPeriodUs);
     if (!started_) {
         started_ = true;
         anchorUs_ = now;
@@ -12,10 +19,11 @@ std::int64_t FramePacer::NextSlotUs() {
     }
     ++frame_;
     // Due time of this slot; computed from the anchor so rounding never accumulates.
-    const std::int64_t due = anchorUs_ + frame_ * 1'000'000 / kFramesPerSecond;
-    constexpr std::int64_t kLateUs = 1'000'000 / kFramesPerSecond / 4;
+    const std::int64_t due = anchorUs_ + frame_ * 1'000'000 / kFramesPerSecond - leadUs_;
+    constexpr std::int64_t kLateUs = kPeriodUs / 4;
     if (now - due > kLateUs) {
-        anchorUs_ = now;
+        // The frame starting now is presented a lead from now: its slot anchors the schedule.
+        anchorUs_ = now + leadUs_;
         frame_ = 0;
         return now;
     }
@@ -24,7 +32,7 @@ std::int64_t FramePacer::NextSlotUs() {
 
 std::int64_t FramePacer::UpcomingSlotUs() const {
     if (!enabled_ || !started_) return clock_.NowUs();
-    return anchorUs_ + (frame_ + 1) * 1'000'000 / kFramesPerSecond;
+    return anchorUs_ + (frame_ + 1) * 1'000'000 / kFramesPerSecond - leadUs_;
 }
 
 std::int64_t FramePacer::WaitForNextFrame() {

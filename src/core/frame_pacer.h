@@ -5,6 +5,12 @@
 // period away, never a catch-up slot a few milliseconds later (the timers' 10 ms minimum
 // would skip it while the frame still counts towards Fps).
 // The needle and the attract spin count frames, so faster frames would be wrong frames.
+//
+// Under vertical sync the slots are the frames' presentations: a frame starts its drawing and
+// presenting time (the lead) before its slot. A present that blocks until the display's
+// refresh takes a whole period, so the next frame starts as soon as it returns: the pacer never
+// sleeps on top of a blocking swap (which would miss the next refresh), and a driver that
+// accepts vertical sync without waiting is still held to 60.
 #include <cstdint>
 
 #include "core/clock.h"
@@ -20,8 +26,10 @@ public:
     // Waits for the next frame slot. Returns how long it waited, in microseconds.
     std::int64_t WaitForNextFrame();
     // The time the next frame slot is due (now when the cap is lifted or the loop fell behind),
-    // for a caller that does its own waiting; takes the slot like WaitForNextFrame.
-    std::int64_t NextSlotUs();
+    // for a caller that does its own waiting; takes the slot like WaitForNextFrame. leadUs: how
+    // long before its slot a frame must start to be presented on it (its drawing and present
+    // under vertical sync, at most a period; 0 without).
+    std::int64_t NextSlotUs(std::int64_t leadUs = 0);
 
     // When the next slot is due if it is taken in time (for a caller scripting events).
     std::int64_t UpcomingSlotUs() const;
@@ -34,6 +42,7 @@ private:
     bool enabled_;
     bool started_ = false;
     std::int64_t anchorUs_ = 0;  // when frame 0 of the current schedule was due
+    std::int64_t leadUs_ = 0;    // the lead the last slot was taken with
     std::int64_t frame_ = 0;     // frames since the anchor
 };
 

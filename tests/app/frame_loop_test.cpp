@@ -135,6 +135,47 @@ TEST(LateFrame, NoCatchUpSlotAfterAnyLateness) {
     }
 }
 
+// Vertical sync on a 59.94 Hz display: the present blocks until the display's next refresh,
+// which always comes after the 60 Hz slot. The swap paces the loop then: no refresh is missed
+// (the loop never sleeps on top of a blocking present), and a fire that arrives while the
+// present blocks keeps its own time stamp.
+TEST(VerticalSync, ABlockingPresentAt5994HzMissesNoRefreshAndKeepsInputStamps) {
+    constexpr std::int64_t kRefreshUs = 16'683;  // 59.94 Hz
+    MatchRig rig(RigOptions{.refreshRateHz = 60, .vsyncAvailable = true});
+    ASSERT_EQ(rig.frm->MainWindow()->SwapInterval(), 1);
+    std::vector<std::int64_t> presents;
+    std::int64_t blockedFromUs = 0;
+    rig.device.onPresent = [&] {
+        rig.clock.AdvanceUs(5'000);  // drawing
+        blockedFromUs = rig.clock.NowUs();
+        rig.clock.SleepUntilUs((rig.clock.NowUs() / kRefreshUs + 1) * kRefreshUs);
+        presents.push_back(rig.clock.NowUs());
+    };
+    rig.Frames(200);
+    rig.StartGame(1);
+    const std::int64_t heard = rig.match->BellHeardUs();
+    rig.Frames(15);
+    rig.PushKeyAt(rig.clock.NowUs(), test::kKeyP1Cock, true);
+    rig.Frame();
+    // The fire comes 3 ms into the next frame's blocked present.
+    std::int64_t fireUs = 0;
+    rig.device.onPresent = [&, inner = rig.device.onPresent] {
+        rig.clock.AdvanceUs(5'000);
+        fireUs = rig.clock.NowUs() + 3'000;
+        rig.PushKeyAt(fireUs, test::kKeyP1Fire, true);
+        rig.clock.SleepUntilUs((rig.clock.NowUs() / kRefreshUs + 1) * kRefreshUs);
+        presents.push_back(rig.clock.NowUs());
+        rig.device.onPresent = inner;
+    };
+    rig.RunUntilState(MatchState::Rest);
+    rig.Frames(100);
+
+    for (std::size_t i = 1; i < presents.size(); ++i)
+        ASSERT_EQ(presents[i] - presents[i - 1], kRefreshUs) << "frame " << i;
+    EXPECT_EQ(rig.state.P1DrawSeconds, static_cast<double>((fireUs - heard + 500) / 1000) / 1000.0);
+    (void)blockedFromUs;
+}
+
 // The loading window stays 300 ms whatever its close box does; a request to end the program
 // ends its wait at once (the caller then ends the program once the scene's worker is done).
 TEST(LoadingWindow, ItsWaitEndsAtItsTimerOrWhenTheProgramIsToEnd) {

@@ -105,6 +105,8 @@ struct RigOptions {
     bool frameCap = true;                   // the 60 frames per second cap
     std::int64_t drawCostUs = 0;            // what drawing and presenting each frame takes
     std::filesystem::path recordsFolder{};  // records and draw history (empty: in memory)
+    int refreshRateHz = 0;                  // the display's, as the window reports it
+    bool vsyncAvailable = false;            // the driver accepts a swap interval of 1
 };
 
 struct MatchRig {
@@ -254,6 +256,8 @@ private:
         parts.trace = &rig.eventTrace;
         parts.loadScene = [](Device&, SceneAssets&) { return true; };  // an empty cabinet
         parts.frameCap = options.frameCap;
+        rig.windows.refreshRateHz = options.refreshRateHz;
+        rig.windows.vsyncAvailable = options.vsyncAvailable;
         return std::make_unique<FrmMain>(std::move(parts));
     }
     static RecordingDevice& StartUp(FrmMain& frm, bool withDevice) {

@@ -74,20 +74,39 @@ bool SdlEventSource::Poll(InputEvent& event) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         const std::int64_t now = clock_.NowUs();
+        if (e.type == SDL_SYSWMEVENT) {
+            serverTimes_.Note(e);
+            continue;
+        }
         if (controllers_.Translate(e, now, pending_)) {
             if (pending_.empty()) continue;
             event = pending_[nextPending_++];
             return true;
         }
-        if (TranslateSdlEvent(e, now, event)) return true;
+        // Every key and button event takes its raw event, used or not.
+        std::int64_t serverUs = 0;
+        const bool byServer = serverTimes_.Stamp(e, now, serverUs);
+        if (TranslateSdlEvent(e, now, event)) {
+            if (byServer) {
+                event.timeUs = serverUs;
+                event.stamp = StampSource::Server;
+            }
+            return true;
+        }
     }
     return false;
 }
 
 void SdlEventSource::WaitForEvent(std::int64_t timeoutUs) {
     if (timeoutUs <= 0) return;
-    // Wakes early for the next event, which stays queued for Poll.
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutUs / 1000));
+    // Wakes early for the next event, which stays queued for Poll. SDL reads controllers every
+    // millisecond of this wait while any is connected; the last fraction of a millisecond is
+    // slept on the clock.
+    if (timeoutUs >= 1000) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutUs / 1000));
+        return;
+    }
+    clock_.SleepUntilUs(clock_.NowUs() + timeoutUs);
 }
 
 }  // namespace bw

@@ -2,14 +2,23 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/gl/gl_device.h"
 #include "platform/sdl/sdl_event_source.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace bw {
 
-SdlWindowSystem::SdlWindowSystem(const Clock& clock)
-    : events_(std::make_unique<SdlEventSource>(clock)) {}
+SdlWindowSystem::SdlWindowSystem(Clock& clock) {
+    auto events = std::make_unique<SdlEventSource>(clock);
+    std::string whyNot;
+    if (!events->TimeInputByServer(whyNot) && !whyNot.empty())
+        std::fprintf(stderr, "brasswood: %s: keys and buttons are timed when the game reads them\n",
+                     whyNot.c_str());
+    events_ = std::move(events);
+}
 
 SdlWindowSystem::~SdlWindowSystem() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 // Windows, the OpenGL device and the event queue of an SDL2 session (StartSdlSession done).
-// No SDL type in this header: the program entry builds on it.
+// No SDL type in this header: the program entry builds on it. On X, keys and mouse buttons are
+// timed by the server (platform/sdl/x11_event_times.h), checked once here.
 #include "core/clock.h"
 #include "core/window.h"
 
@@ -8,7 +9,7 @@ namespace bw {
 
 class SdlWindowSystem final : public WindowSystem {
 public:
-    explicit SdlWindowSystem(const Clock& clock);
+    explicit SdlWindowSystem(Clock& clock);
     ~SdlWindowSystem() override;
     std::unique_ptr<Window> OpenWindow(const WindowOptions& options) override;
     std::unique_ptr<Window> OpenPictureWindow(const WindowOptions& options,
