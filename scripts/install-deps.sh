@@ -11,7 +11,8 @@ build=(build-essential cmake ninja-build pkg-config clang
 # Headless display, input and sound for the tests.
 headless=(xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1 mesa-utils xdotool imagemagick
           x11-utils x11-xserver-utils openbox lame sox libsox-fmt-mp3 mpg123 time python3-numpy python3-pil
-          desktop-file-utils appstream)
+          desktop-file-utils appstream
+          lintian man-db groff-base)  # the package test: Debian's checker, the manual page
 
 wanted=("${build[@]}")
 [[ "${1:-}" == "--tests" ]] && wanted+=("${headless[@]}")

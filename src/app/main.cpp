@@ -49,7 +49,7 @@ bool FrameCapLifted() {
 }
 
 // Where the game runs from: the executable's folder, the data beside it or installed under
-// share/brasswood, and the settings file it reads and saves.
+// share/games/brasswood, and the settings file it reads and saves.
 struct Places {
     std::filesystem::path programFolder, dataFolder;
     bw::SettingsLocation settings;

@@ -13,33 +13,35 @@ TEST(DataFolder, TheExecutablesFolderWhenItHoldsTheModels) {
     TempFolder temp;
     const fs::path game = temp.Folder("game");
     temp.Folder("game/models");
-    temp.Folder("share/brasswood/models");  // a neighbouring install does not win
+    temp.Folder("share/games/brasswood/models");  // a neighbouring install does not win
     EXPECT_EQ(FindDataFolder(game), game);
 }
 
-TEST(DataFolder, TheSharedFolderBesideBinForAnInstalledProgram) {
+TEST(DataFolder, TheGamesDataFolderForAnInstalledProgram) {
+    // Debian's place for a game: /usr/games/brasswood, its data in /usr/share/games/brasswood.
     TempFolder temp;
-    const fs::path bin = temp.Folder("usr/bin");
-    temp.Folder("usr/share/brasswood/models");
-    EXPECT_EQ(FindDataFolder(bin), fs::canonical(temp.Path() / "usr/share/brasswood"));
+    const fs::path games = temp.Folder("usr/games");
+    temp.Folder("usr/share/games/brasswood/models");
+    temp.Folder("usr/share/brasswood/models");  // not where a game's data goes
+    EXPECT_EQ(FindDataFolder(games), fs::canonical(temp.Path() / "usr/share/games/brasswood"));
 }
 
-TEST(DataFolder, FollowsALinkedBinToItsRealParent) {
+TEST(DataFolder, FollowsALinkedGamesFolderToItsRealParent) {
     TempFolder temp;
-    temp.Folder("usr/bin");
-    temp.Folder("usr/share/brasswood/models");
-    // A merged-/usr layout: /bin links to usr/bin. Textually /bin/.. is the root; the file
-    // system follows the link and finds /usr.
-    fs::create_directory_symlink(temp.Path() / "usr/bin", temp.Path() / "bin");
-    EXPECT_EQ(FindDataFolder(temp.Path() / "bin"),
-              fs::canonical(temp.Path() / "usr/share/brasswood"));
+    temp.Folder("usr/games");
+    temp.Folder("usr/share/games/brasswood/models");
+    // /games links to usr/games, as merged /usr links /bin. Textually /games/.. is the root;
+    // the file system follows the link and finds /usr.
+    fs::create_directory_symlink(temp.Path() / "usr/games", temp.Path() / "games");
+    EXPECT_EQ(FindDataFolder(temp.Path() / "games"),
+              fs::canonical(temp.Path() / "usr/share/games/brasswood"));
 }
 
 TEST(DataFolder, TheExecutablesFolderWhenNeitherHoldsTheModels) {
     TempFolder temp;
-    const fs::path bin = temp.Folder("usr/bin");
-    temp.Folder("usr/share/brasswood/graphics");  // a broken install: no models/
-    EXPECT_EQ(FindDataFolder(bin), bin);
+    const fs::path games = temp.Folder("usr/games");
+    temp.Folder("usr/share/games/brasswood/graphics");  // a broken install: no models/
+    EXPECT_EQ(FindDataFolder(games), games);
 }
 
 }  // namespace

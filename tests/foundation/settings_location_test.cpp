@@ -111,24 +111,24 @@ TEST_F(SettingsPlace, ThePlayersFileWhenOnlyTheFileIsReadOnly) {
 }
 
 TEST_F(SettingsPlace, AnInstalledProgramReadsTheSharedDefaultThenThePlayersFile) {
-    // /usr/bin holds no bwd.cfg; the default lies in /usr/share/brasswood.
-    const fs::path bin = temp.Folder("usr/bin");
-    const fs::path data = temp.Folder("usr/share/brasswood");
-    temp.File("usr/share/brasswood/bwd.cfg");
-    SettingsLocation at = LocateSettings(bin, data, environment);
+    // /usr/games holds no bwd.cfg; the default lies in /usr/share/games/brasswood.
+    const fs::path games = temp.Folder("usr/games");
+    const fs::path data = temp.Folder("usr/share/games/brasswood");
+    temp.File("usr/share/games/brasswood/bwd.cfg");
+    SettingsLocation at = LocateSettings(games, data, environment);
     EXPECT_FALSE(at.portable);
     EXPECT_EQ(at.readFolder, data);
     EXPECT_EQ(at.saveFolder, configHome / "brasswood");
 
     temp.File("config/brasswood/bwd.cfg");
-    at = LocateSettings(bin, data, environment);
+    at = LocateSettings(games, data, environment);
     EXPECT_EQ(at.readFolder, configHome / "brasswood") << "once saved, the player's own file";
 }
 
 TEST_F(SettingsPlace, WithoutAnyUserFolderTheDataFolderIsKept) {
-    const fs::path bin = temp.Folder("usr/bin");
-    const fs::path data = temp.Folder("usr/share/brasswood");
-    const SettingsLocation at = LocateSettings(bin, data, Environment({}));
+    const fs::path games = temp.Folder("usr/games");
+    const fs::path data = temp.Folder("usr/share/games/brasswood");
+    const SettingsLocation at = LocateSettings(games, data, Environment({}));
     EXPECT_EQ(at.readFolder, data);
     EXPECT_EQ(at.saveFolder, data);
 }

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The Debian package as a player's machine gets it: built with CPack from BUILD_DIR, unpacked
-# into a read-only folder, its menu entry and metainfo validated, its Depends filled in from the
-# linked libraries.
+# The Debian package as a player's machine gets it: built with CPack from BUILD_DIR, checked by
+# lintian (Debian's own package checker: no error, no warning), unpacked into a read-only folder,
+# its menu entry and metainfo validated, its Depends filled in from the linked libraries, its
+# copyright file, changelog and manual page where Debian wants them.
 #
 #   package_test.sh BUILD_DIR
 #
 # With BW_PACKAGE_RUN=1 it also runs the unpacked program under the X server in DISPLAY (start
-# it under xvfb-run): --version and --help, "-cfg" saving into $XDG_CONFIG_HOME/brasswood, and
+# it under xvfb-run): --version and --help (and the manual page against it), "-cfg" saving into $XDG_CONFIG_HOME/brasswood, and
 # the next game start reading that file back.
 set -uo pipefail
 
@@ -59,17 +60,51 @@ for library in libc6 libsdl2-2.0-0 libopenal1 libassimp5 libepoxy0 libmpg123-0 l
 done
 check "Depends gives the versions of the linked libraries" grep -q 'libsdl2-2.0-0 (>= ' <<<"$depends"
 check "the package is in the games section" test "$(dpkg-deb -f "$deb" Section)" = games
+check "the description's lines fit in 80 columns" \
+    test -z "$(dpkg-deb -f "$deb" Description | awk 'length > 80')"
+
+# Lintian's overrides, if the package ever needs one, live in the package with the reason
+# written beside each (usr/share/lintian/overrides/brasswood).
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
+lintian_status=$?
+sed 's/^/     lintian: /' "$work/lintian.log"
+check "lintian finds no error and no warning" \
+    test "$lintian_status" -eq 0 -a -z "$(grep -E '^[EW]: ' "$work/lintian.log")"
 
 # --- Unpack read-only, as the system's folders are for a player -------------------------------
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 chmod -R a-w "$root"
-bin="$root/usr/bin/brasswood"
+bin="$root/usr/games/brasswood"
 share="$root/usr/share"
-check "the program is usr/bin/brasswood" test -x "$bin"
-check "the data is in usr/share/brasswood" test -d "$share/brasswood/models" -a -d "$share/brasswood/graphics" \
-    -a -d "$share/brasswood/music" -a -d "$share/brasswood/sound fx" -a -f "$share/brasswood/bwd.cfg"
-check "nothing but bin and share is installed" test "$(ls "$root/usr")" = "$(printf 'bin\nshare')"
+data="$share/games/brasswood"
+check "the program is usr/games/brasswood" test -x "$bin"
+check "the data is in usr/share/games/brasswood" test -d "$data/models" -a -d "$data/graphics" \
+    -a -d "$data/music" -a -d "$data/sound fx" -a -f "$data/bwd.cfg"
+check "nothing but games and share is installed" test "$(ls "$root/usr")" = "$(printf 'games\nshare')"
+
+doc="$share/doc/brasswood"
+check "the copyright file is machine-readable (DEP-5)" \
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
+check "the copyright file puts every file under the MIT (Expat) licence" \
+    grep -qzP 'Files: \*\nCopyright: 2026 The Brasswood developers\nLicense: Expat\n' "$doc/copyright"
+# The licence text in the package is the LICENSE's, word for word.
+licence_words() { tr -s ' \n' '\n\n' | grep -v '^\.$' | grep .; }
+check "the copyright file's licence text is the LICENSE's" test \
+    "$(sed -n '/^Permission is hereby/,/^SOFTWARE\.$/p' "$(dirname "$0")/../../LICENSE" | licence_words)" = \
+    "$(sed -n '/^License: Expat$/,$p' "$doc/copyright" | sed '1,/^License: Expat$/d' | licence_words)"
+changelog="$work/changelog"
+zcat "$doc/changelog.gz" >"$changelog" 2>/dev/null
+check "the changelog is in Debian's form and names this version" \
+    test "$(dpkg-parsechangelog -l "$changelog" -S Version 2>/dev/null)" = "$version"
+# gzip -n: the header's flags (no file name) and time stamp are all zero, as lintian wants.
+no_name_nor_time() { test "$(od -An -tx1 -j3 -N5 "$1" | tr -d ' ')" = 0000000000; }
+check "the changelog is compressed without a name or time stamp" no_name_nor_time "$doc/changelog.gz"
+manual="$share/man/man6/brasswood.6.gz"
+check "the manual page is compressed without a name or time stamp" no_name_nor_time "$manual"
+check "the manual page is man6/brasswood.6.gz and man shows it without a warning" \
+    test -z "$(MANWIDTH=80 man --warnings -l "$manual" 2>&1 >"$work/manual.txt")" \
+    -a -n "$(grep 'BRASSWOOD(6)' "$work/manual.txt")"
 
 desktop="$share/applications/brasswood.desktop"
 metainfo="$(ls "$share"/metainfo/*.metainfo.xml 2>/dev/null | head -n 1)"
@@ -77,6 +112,7 @@ check "the desktop entry passes desktop-file-validate" desktop-file-validate "$d
 check "the desktop entry is in Game and ArcadeGame" grep -qx 'Categories=Game;ArcadeGame;' "$desktop"
 check "the desktop entry starts brasswood from PATH" grep -qx 'Exec=brasswood' "$desktop"
 check "the metainfo passes appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+check "the metainfo names the project's licence" grep -q '<project_license>MIT</project_license>' "$metainfo"
 check "the metainfo launches this desktop entry" \
     grep -q '<launchable type="desktop-id">brasswood.desktop</launchable>' "$metainfo"
 icon_png="$share/icons/hicolor/256x256/apps/brasswood.png"
@@ -97,6 +133,10 @@ user_cfg="$XDG_CONFIG_HOME/brasswood/bwd.cfg"
 check "--version prints the version and exits 0" \
     test "$("$bin" --version </dev/null)" = "brasswood $version"
 check "--help names --window and exits 0" grep -q -- '--window' <<<"$("$bin" --help </dev/null)"
+python3 "$(dirname "$0")/manual_page_test.py" "$bin" "$manual" >"$work/manual_test.log" 2>&1
+manual_status=$?
+grep -v '^ok ' "$work/manual_test.log"
+check "the installed manual page and --help name the same switches" test "$manual_status" -eq 0
 
 wait_window() {  # wait_window CAPTION PID: the window's id, or nothing when the program ended
     for _ in $(seq 300); do
