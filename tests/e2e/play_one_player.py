@@ -210,6 +210,15 @@ def main(game_dir, shots_dir):
             rms = float((tail ** 2).mean() ** 0.5) if len(tail) else 1.0
             check(len(tail) > 0 and rms < 0.003, "the music stops after the game (rms %.4f)" % rms)
 
+        # Every key and button the X server delivered carries the server's time of the input:
+        # never after the game handled it.
+        inputs = g.find("key") + g.find("mouse")
+        unstamped = [e for e in inputs if h.fields_of(e[2]).get("stamp") != "server"
+                     or not 0 <= e[0] - int(h.fields_of(e[2])["event_us"]) <= 250_000]
+        check(inputs and not unstamped,
+              "every key and button is stamped with the X server's time (%d inputs; %s)"
+              % (len(inputs), unstamped[:3]))
+
         for delay, needle, ticks in readings:
             print("delay %.2f s: needle %.2f after %d frames (true-delay reading %.2f)"
                   % (delay, needle, ticks, 107 - 107 * delay))

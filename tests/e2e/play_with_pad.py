@@ -99,7 +99,7 @@ def main(game_dir, shots_dir):
                      else "", fields["needle"]))
             handled = g.wait_event("pad", timeout=1, after=bell[0], detail="4097 down")
             if handled:
-                fires.append((sent, handled[0]))
+                fires.append((sent, handled[0], int(h.fields_of(handled[2])["event_us"])))
             after = shot[0]
 
         over = g.wait_event("gameover", timeout=25, after=after)
@@ -115,7 +115,7 @@ def main(game_dir, shots_dir):
         origin = g.sound_origin()
         shot_cue = h.decode_mp3(os.path.join(g.folder, "sound fx", "shot.mp3"))
         from_handled, from_sent = [], []
-        for sent, handled in fires:
+        for sent, handled, _ in fires:
             expected = (handled - origin) / 1e6
             found, score = h.find_cue(mix, shot_cue, expected, window_s=0.1)
             if found is not None and score > 0.5:
@@ -128,9 +128,12 @@ def main(game_dir, shots_dir):
                   % (statistics.median(from_handled), max(from_handled), len(from_handled)))
             print("gun cue: button pressed (fifo written) to first sample: median %.1f ms, "
                   "worst %.1f ms" % (statistics.median(from_sent), max(from_sent)))
+            print("button pressed to stamped: median %.2f ms, worst %.2f ms"
+                  % (statistics.median([(c - a) / 1000 for a, _, c in fires]),
+                     max((c - a) / 1000 for a, _, c in fires)))
             print("button pressed to handled: median %.2f ms, worst %.2f ms"
-                  % (statistics.median([(b - a) / 1000 for a, b in fires]),
-                     max((b - a) / 1000 for a, b in fires)))
+                  % (statistics.median([(b - a) / 1000 for a, b, _ in fires]),
+                     max((b - a) / 1000 for a, b, _ in fires)))
     finally:
         g.close(keep=bool(check.failed))
         if pads.fd is not None:
