@@ -29,11 +29,21 @@ TEST(ServerTime, UnwrapsAgainstTheReadTimeAndRejectsWhatCannotBe) {
     };
     for (const auto& row : rows) {
         std::int64_t stamp = 0;
-        EXPECT_EQ(ServerTimeToUs(row.serverMs, row.readUs, stamp), row.accepted) << row.name;
+        EXPECT_EQ(ServerTimeToUs(row.serverMs, row.readUs, stamp, 1000), row.accepted) << row.name;
         if (row.accepted) {
             EXPECT_EQ(stamp, row.stampUs) << row.name;
         }
     }
+}
+
+// A server on the kernel's coarse clock is up to a tick behind as well: the middle of the
+// two milliseconds the input may lie in.
+TEST(ServerTime, ACoarseClockWidensTheSpan) {
+    std::int64_t stamp = 0;
+    ASSERT_TRUE(ServerTimeToUs(1'000, 1'005'000, stamp, 2000));
+    EXPECT_EQ(stamp, 1'001'000);
+    EXPECT_GE(ServerTimeSpanUs(), 1000);
+    EXPECT_LE(ServerTimeSpanUs(), 2000);
 }
 
 // One round trip at start tells a local server (our own clock) from a remote one.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 namespace bw {
 namespace {
@@ -37,13 +38,21 @@ bool ServerTimeByRoundTrip(const Clock& clock, std::uint32_t& serverMs, std::int
 
 }  // namespace
 
-bool ServerTimeToUs(std::uint32_t serverMs, std::int64_t readUs, std::int64_t& stampUs) {
+bool ServerTimeToUs(std::uint32_t serverMs, std::int64_t readUs, std::int64_t& stampUs,
+                    std::int64_t spanUs) {
     const std::int64_t readMs = readUs / 1000;
     const std::uint32_t ageMs = static_cast<std::uint32_t>(readMs) - serverMs;  // wraps
     if (ageMs > kOldestMs) return false;
-    // The server truncates to its millisecond: the middle of it is the best guess.
-    stampUs = std::min((readMs - ageMs) * 1000 + 500, readUs);
+    stampUs = std::min((readMs - ageMs) * 1000 + spanUs / 2, readUs);
     return true;
+}
+
+std::int64_t ServerTimeSpanUs() {
+    timespec resolution{};
+    if (clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) == 0 && resolution.tv_sec == 0 &&
+        resolution.tv_nsec <= 1'000'000)
+        return 1000 + resolution.tv_nsec / 1000;
+    return 1000;
 }
 
 bool ServerClockAgrees(std::uint32_t serverMs, std::int64_t beforeUs, std::int64_t afterUs) {
@@ -72,6 +81,7 @@ bool X11EventTimes::Start(const Clock& clock, std::string& whyNot) {
         return false;
     }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    spanUs_ = ServerTimeSpanUs();
     active_ = true;
     return true;
 }
@@ -148,7 +158,7 @@ bool X11EventTimes::Stamp(const SDL_Event& event, std::int64_t readUs, std::int6
         const unsigned int sdlButton = event.button.button;
         if (last_.button != (sdlButton <= 3 ? sdlButton : sdlButton + 4)) return false;
     }
-    return ServerTimeToUs(last_.timeMs, readUs, stampUs);
+    return ServerTimeToUs(last_.timeMs, readUs, stampUs, spanUs_);
 }
 
 }  // namespace bw
