@@ -56,7 +56,8 @@ public:
     RecordsDesk(std::filesystem::path recordsFile, std::filesystem::path historyFile,
                 std::function<void(const std::string&)> say);
 
-    // Reads the table; names each skipped line.
+    // Reads the table; names the first skipped lines and counts the rest. A file that exists
+    // but cannot be read is said once and never saved over: the table is kept in memory.
     void Load();
 
     // A draw as the match reports it; localTime "YYYY-MM-DDTHH:MM:SS" for the history.
@@ -82,12 +83,19 @@ private:
     };
     void FinishInitials();
     void EnterIdle(std::uint32_t nowMs);
+    // Puts the game's entries into the table and the file (merged with what another copy of
+    // the game saved meanwhile), and the places they took into newPlaces_.
+    void SaveTable(const std::vector<FastestDraw>& fresh);
+    void SayRefused(const std::string& why);
 
     std::filesystem::path recordsFile_, historyFile_;
     std::function<void(const std::string&)> say_;
-    bool historyFailed_ = false, tableFailed_ = false;  // each said once
+    // Each said once.
+    bool historyFailed_ = false, tableFailed_ = false, tableRefused_ = false;
 
-    FastestDraws table_;
+    // For the whole run: the table as shown, and the entries of this run that are not in the
+    // file yet (a save failed or was refused), put in again at the next save.
+    FastestDraws table_, unsaved_;
     std::vector<int> newPlaces_;
 
     // Rebuilt for each game.
