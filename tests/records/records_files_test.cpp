@@ -216,7 +216,8 @@ TEST(RecordsUnusableFile, IsNeverWrittenOver) {
             return copy.said;
         };
         const auto said = c.otherUser ? AsAnotherUser(play) : play();
-        ASSERT_EQ(said.size(), 1u) << (said.empty() ? "" : said[0]);
+        EXPECT_EQ(said.size(), 1u) << (said.empty() ? "" : said.back());
+        if (said.empty()) continue;
         EXPECT_NE(said[0].find(file.string()), std::string::npos) << said[0];
         EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
         EXPECT_NE(said[0].find("will not save over"), std::string::npos) << said[0];
@@ -281,7 +282,8 @@ TEST(RecordsFile, ALinkIsFollowed) {
         EXPECT_TRUE(copy.said.empty()) << copy.said[0];
         EXPECT_TRUE(fs::is_symlink(file));
         const auto entries = EntriesIn(real);
-        ASSERT_EQ(entries.size(), 10u);
+        EXPECT_EQ(entries.size(), 10u);
+        if (entries.empty()) continue;
         EXPECT_EQ(entries[0], "100.0 AAA 2025-06-01");
         EXPECT_EQ(std::count(entries.begin(), entries.end(), "150.0 OLD 2024-01-01"),
                   c.targetExists ? 1 : 0);
@@ -411,7 +413,7 @@ TEST(History, RowsStayWholeAndTheFileBounded) {
         }
         // Once space is free again, the next row goes in whole.
         if (c.fails) {
-            ASSERT_EQ(AppendHistoryLine(file, kRow), std::nullopt);
+            EXPECT_EQ(AppendHistoryLine(file, kRow), std::nullopt);
             EXPECT_EQ(ReadFile(file), c.after + (c.after.back() == '\n' ? "" : "\n") + kRow + "\n");
         }
     }
