@@ -40,10 +40,18 @@ void RecordsDesk::OnDraw(const DrawResult& draw, const std::string& localTime) {
     if (newGame) gameDraws_.clear();
     gameDraws_.push_back(draw);
     if (historyFile_.empty()) return;
-    if (auto why = AppendHistoryLine(historyFile_, FormatHistoryLine(draw, localTime))) {
-        if (!historyFailed_) say_("the draw history is not kept (" + *why + "); the game plays on");
+    unwrittenRows_.push_back(FormatHistoryLine(draw, localTime));
+    if (unwrittenRows_.size() > kUnwrittenRowsKept) unwrittenRows_.pop_front();
+    std::string rows;
+    for (const std::string& row : unwrittenRows_) rows += (rows.empty() ? "" : "\n") + row;
+    if (auto why = AppendHistoryRows(historyFile_, rows)) {
+        if (!historyFailed_)
+            say_("the draw history is not written (" + *why +
+                 "); the game plays on and writes the draws at the next one when it can");
         historyFailed_ = true;
+        return;
     }
+    unwrittenRows_.clear();
 }
 
 void RecordsDesk::OnGameOver(std::uint32_t nowMs, int playerCount, const std::string& date) {

@@ -10,6 +10,7 @@
 //             counted from start-up or the end of the phases above
 // Times are the frame loop's tick milliseconds, handed in; nothing here reads a clock.
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,6 +27,7 @@ namespace bw {
 constexpr std::int32_t kSummaryMs = 8'000;
 constexpr std::int32_t kAttractLogosMs = 10'000;
 constexpr std::int32_t kAttractTableMs = 6'000;
+constexpr std::size_t kUnwrittenRowsKept = 1000;  // a hundred games' draws
 
 enum class RecordsPhase : std::uint8_t { Idle, Summary, Initials };
 enum class GunAction : std::uint8_t { Cock, Fire };
@@ -97,6 +99,9 @@ private:
     // file yet (a save failed or was refused), put in again at the next save.
     FastestDraws table_, unsaved_;
     std::vector<int> newPlaces_;
+    // History rows not written yet (a full disk), written with the next draw's row; the
+    // oldest go past kUnwrittenRowsKept.
+    std::deque<std::string> unwrittenRows_;
 
     // Rebuilt for each game.
     std::vector<DrawResult> gameDraws_;

@@ -78,8 +78,8 @@ std::filesystem::path RolledHistoryFile(const std::filesystem::path& file) {
     return file.parent_path() / (file.stem().string() + ".1" + file.extension().string());
 }
 
-std::optional<std::string> AppendHistoryLine(const std::filesystem::path& file,
-                                             const std::string& line, const HistoryWriting& how) {
+std::optional<std::string> AppendHistoryRows(const std::filesystem::path& file,
+                                             const std::string& rows, const HistoryWriting& how) {
     const auto target = FollowLinks(file);
     if (auto why = MakeFolder(target.parent_path())) return why;
     const FileLock lock(target.parent_path() / kRecordsLockName);
@@ -92,8 +92,8 @@ std::optional<std::string> AppendHistoryLine(const std::filesystem::path& file,
     if (::fstat(out.fd, &st) != 0) return failed("cannot read the size of " + target.string());
     off_t size = st.st_size;
 
-    const std::string row = line + "\n";
-    if (size > 0 && static_cast<std::uint64_t>(size) + row.size() > how.rollOverBytes) {
+    const std::string newRows = rows + "\n";
+    if (size > 0 && static_cast<std::uint64_t>(size) + newRows.size() > how.rollOverBytes) {
         const auto rolled = RolledHistoryFile(target);
         if (::rename(target.c_str(), rolled.c_str()) != 0)
             return failed("cannot rename " + target.string() + " to " + rolled.string());
@@ -111,7 +111,7 @@ std::optional<std::string> AppendHistoryLine(const std::filesystem::path& file,
         char last = '\n';
         if (::pread(out.fd, &last, 1, size - 1) == 1 && last != '\n') text = "\n";
     }
-    text += row;
+    text += newRows;
 
     ssize_t n = 0;
     do {

@@ -71,13 +71,14 @@ struct HistoryWriting {
     std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
 };
 
-// Under the lock, appends one row in one write, creating the folder and the file (with the
-// header line first). A file not ending in a newline gets one before the row; a failed or
-// short write is cut back to where the file ended. When the row would take the file past
-// rollOverBytes, the file is renamed to RolledHistoryFile first (replacing the older one) and a
-// new one begun. A link is followed. Returns the reason when the row was not written.
-std::optional<std::string> AppendHistoryLine(const std::filesystem::path& file,
-                                             const std::string& line,
+// Under the lock, appends `rows` (one or more rows joined by newlines, without the last one)
+// in one write, creating the folder and the file (with the header line first). A file not
+// ending in a newline gets one before the rows; a failed or short write is cut back to where
+// the file ended. When the rows would take the file past rollOverBytes, the file is renamed to
+// RolledHistoryFile first (replacing the older one) and a new one begun. A link is followed.
+// Returns the reason when the rows were not written.
+std::optional<std::string> AppendHistoryRows(const std::filesystem::path& file,
+                                             const std::string& rows,
                                              const HistoryWriting& how = {});
 
 }  // namespace bw

@@ -398,7 +398,7 @@ TEST(History, RowsStayWholeAndTheFileBounded) {
         const auto rolled = folder.Path() / "state" / "draws.1.csv";
         if (c.before) folder.File("state/draws.csv", *c.before);
         if (c.rolledBefore) folder.File("state/draws.1.csv", *c.rolledBefore);
-        const auto why = AppendHistoryLine(file, kRow, c.how);
+        const auto why = AppendHistoryRows(file, kRow, c.how);
         EXPECT_EQ(why.has_value(), c.fails) << why.value_or("");
         if (why) {
             EXPECT_NE(why->find(file.string()), std::string::npos) << *why;
@@ -413,7 +413,7 @@ TEST(History, RowsStayWholeAndTheFileBounded) {
         }
         // Once space is free again, the next row goes in whole.
         if (c.fails) {
-            EXPECT_EQ(AppendHistoryLine(file, kRow), std::nullopt);
+            EXPECT_EQ(AppendHistoryRows(file, kRow), std::nullopt);
             EXPECT_EQ(ReadFile(file), c.after + (c.after.back() == '\n' ? "" : "\n") + kRow + "\n");
         }
     }
@@ -428,12 +428,32 @@ TEST(History, ALinkIsFollowedAndTheModeKept) {
     ::chmod(real.c_str(), 0600);
     const auto file = folder.Path() / kHistoryFileName;
     fs::create_symlink("real/history.csv", file);
-    ASSERT_EQ(AppendHistoryLine(file, kRow, HistoryWriting{10, {}}), std::nullopt);
+    ASSERT_EQ(AppendHistoryRows(file, kRow, HistoryWriting{10, {}}), std::nullopt);
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_EQ(ReadFile(real), kHeader + kRow + "\n");
     EXPECT_EQ(ReadFile(folder.Path() / "real/history.1.csv"), kHeader + kRow1);
     EXPECT_EQ(ModeOf(real), 0600u);
     EXPECT_TRUE(fs::exists(folder.Path() / "real" / kRecordsLockName));
+}
+
+// Rows that could not be written (here the folder cannot be made: a file is in its place)
+// are kept and go in, in order and whole, with the first row that can be written.
+TEST(History, RowsThatCouldNotBeWrittenGoInLater) {
+    TempFolder folder;
+    const auto blocker = folder.File("state", "x");
+    const auto file = folder.Path() / "state" / kHistoryFileName;
+    std::vector<std::string> said;
+    RecordsDesk desk({}, file, [&](const std::string& m) { said.push_back(m); });
+    for (int round = 1; round <= 3; ++round) {
+        if (round == 3) fs::remove(blocker);
+        desk.OnDraw(DrawResult{round, 1, 100.0 + round, 90, DrawRank::Fast},
+                    "2025-06-01T10:00:0" + std::to_string(round));
+    }
+    EXPECT_EQ(said.size(), 1u);
+    EXPECT_EQ(ReadFile(file), kHeader +
+                                  "2025-06-01T10:00:01,1,1,101.0,90.00,fast\n"
+                                  "2025-06-01T10:00:02,1,2,102.0,90.00,fast\n"
+                                  "2025-06-01T10:00:03,1,3,103.0,90.00,fast\n");
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ TEST(RecordsFiles, HistoryGetsOneHeaderAndOneLinePerDraw) {
     const auto file = folder / kHistoryFileName;
     const DrawResult a{1, 1, 183.33, 87.4f, DrawRank::Fast};
     const DrawResult b{2, 2, 612.0, 41.5f, DrawRank::Slow};
-    ASSERT_EQ(AppendHistoryLine(file, FormatHistoryLine(a, "2025-03-14T15:04:05")), std::nullopt);
-    ASSERT_EQ(AppendHistoryLine(file, FormatHistoryLine(b, "2025-03-14T15:04:09")), std::nullopt);
+    ASSERT_EQ(AppendHistoryRows(file, FormatHistoryLine(a, "2025-03-14T15:04:05")), std::nullopt);
+    ASSERT_EQ(AppendHistoryRows(file, FormatHistoryLine(b, "2025-03-14T15:04:09")), std::nullopt);
     EXPECT_EQ(ReadFile(file),
               "time,player,round,draw_ms,reading,rank\n"
               "2025-03-14T15:04:05,1,1,183.3,87.40,fast\n"
