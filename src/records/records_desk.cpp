@@ -22,7 +22,7 @@ void RecordsDesk::Load() {
     if (parsed.moreSkipped > 0)
         say_(recordsFile_.string() + ": and " + std::to_string(parsed.moreSkipped) +
              " more lines skipped");
-    table_ = file.parsed.table;
+    table_ = parsed.table;
 }
 
 void RecordsDesk::SayRefused(const std::string& why) {
