@@ -14,12 +14,15 @@ send. Cases, each at 640 x 480 and 1024 x 768 on a screen of the same size:
 A stamp passes when it lies within 1.5 ms of its send, that is of the interval from the send
 to the end of the round trip after it. Besides the fires and cocks of each round, harmless
 probe keys ("x", no key of the cabinet's) are sent at random times between rounds. Every
-one-player fire's draw time must lie within 1.5 ms of (send - bell heard); in two-player
-rounds both must score, the earlier-sent fire's draw must not be later, and each draw must
-lie within 1.5 ms of its own (send - heard). Prints one table; exits 1 on any fault.
+one-player fire's draw time must lie within 1.5 ms of (send - bell heard). In two-player
+rounds the earlier-sent fire's stamp and draw must not be the later ones, each draw must lie
+within 1.5 ms of its own (send - heard), and both must score when the two keys surely reached
+the X server less than 15.667 ms apart (the 16.667 ms the game allows, less the server's
+whole milliseconds; a round where this process was held up longer says only the order).
+Prints one table and the faults with what the trace and frame log show; exits 1 on any.
 
 Usage: measure_stamps.py <program folder> [--resolutions 640x480,1024x768] [--games N]
-                         [--seed S]
+                         [--seed S] [--keep run.json] [--from-kept run.json]
 Starts its own Xvfb (xvfb-run) for each resolution; about 4.5 minutes per resolution."""
 
 import argparse
@@ -40,6 +43,7 @@ import harness as h  # noqa: E402
 from xtest import XTest, now_us  # noqa: E402
 
 WINDOW_US = 1500  # a stamp's and a draw's allowed distance from the send
+BOTH_SCORE_US = 16_667  # two fires this close both score
 READ_LATE_US = 2000  # a trace line written later than this after the send was read late
 STOP_S = 0.025  # a forced late frame
 TRACE_CODES = {"Escape": 27}  # else the upper-case character's code, as the trace writes it
@@ -347,7 +351,8 @@ def analyse(results):
         frames = res.get("frames", [])
         by_case = {c: {"offsets": [], "within": 0, "read": 0, "missing": 0, "rt": [],
                        "fires": 0, "draw_worst": 0.0, "draw_bad": 0, "order_ok": 0,
-                       "order_n": 0, "both": 0, "fires_late": 0, "gaps": []} for c in CASES}
+                       "order_n": 0, "both": 0, "both_n": 0, "fires_late": 0,
+                       "gaps": []} for c in CASES}
         keys = res["keys"]
         for k in keys:
             case = case_of(k)
@@ -393,11 +398,18 @@ def analyse(results):
             c["fires_late"] += any(key["written"] is not None
                                    and key["written"] - key["sent"] > READ_LATE_US
                                    for _, _, _, key, _ in draws)
-            for player, sent, synced, key, draw in draws:
+            # Both must score when the two keys surely reached the X server within the period
+            # (less a millisecond for the server's whole milliseconds); else the round says
+            # only which came first.
+            span_us = draws[-1][2] - draws[0][1]
+            both_due = len(draws) == 2 and span_us < BOTH_SCORE_US - 1000
+            for i, (player, sent, synced, key, draw) in enumerate(draws):
                 if draw is None:
-                    c["draw_bad"] += 1
-                    faults.append("%s %s: %s fired at %d but has no draw time: shot %s"
-                                  % (res["resolution"], case, player, sent, r["shot"]))
+                    if i == 0 or both_due:
+                        c["draw_bad"] += 1
+                        faults.append("%s %s: %s fired at %d but has no draw time: bell %s, "
+                                      "shot %s" % (res["resolution"], case, player, sent,
+                                                   r["bell"], r["shot"]))
                     continue
                 off = outside_us(draw * 1000, sent - heard, synced - heard) / 1000
                 c["draw_worst"] = max(c["draw_worst"], off)
@@ -408,21 +420,24 @@ def analyse(results):
                                   % (res["resolution"], case, player, draw, (sent - heard) / 1000,
                                      (synced - sent) / 1000, off, r["bell"], r["shot"]))
             if r["players"] == 2:
-                c["order_n"] += 1
-                both = shot.get("p1") == "1" and shot.get("p2") == "1"
-                c["both"] += both
                 (pa, sa, _, ka, da), (pb, sb, _, kb, db) = draws
                 c["gaps"].append((sb - sa) / 1000)
-                ordered = da is not None and db is not None and da <= db
                 stamps_ordered = ka["stamp"] is not None and kb["stamp"] is not None \
                     and ka["stamp"] <= kb["stamp"]
-                if ordered and stamps_ordered and both:
-                    c["order_ok"] += 1
-                else:
-                    faults.append("%s two players: %s sent first, %s %.3f ms later: draws %s / %s"
-                                  " ms, stamps %s / %s, shot %s"
-                                  % (res["resolution"], pa, pb, (sb - sa) / 1000, da, db,
-                                     ka["stamp"], kb["stamp"], r["shot"]))
+                ordered = stamps_ordered and da is not None and (db is None or da <= db)
+                both = shot.get("p1") == "1" and shot.get("p2") == "1"
+                c["order_n"] += 1
+                c["order_ok"] += ordered
+                if both_due:
+                    c["both_n"] += 1
+                    c["both"] += both
+                if not ordered or (both_due and not both):
+                    faults.append("%s two players: %s sent first, %s %.3f ms later (its round "
+                                  "trip ended %.3f ms after the first send): draws %s / %s ms, "
+                                  "stamps %s / %s, shot %s"
+                                  % (res["resolution"], pa, pb, (sb - sa) / 1000,
+                                     span_us / 1000, da, db, ka["stamp"], kb["stamp"],
+                                     r["shot"]))
         for case in CASES:
             c = by_case[case]
             rows.append((res["resolution"], case, c))
@@ -435,7 +450,7 @@ def analyse(results):
 def print_table(rows):
     print("| screen | case | keys | stamp - send: median / p95 / worst (earliest) ms "
           "| within 1.5 ms | round trip p95 ms | fires | draw vs send - heard, worst ms "
-          "| order right, both scored |")
+          "| two players |")
     print("|---|---|---|---|---|---|---|---|---|")
     for resolution, case, c in rows:
         offs = [o / 1000 for o in c["offsets"]]
@@ -453,9 +468,9 @@ def print_table(rows):
         if c["missing"]:
             extra.append("%d missing" % c["missing"])
         within = "%d of %d%s" % (c["within"], n, (" (" + ", ".join(extra) + ")") if extra else "")
-        order = ("%d / %d of %d (sent %.1f to %.1f ms apart)"
-                 % (c["order_ok"], c["both"], c["order_n"], min(c["gaps"]), max(c["gaps"]))
-                 if c["order_n"] else "")
+        order = ("in order %d of %d, both scored %d of %d (sent %.1f to %.1f ms apart)"
+                 % (c["order_ok"], c["order_n"], c["both"], c["both_n"], min(c["gaps"]),
+                    max(c["gaps"])) if c["order_n"] else "")
         draw = ("%.3f%s" % (c["draw_worst"], " (%d over)" % c["draw_bad"] if c["draw_bad"] else "")
                 if c["fires"] else "-")
         fires = "%d (%d read late)" % (c["fires"], c["fires_late"]) if c["fires"] else "0"

@@ -19,8 +19,9 @@ TEST(ServerTime, UnwrapsAgainstTheReadTimeAndRejectsWhatCannotBe) {
     } rows[] = {
         {"3 ms before the read", 1'000, 1'003'700, true, 1'000'500},
         {"the read's own millisecond: never after the read", 1'003, 1'003'200, true, 1'003'200},
-        {"250 ms before", 750, 1'000'900, true, 750'500},
-        {"251 ms before", 749, 1'000'900, false, 0},
+        {"a frame held up 900 ms", 100, 1'000'900, true, 100'500},
+        {"2 s before", 1'000, 3'000'900, true, 1'000'500},
+        {"2.001 s before", 999, 3'000'900, false, 0},
         {"a millisecond after the read", 1'004, 1'003'999, false, 0},
         {"across the 32-bit wrap", 0xFFFF'FFFEu, (kWrapMs + 2) * 1000 + 10, true,
          (kWrapMs - 2) * 1000 + 500},

@@ -12,7 +12,9 @@
 namespace bw {
 namespace {
 
-constexpr std::uint32_t kOldestMs = 250;
+// A frame held up by a loaded machine was seen to keep events unread for almost a second; a
+// raw event older than this is taken to be paired wrongly.
+constexpr std::uint32_t kOldestMs = 2000;
 
 // One server time by a round trip on a connection of our own: an empty append to a property of
 // a window nobody sees, whose notification carries the server's time.

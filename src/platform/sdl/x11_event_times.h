@@ -22,7 +22,7 @@ namespace bw {
 // The server time serverMs (milliseconds, 32 bits, wrapping) of an event read at readUs, in
 // microseconds on the read's clock: the middle of the span the input may lie in (spanUs from
 // the start of its millisecond), never after the read. False when it is not plausible: after
-// the read, or more than 250 ms before it.
+// the read, or more than 2 s before it.
 bool ServerTimeToUs(std::uint32_t serverMs, std::int64_t readUs, std::int64_t& stampUs,
                     std::int64_t spanUs = 1000);
 
