@@ -15,7 +15,6 @@
 #include "app/event_trace.h"
 #include "app/frm_loading.h"
 #include "app/frm_main.h"
-#include "app/huge_pages.h"
 #include "audio/open_sound_channels.h"
 #include "core/clock.h"
 #include "platform/imgui/settings_dialog_windows.h"
@@ -133,7 +132,6 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandL
 }  // namespace
 
 int main(int argc, char** argv) {
-    bw::RestartWithHugePages(argv);
     Places places;
     places.programFolder = bw::ProgramFolder();
     places.dataFolder = bw::FindDataFolder(places.programFolder);
