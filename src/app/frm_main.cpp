@@ -107,9 +107,8 @@ void FrmMain::PrepareWhileHidden() {
         prepared_ = Initialise();
         return;
     }
-    // The scene is put on the device by a worker, while this thread runs the loading window
-    // and then shows the main window (which waits for a window manager's answer); StartUp
-    // takes the device back before anything else uses it.
+    // The scene is put on the device by a worker while this thread runs the loading window;
+    // StartUp takes the device back before anything else uses it.
     parts_.ahead.device->ReleaseFromThisThread();
     preparing_ = std::async(std::launch::async, [this] {
         // Holds the device while the worker runs, and lets it go however the worker ends.
@@ -134,17 +133,19 @@ void FrmMain::PrepareWhileHidden() {
 
 bool FrmMain::StartUp() {
     OpenMainWindow();
-    window_->Show();
-    window_->Focus();
-    trace_.Write("window", "");
+    // The device and scene are ready before the window shows: what cannot be made is said
+    // while the screen is still the player's, not under a full-screen window.
     if (preparing_.valid()) {
         prepared_ = preparing_.get();  // throws what Initialise threw
         device_->TakeToThisThread();
     }
-    match_->StartUp();  // SpinAngle 180, SetupCameras, AttractMode, NeedleValue 107
-
     EngineRunning = prepared_ ? *prepared_ : Initialise();
-    if (EngineRunning) ChooseFramePacing();
+    if (!EngineRunning) return false;
+    window_->Show();
+    window_->Focus();
+    trace_.Write("window", "");
+    match_->StartUp();  // SpinAngle 180, SetupCameras, AttractMode, NeedleValue 107
+    ChooseFramePacing();
 
     // The mouse belongs to the game while the window has the focus: its buttons are the guns,
     // and no pointer is drawn over the cabinet.

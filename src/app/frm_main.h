@@ -94,11 +94,12 @@ public:
     // A device, mesh or texture that cannot be made throws, naming what failed.
     int Load();
 
-    // The start-up sequence alone; returns EngineRunning.
+    // The start-up sequence alone; returns EngineRunning. The main window shows only once its
+    // device and scene are made: a failure throws (or returns false) with the window hidden.
     bool StartUp();
     // The part of the start-up sequence nobody sees, done ahead while the loading window shows:
     // the main window made hidden, its device, scene, lights and sounds (on a worker thread
-    // when the device was made ahead, until StartUp has shown the window). StartUp then goes
+    // when the device was made ahead, until StartUp takes the device back). StartUp then goes
     // on from there. Throws as Load does (from StartUp when the worker threw).
     void PrepareWhileHidden();
     // One pass of the frame loop: world transform, light enables, Render, the Fps sample, then
