@@ -14,7 +14,7 @@
 namespace bw {
 namespace {
 
-constexpr int kFirstOptionLine = 4, kFirstButtonLine = 8, kFirstKeyLine = 12;
+constexpr int kFirstButtonLine = 8, kFirstKeyLine = 12;
 
 struct Named {
     int line;
@@ -41,7 +41,7 @@ constexpr std::array<const char*, 9> kKeyActions = {
 constexpr std::array<int, 5> kPressOrder = {0, 2, 1, 3, 7};
 constexpr std::array<int, 4> kReleaseOrder = {4, 5, 6, 8};
 
-std::array<std::int16_t*, 9> KeyFields(GameSettings& s) {
+std::array<const std::int16_t*, 9> KeyFields(const GameSettings& s) {
     return {&s.KeyP1Cock, &s.KeyP1Fire, &s.KeyP2Cock,     &s.KeyP2Fire, &s.KeyStart1,
             &s.KeyStart2, &s.KeyCoinUp, &s.KeyViewChange, &s.KeyExit};
 }
@@ -119,7 +119,8 @@ void SayUnreadKeys(const SettingsReading& reading, const std::string& file,
 }
 
 // The coin and the exit without a key, and codes bound to several actions.
-void WarnAboutKeys(GameSettings& s, const std::string& file, std::vector<std::string>& messages) {
+void WarnAboutKeys(const GameSettings& s, const std::string& file,
+                   std::vector<std::string>& messages) {
     if (s.KeyCoinUp == 0)
         messages.push_back(file +
                            " line 18: the coin has no key, so no coin can be fed from the "
