@@ -94,8 +94,8 @@ public:
     // A device, mesh or texture that cannot be made throws, naming what failed.
     int Load();
 
-    // The start-up sequence alone; returns EngineRunning. The main window shows only once its
-    // device and scene are made: a failure throws (or returns false) with the window hidden.
+    // The start-up sequence alone; returns EngineRunning. A device that cannot be made throws
+    // before the main window shows (made ahead: when the scene's worker cannot take it).
     bool StartUp();
     // The part of the start-up sequence nobody sees, done ahead while the loading window shows:
     // the main window made hidden, its device, scene, lights and sounds (on a worker thread
@@ -164,6 +164,7 @@ private:
     bool EngineRunning = false;
     std::optional<bool> prepared_;  // what Initialise gave when it ran ahead
     std::future<bool> preparing_;   // Initialise running ahead on a worker
+    std::future<void> deviceHeld_;  // that worker took the device (or why it could not)
 };
 
 }  // namespace bw

@@ -371,9 +371,26 @@ TEST(MadeAhead, WhatFailsWhileTheSceneIsMadeAheadEndsTheStartUp) {
     FrmMain frm(std::move(parts));
     frm.PrepareWhileHidden();
     EXPECT_THROW(frm.StartUp(), DeviceError);
-    EXPECT_FALSE(windows.Opened()[0]->shown) << "said before the (full-screen) window shows";
     EXPECT_EQ(device->Holder(), std::thread::id{}) << "the worker let the device go";
     EXPECT_EQ(device->callsFromAnotherThread, 0);
+}
+
+// A device the scene's worker cannot take (its context cannot be made current there) is said
+// before the (full-screen) main window shows.
+TEST(MadeAhead, ADeviceTheWorkerCannotTakeIsSaidBeforeTheWindowShows) {
+    VirtualClock clock(1'000'000);
+    HeadlessWindowSystem windows(clock);
+    GameSettings settings = test::BenchSettings();
+    EventTrace trace;
+    MainWindowAhead ahead =
+        OpenMainWindowHidden(windows, settings, "bwd.cfg", /*windowed=*/false, /*display=*/-1);
+    windows.LastDevice()->failTake = true;
+    FrmMainParts parts = RealSceneParts(clock, windows, settings, trace);
+    parts.ahead = std::move(ahead);
+    FrmMain frm(std::move(parts));
+    frm.PrepareWhileHidden();
+    EXPECT_THROW(frm.StartUp(), DeviceError);
+    EXPECT_FALSE(windows.Opened()[0]->shown);
 }
 
 // Made at start-up instead (no device made ahead): a device that cannot be made, or a scene
