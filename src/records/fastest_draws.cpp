@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/quoted_text.h"
+
 namespace bw {
 namespace {
 
@@ -45,32 +47,17 @@ std::string ParseLine(std::string_view line, FastestDraw& out) {
         std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), ms);
     if (error != std::errc() || end != fields[0].data() + fields[0].size() || !std::isfinite(ms) ||
         ms < 0 || ms > kLongestDrawMs)
-        return "the draw time \"" + QuotedForMessage(fields[0]) + "\" is not a number of ms from 0";
+        return "the draw time " + QuotedText(fields[0], kQuotedChars) +
+               " is not a number of ms from 0";
     if (!ValidInitials(fields[1]))
-        return "the initials \"" + QuotedForMessage(fields[1]) + "\" are not three letters A-Z";
+        return "the initials " + QuotedText(fields[1], kQuotedChars) + " are not three letters A-Z";
     if (!ValidDate(fields[2]))
-        return "the date \"" + QuotedForMessage(fields[2]) + "\" is not YYYY-MM-DD";
+        return "the date " + QuotedText(fields[2], kQuotedChars) + " is not YYYY-MM-DD";
     out = FastestDraw{ms, std::string(fields[1]), std::string(fields[2])};
     return "";
 }
 
 }  // namespace
-
-std::string QuotedForMessage(std::string_view text, std::size_t chars) {
-    std::string out;
-    for (const char c : text.substr(0, chars)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && c != '\\') {
-            out += c;
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            out += escaped;
-        }
-    }
-    if (text.size() > chars) out += "...";
-    return out;
-}
 
 bool ValidInitials(std::string_view initials) {
     if (initials.size() != 3) return false;

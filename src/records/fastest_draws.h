@@ -60,10 +60,6 @@ struct ParsedFastestDraws {
 // sorted again, and ties keep the line nearer the top first).
 ParsedFastestDraws ParseFastestDraws(std::string_view text);
 
-// Text from a file as a message may show it: at most `chars` characters of it, then "...";
-// bytes outside printable ASCII as \xNN, so nothing reaches a terminal raw.
-std::string QuotedForMessage(std::string_view text, std::size_t chars = kQuotedChars);
-
 // True for three capital letters A..Z.
 bool ValidInitials(std::string_view initials);
 
