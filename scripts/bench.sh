@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks: the empty frame, the scene frames, the sound channels, and
 # the measurements of whole games taken from the outside (reaction accuracy, gun-cue latency,
-# frame pacing, start-up, memory, CPU). Headless: each part runs under its own Xvfb.
-#   scripts/bench.sh            everything (about 15 minutes)
+# frame pacing, start-up and an early end, memory, CPU). Headless: each part runs under its own Xvfb.
+#   scripts/bench.sh            everything (about 16 minutes)
 #   scripts/bench.sh --soak N   also N whole games in a row under the asan build
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +17,9 @@ echo "== Scene frames, no frame cap"
 "${xvfb[@]}" build/bench/scene/scene_bench
 echo "== Sound channels"
 build/bench/audio/audio_bench
+echo "== Start-up, and an end while the loading window shows, measured from the outside"
+xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
+    /usr/bin/python3 bench/play/start_up.py build/game
 echo "== Whole games, measured from the outside"
 xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
     /usr/bin/python3 bench/play/measure.py build/game

@@ -20,8 +20,7 @@ import harness as h  # noqa: E402
 
 def first_frame_ms(game_dir):
     """Launch to the first presented frame, in milliseconds (the frame log's first time)."""
-    launch = h.now_us()
-    g = h.Game(game_dir, capture=False)
+    g = h.Game(game_dir, capture=False)  # copies the program folder, then starts it
     try:
         if not g.wait_window():
             return None
@@ -29,7 +28,7 @@ def first_frame_ms(game_dir):
         g.process.send_signal(signal.SIGTERM)  # the quit event: the frame log is written
         g.wait_exit()
         frames = g.frame_times()
-        return (frames[0] - launch) / 1000 if frames else None
+        return (frames[0] - g.start_us) / 1000 if frames else None
     finally:
         g.close()
 
