@@ -16,9 +16,7 @@ WindowOptions MainWindowOptions(const GameSettings& settings, bool windowed, int
     // Out of full screen the window shows the back buffer at its own size.
     const DeviceParams size =
         MakeDeviceParams(settings.ResWidth, settings.ResHeight, settings.AntiAlias);
-    const auto w = static_cast<float>(size.width), h = static_cast<float>(size.height);
-    const bool usable =
-        w >= kMinResWidth && h >= kMinResHeight && w <= kMaxResSide && h <= kMaxResSide;
+    const bool usable = UsableSize(static_cast<float>(size.width), static_cast<float>(size.height));
     return WindowOptions{.caption = "Brasswood",
                          .clientWidth = usable ? size.width : 640,
                          .clientHeight = usable ? size.height : 480,

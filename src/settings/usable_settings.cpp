@@ -21,6 +21,10 @@ std::string Shown(double value, const std::optional<std::string>& unread) {
     return unread ? QuotedText(*unread) : Num(value);
 }
 
+bool UsableSide(float value, float minimum) {
+    return value >= minimum && value <= kMaxResSide;
+}
+
 // Why one side of the resolution cannot be shown; "" when it can.
 std::string SideProblem(const char* side, float value, float minimum,
                         const std::optional<std::string>& unread) {
@@ -33,14 +37,17 @@ std::string SideProblem(const char* side, float value, float minimum,
                (*number < minimum ? " is below " + Num(minimum) : " is above " + Num(kMaxResSide)) +
                " pixels";
     }
+    if (UsableSide(value, minimum)) return "";
     if (std::isnan(value)) return named + "is not a number";
     if (value < minimum) return named + Num(value) + " is below " + Num(minimum) + " pixels";
-    if (value > kMaxResSide)
-        return named + Num(value) + " is above " + Num(kMaxResSide) + " pixels";
-    return "";
+    return named + Num(value) + " is above " + Num(kMaxResSide) + " pixels";
 }
 
 }  // namespace
+
+bool UsableSize(float width, float height) {
+    return UsableSide(width, kMinResWidth) && UsableSide(height, kMinResHeight);
+}
 
 std::vector<std::string> ReplaceUnusableSizes(GameSettings& settings,
                                               const std::filesystem::path& cfgFile,

@@ -13,6 +13,8 @@ namespace bw {
 
 // The resolution each side must lie in to be shown (pixels, both ends included).
 inline constexpr float kMinResWidth = 64, kMinResHeight = 48, kMaxResSide = 16384;
+// Whether a resolution of width x height lies in those ranges (false for a NaN side).
+bool UsableSize(float width, float height);
 // What replaces an unusable resolution, and an unusable texture limit ("Medium").
 inline constexpr float kFallbackResWidth = 640, kFallbackResHeight = 480;
 inline constexpr double kFallbackMaxTexSize = 512;

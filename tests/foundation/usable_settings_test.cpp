@@ -124,5 +124,21 @@ INSTANTIATE_TEST_SUITE_P(
                  512,
                  {{"lines 1 and 2", "width is not a number"}}}));
 
+// The main window sizes itself by UsableSize; it must agree with what the start-up replaces,
+// at each edge of each side.
+TEST(UsableSize, AgreesWithWhatIsReplaced) {
+    const float sizes[][2] = {{640, 480},   {64, 48},     {63, 48},     {64, 47},
+                              {16384, 480}, {16385, 480}, {640, 16384}, {640, 16385},
+                              {kNaN, 480},  {640, kNaN},  {0, 0},       {-640, 480}};
+    for (const auto& [w, h] : sizes) {
+        GameSettings s;
+        s.ResWidth = w;
+        s.ResHeight = h;
+        s.MaxTexSize = 64;
+        const bool replaced = !ReplaceUnusableSizes(s, kCfg).empty();
+        EXPECT_EQ(UsableSize(w, h), !replaced) << w << " x " << h;
+    }
+}
+
 }  // namespace
 }  // namespace bw

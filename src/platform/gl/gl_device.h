@@ -89,7 +89,7 @@ public:
     TextureHandle CreateTexture(const ImageData& image) override;
     MeshHandle CreateMesh(const MeshData& mesh) override;
 
-    struct Impl;  // GL objects and the state cache; internal to gl_device.cpp
+    struct Impl;  // GL objects and the state cache; internal (gl_device_impl.h)
 
 private:
     explicit GlDevice(SDL_Window* window, const DeviceParams& params);
