@@ -1,18 +1,12 @@
 #include "settings/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <vector>
+
+#include "settings/atomic_file.h"
 
 namespace bw {
 namespace {
@@ -110,27 +104,6 @@ std::string FormatNumber(double value) {
     return out;
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The file a chain of symbolic links ends at (it need not exist yet); path itself when it is
-// no link. A relative link is taken from the folder that holds it.
-std::filesystem::path FollowLinks(std::filesystem::path path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(path, error)) break;
-        const auto next = std::filesystem::read_symlink(path, error);
-        if (error) break;
-        path = next.is_absolute() ? next : path.parent_path() / next;
-    }
-    return path;
-}
-
 }  // namespace
 
 GameSettings LoadSettingsFromMemory(std::optional<std::string_view> fileText) {
@@ -177,7 +150,7 @@ GameSettings LoadSettingsFromMemory(std::optional<std::string_view> fileText) {
 }
 
 GameSettings loadcfg(const std::filesystem::path& programFolder) {
-    const auto text = ReadWholeFile(programFolder / kSettingsFileName);
+    const auto text = ReadFileText(programFolder / kSettingsFileName);
     if (!text) return LoadSettingsFromMemory(std::nullopt);
     return LoadSettingsFromMemory(std::string_view(*text));
 }
@@ -221,62 +194,13 @@ std::optional<std::string> savecfg(const std::filesystem::path& programFolder,
     const std::string text =
         FormatSettingsFile(resolution->first, resolution->second, values, settings);
     const auto shown = programFolder / kSettingsFileName;
-    // A linked settings file stays a link: the new text replaces the file it points to.
-    const auto target = FollowLinks(shown);
-    const auto folder = target.parent_path();
-    const auto temporary =
-        folder / (target.filename().string() + ".tmp." + std::to_string(getpid()));
-    const auto fail = [&](const char* what) -> std::optional<std::string> {
-        const std::string reason = std::strerror(errno);
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return std::string("Could not save ") + shown.string() + " (" + what + ": " + reason +
-               "); the old settings are kept.";
-    };
-
-    // An existing file keeps its permissions; a read-only one is the player's "do not change".
-    mode_t mode = 0;
-    bool keepMode = false;
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0) {
-        if ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
+    if (const auto failure = ReplaceFileText(shown, text)) {
+        if (failure->readOnly)
             return "Could not save " + shown.string() +
                    ": the file is read-only, so the old settings are kept. Make it writable to "
                    "save new ones.";
-        }
-        mode = existing.st_mode & 07777;
-        keepMode = true;
-    }
-
-    // A new file gets the usual 0644 less the umask.
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, keepMode ? 0600 : 0644);
-    if (fd < 0) return fail("cannot create a file in that folder");
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return fail("write failed");
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (keepMode && ::fchmod(fd, mode) != 0) {
-        ::close(fd);
-        return fail("cannot set the file's permissions");
-    }
-    if (::fsync(fd) != 0) {
-        ::close(fd);
-        return fail("flush failed");
-    }
-    if (::close(fd) != 0) return fail("close failed");
-    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail("rename failed");
-    // Make the rename itself durable.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+        return "Could not save " + shown.string() + " (" + failure->why +
+               "); the old settings are kept.";
     }
     settings.ResWidth = resolution->first;
     settings.ResHeight = resolution->second;
