@@ -45,8 +45,9 @@ TEST(RecordsOverlay, TextIsRasterisedForTheDisplayAndStaysInThePanel) {
         RecordsOverlay overlay;
         const auto why = overlay.Create(device, size.w, size.h);
         if (why) GTEST_SKIP() << *why;
-        // Title and body atlases, rasterised at the display's text sizes.
-        ASSERT_EQ(device.createdTextures.size(), 3u);
+        // A white picture, then the title, body and prompt atlases, rasterised at the
+        // display's text sizes.
+        ASSERT_EQ(device.createdTextures.size(), 4u);
         EXPECT_GE(device.createdTextures[1].height, 128);
         overlay.Draw(device, view);
         const auto vertices = DrawnVertices(device);
