@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,23 +22,42 @@
 namespace bw::test {
 
 // Logs every channel operation as text ("LoadMP3(2,/bw/sound fx/bell.mp3)"); LoopMP3, called
-// every frame, is only counted.
+// every frame, is only counted. Channel gains are kept apart from the log: each channel's gain
+// now, and the gain each PlayMP3 played at.
 class RecordingSound final : public SoundChannels {
 public:
     std::vector<std::string> log;
     long loopCalls = 0;
+    std::map<int, double> gain;  // channel number -> gain; a channel never set plays at 1
+    // Every PlayMP3: the channel, the file last loaded on it, and its gain at that moment.
+    struct Play {
+        int channel;
+        std::string file;
+        double gain;
+    };
+    std::vector<Play> plays;
     bool record = true;
     std::int64_t latencyUs = 12'600;   // the device's output latency; negative: no device
     bool negativeLatencyFails = true;  // a negative latency is a failed query, not a report
 
     bool TerminateEngine(Channel c) override { return Add("TerminateEngine(" + N(c) + ")"); }
     bool LoadMP3(Channel c, const std::string& path) override {
+        loaded[static_cast<int>(c)] = path;
         return Add("LoadMP3(" + N(c) + "," + path + ")");
     }
     bool SetPlayBackVolume(Channel c, int v) override {
         return Add("SetPlayBackVolume(" + N(c) + "," + std::to_string(v) + ")");
     }
-    bool PlayMP3(Channel c) override { return Add("PlayMP3(" + N(c) + ")"); }
+    bool SetChannelGain(Channel c, double g) override {
+        gain[static_cast<int>(c)] = g;
+        return g >= 0.0 && g <= 1.0;
+    }
+    bool PlayMP3(Channel c) override {
+        const auto set = gain.find(static_cast<int>(c));
+        plays.push_back({static_cast<int>(c), loaded[static_cast<int>(c)],
+                         set == gain.end() ? 1.0 : set->second});
+        return Add("PlayMP3(" + N(c) + ")");
+    }
     bool StopMP3(Channel c) override { return Add("StopMP3(" + N(c) + ")"); }
     bool RewindMP3(Channel c) override { return Add("RewindMP3(" + N(c) + ")"); }
     bool LoopMP3(Channel) override {
@@ -56,6 +76,7 @@ public:
     }
 
 private:
+    std::map<int, std::string> loaded;  // channel number -> the file last loaded on it
     static std::string N(Channel c) { return std::to_string(static_cast<int>(c)); }
     bool Add(std::string entry) {
         if (record) log.push_back(std::move(entry));
