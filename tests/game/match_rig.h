@@ -14,6 +14,7 @@
 #include "game/game_state.h"
 #include "game/match.h"
 #include "render/cameras.h"
+#include "settings/game_options.h"
 #include "settings/game_settings.h"
 #include "standins/headless_window_system.h"
 #include "standins/recording_device.h"
@@ -128,6 +129,7 @@ struct RigOptions {
     std::filesystem::path recordsFolder{};  // records and draw history (empty: in memory)
     int refreshRateHz = 0;                  // the display's, as the window reports it
     bool vsyncAvailable = false;            // the driver accepts a swap interval of 1
+    GameOptions options{};                  // the operator's options (options.ini)
 };
 
 struct MatchRig {
@@ -271,6 +273,7 @@ private:
         parts.recordsFolder = parts.historyFolder = options.recordsFolder;
         parts.programFolder = kFolder;
         parts.settings = &rig.settings;
+        parts.options = options.options;
         parts.clock = &rig.clock;
         parts.windows = &rig.windows;
         parts.sound = std::make_unique<RecordingSound>();
