@@ -26,6 +26,7 @@
 #include "scene/scene_assets.h"
 #include "settings/data_folder.h"
 #include "settings/known_inputs.h"
+#include "settings/options_file.h"
 #include "settings/records_location.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
@@ -55,7 +56,8 @@ struct Places {
     bw::SettingsLocation settings;
 };
 
-int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandLine& line) {
+int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOptions& options,
+            const bw::CommandLine& line) {
     const std::filesystem::path& dataFolder = places.dataFolder;
     bw::SteadyClock clock;
     bw::EventTrace trace;
@@ -102,6 +104,7 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandL
     parts.settingsFile = settingsFile;
     parts.ahead = std::move(ahead);
     parts.settings = &settings;
+    parts.options = options;
     parts.clock = &clock;
     parts.windows = &windows;
     parts.sound = std::move(sound);
@@ -142,6 +145,10 @@ int main(int argc, char** argv) {
     bw::GameSettings settings = bw::loadcfg(places.settings.readFolder);
     for (const std::string& message : bw::ForgetUnknownInputs(settings, places.settings.ReadFile()))
         std::fprintf(stderr, "brasswood: %s\n", message.c_str());
+    const std::filesystem::path optionsFile = bw::OptionsReadFile(places.settings);
+    const bw::LoadedOptions options = bw::LoadOptions(optionsFile);
+    for (const std::string& message : options.messages)
+        std::fprintf(stderr, "brasswood: %s\n", message.c_str());
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const bool settingsRun = bw::IsSettingsSwitch(arguments);
@@ -174,9 +181,10 @@ int main(int argc, char** argv) {
         if (settingsRun) {
             if (const auto why = bw::EnsureSettingsFolder(places.settings))
                 std::fprintf(stderr, "brasswood: %s\n", why->c_str());
-            return bw::RunSettingsDialog(places.settings.saveFolder, settings);
+            return bw::RunSettingsDialog(places.settings.saveFolder, settings, options.options,
+                                         optionsFile);
         }
-        return RunGame(places, settings, line);
+        return RunGame(places, settings, options.options, line);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "brasswood: cannot start: %s\n", error.what());
         return 1;
