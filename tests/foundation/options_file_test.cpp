@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const GameOptions& o) { return o.serviceInput == 101; }},
         // A name comes before a number: "5" is the 5 key.
         ValueCase{"service_input = 5", [](const GameOptions& o) { return o.serviceInput == 53; }},
+        ValueCase{"service_input = 0", [](const GameOptions& o) { return o.serviceInput == 48; }},
         // Numbers as the key lines of bwd.cfg hold them.
         ValueCase{"service_input = 120",
                   [](const GameOptions& o) { return o.serviceInput == 120; }},
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"coins_per_credit = 10", "10", "1", CoinsDefault},
                       BadCase{"free_play = maybe", "maybe", "off", FreePlayDefault},
                       BadCase{"service_input = F99", "F99", "F2", ServiceDefault},
-                      BadCase{"service_input = 0", "0", "F2", ServiceDefault},
+                      BadCase{"service_input = 4095", "4095", "F2", ServiceDefault},
                       BadCase{"service_input = 300", "300", "F2", ServiceDefault},
                       BadCase{"service_input = Pad 29 A", "Pad 29 A", "F2", ServiceDefault},
                       BadCase{"service_input = Code 4", "Code 4", "F2", ServiceDefault}));
