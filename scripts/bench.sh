@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks: the empty frame, the scene frames, the sound channels, and
 # the measurements of whole games taken from the outside (reaction accuracy, gun-cue latency,
-# frame pacing, start-up, memory, CPU). Headless: each part runs under its own Xvfb.
-#   scripts/bench.sh            everything (about 6 minutes)
+# frame pacing, start-up and an early end, memory, CPU). Headless: each part runs under its own Xvfb.
+#   scripts/bench.sh            everything (about 16 minutes)
 #   scripts/bench.sh --soak N   also N whole games in a row under the asan build
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,9 +17,16 @@ echo "== Scene frames, no frame cap"
 "${xvfb[@]}" build/bench/scene/scene_bench
 echo "== Sound channels"
 build/bench/audio/audio_bench
+echo "== Start-up, and an end while the loading window shows, measured from the outside"
+xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
+    /usr/bin/python3 bench/play/start_up.py build/game
 echo "== Whole games, measured from the outside"
 xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
     /usr/bin/python3 bench/play/measure.py build/game
+echo "== Input time stamps against keys sent through XTest (640 x 480 and 1024 x 768)"
+# Starts its own X server for each screen size; a stamp out of place fails the run at the end.
+stamps=0
+/usr/bin/python3 bench/play/measure_stamps.py build/game || stamps=$?
 
 if [[ "${1:-}" == "--soak" ]]; then
     games="${2:-20}"
@@ -29,3 +36,4 @@ if [[ "${1:-}" == "--soak" ]]; then
     xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
         /usr/bin/python3 bench/play/soak.py build-asan/game "$games"
 fi
+exit "$stamps"

@@ -14,6 +14,13 @@ namespace {
 
 constexpr std::string_view kDisplaySwitch = "--display";
 
+// "-cfg" in any case.
+bool IsSettingsSwitch(std::string_view argument) {
+    std::string lower(argument);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "-cfg";
+}
+
 // A whole number from 0 up, nothing else around it.
 bool ParseDisplayIndex(std::string_view text, int& index) {
     if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front()))) return false;
@@ -26,51 +33,76 @@ bool ParseDisplayIndex(std::string_view text, int& index) {
 
 }  // namespace
 
-bool IsSettingsSwitch(const std::vector<std::string>& arguments) {
-    std::string line;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (i > 0) line += ' ';
-        line += arguments[i];
-    }
-    for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return line == "-cfg";
-}
-
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine result;
+    std::vector<std::string> gameSwitches;  // as given, for the dialog's message
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "--help") {
             result.help = true;
         } else if (argument == "--version") {
             result.version = true;
+        } else if (IsSettingsSwitch(argument)) {
+            result.settingsDialog = true;
         } else if (argument == "--window") {
             result.window = true;
+            gameSwitches.emplace_back(argument);
         } else if (argument == kDisplaySwitch ||
                    argument.starts_with(std::string(kDisplaySwitch) + "=")) {
             std::string_view number;
             bool hasNumber = true;
             if (argument == kDisplaySwitch) {
                 // A following switch is not taken as the number, so it still counts.
-                hasNumber = i + 1 < arguments.size() && !arguments[i + 1].starts_with("--");
+                hasNumber = i + 1 < arguments.size() && !arguments[i + 1].starts_with("--") &&
+                            !IsSettingsSwitch(arguments[i + 1]);
                 if (hasNumber) number = arguments[++i];
             } else {
                 number = argument.substr(kDisplaySwitch.size() + 1);
             }
+            gameSwitches.push_back(argument == kDisplaySwitch && hasNumber
+                                       ? std::string(argument) + " " + std::string(number)
+                                       : std::string(argument));
             if (!hasNumber || !ParseDisplayIndex(number, result.display)) {
                 result.display = -1;
                 result.warnings.push_back(
-                    hasNumber ? "brasswood: --display wants a monitor number from 0 up, not \"" +
+                    hasNumber ? "--display wants a monitor number from 0 up, not \"" +
                                     std::string(number) + "\"; using the default monitor"
-                              : "brasswood: --display needs a monitor number (0 is the first); "
-                                "using the default monitor");
+                              : "--display needs a monitor number (0 is the first); using the "
+                                "default monitor");
             }
         } else {
-            result.warnings.push_back("brasswood: unknown switch \"" + std::string(argument) +
+            result.warnings.push_back("unknown switch \"" + std::string(argument) +
                                       "\" ignored (see brasswood --help)");
         }
     }
+    if (result.settingsDialog && !gameSwitches.empty()) {
+        // The dialog opens on the settings file's own values; the game's switches are no part
+        // of it (and the number warnings above are moot).
+        std::erase_if(result.warnings,
+                      [](const std::string& w) { return w.starts_with(kDisplaySwitch); });
+        std::string named;
+        for (std::size_t i = 0; i < gameSwitches.size(); ++i)
+            named += (i == 0                         ? ""
+                      : i + 1 == gameSwitches.size() ? " and "
+                                                     : ", ") +
+                     gameSwitches[i];
+        result.warnings.push_back(named + (gameSwitches.size() == 1 ? " does" : " do") +
+                                  " not apply to the settings dialog (-cfg); ignored");
+        result.window = false;
+        result.display = -1;
+    }
     return result;
+}
+
+std::optional<std::string> KeepDisplayOnAMonitor(int& display, int monitors) {
+    if (monitors <= 0 || display < monitors) return std::nullopt;
+    const std::string asked = std::to_string(display);
+    display = 0;
+    return "there is no monitor " + asked + " (--display " + asked + "): " +
+           (monitors == 1 ? std::string("this system has one, monitor 0")
+                          : "this system has " + std::to_string(monitors) + ", 0 to " +
+                                std::to_string(monitors - 1)) +
+           "; using monitor 0, the first";
 }
 
 std::string HelpText() {

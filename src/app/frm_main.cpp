@@ -117,17 +117,28 @@ void FrmMain::PrepareWhileHidden() {
         prepared_ = Initialise();
         return;
     }
-    // The scene is put on the device by a worker, while this thread runs the loading window
+    // The scene is put on the device by a worker while this thread runs the loading window
     // and then shows the main window (which waits for a window manager's answer); StartUp
     // takes the device back before anything else uses it.
     parts_.ahead.device->ReleaseFromThisThread();
-    preparing_ = std::async(std::launch::async, [this] {
-        // Holds the device while the worker runs, and lets it go however the worker ends.
+    auto taken = std::make_shared<std::promise<void>>();
+    deviceHeld_ = taken->get_future();
+    preparing_ = std::async(std::launch::async, [this, taken] {
+        // Holds the device while the worker runs, and lets it go however the worker ends;
+        // says at once whether it could take it.
         struct Held {
             Device& device;
-            explicit Held(Device& d) : device(d) { device.TakeToThisThread(); }
+            Held(Device& d, std::promise<void>& taken) : device(d) {
+                try {
+                    device.TakeToThisThread();
+                } catch (...) {
+                    taken.set_exception(std::current_exception());
+                    throw;
+                }
+                taken.set_value();
+            }
             ~Held() { device.ReleaseFromThisThread(); }
-        } held(*parts_.ahead.device);
+        } held(*parts_.ahead.device, *taken);
         const bool ready = Initialise();
         if (ready) {
             // A first, empty frame: the window's buffers are made at the first present (tens
@@ -144,6 +155,15 @@ void FrmMain::PrepareWhileHidden() {
 
 bool FrmMain::StartUp() {
     OpenMainWindow();
+    // A device that cannot be made is said before the window shows, while the screen is still
+    // the player's. Made here, the device and the scene come first; made ahead, the device
+    // has been taken by the scene's worker, which goes on while SDL shows the window.
+    if (deviceHeld_.valid()) {
+        deviceHeld_.get();  // throws when the worker could not take the device
+    } else if (!prepared_) {
+        prepared_ = Initialise();
+    }
+    if (prepared_ && !*prepared_) return false;
     window_->Show();
     window_->Focus();
     trace_.Write("window", "");
@@ -151,10 +171,10 @@ bool FrmMain::StartUp() {
         prepared_ = preparing_.get();  // throws what Initialise threw
         device_->TakeToThisThread();
     }
+    EngineRunning = *prepared_;
+    if (!EngineRunning) return false;
     match_->StartUp();  // SpinAngle 180, SetupCameras, AttractMode, NeedleValue 107
-
-    EngineRunning = prepared_ ? *prepared_ : Initialise();
-    if (EngineRunning) ChooseFramePacing();
+    ChooseFramePacing();
 
     // The mouse belongs to the game while the window has the focus: its buttons are the guns,
     // and no pointer is drawn over the cabinet.

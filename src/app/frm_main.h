@@ -96,11 +96,12 @@ public:
     // A device, mesh or texture that cannot be made throws, naming what failed.
     int Load();
 
-    // The start-up sequence alone; returns EngineRunning.
+    // The start-up sequence alone; returns EngineRunning. A device that cannot be made throws
+    // before the main window shows (made ahead: when the scene's worker cannot take it).
     bool StartUp();
     // The part of the start-up sequence nobody sees, done ahead while the loading window shows:
     // the main window made hidden, its device, scene, lights and sounds (on a worker thread
-    // when the device was made ahead, until StartUp has shown the window). StartUp then goes
+    // when the device was made ahead, until StartUp takes the device back). StartUp then goes
     // on from there. Throws as Load does (from StartUp when the worker threw).
     void PrepareWhileHidden();
     // One pass of the frame loop: world transform, light enables, Render, the Fps sample, then
@@ -171,6 +172,7 @@ private:
     bool EngineRunning = false;
     std::optional<bool> prepared_;  // what Initialise gave when it ran ahead
     std::future<bool> preparing_;   // Initialise running ahead on a worker
+    std::future<void> deviceHeld_;  // that worker took the device (or why it could not)
 };
 
 }  // namespace bw

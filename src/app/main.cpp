@@ -15,7 +15,7 @@
 #include "app/event_trace.h"
 #include "app/frm_loading.h"
 #include "app/frm_main.h"
-#include "app/huge_pages.h"
+#include "app/quit_signals.h"
 #include "audio/open_sound_channels.h"
 #include "core/clock.h"
 #include "platform/imgui/settings_dialog_windows.h"
@@ -25,9 +25,9 @@
 #include "platform/sdl/test_pads.h"
 #include "scene/scene_assets.h"
 #include "settings/data_folder.h"
-#include "settings/known_inputs.h"
 #include "settings/options_file.h"
 #include "settings/records_location.h"
+#include "settings/settings_at_start.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 
@@ -49,12 +49,25 @@ bool FrameCapLifted() {
     std::_Exit(status);
 }
 
+// Ends the process while the game is still starting: there is nothing to keep, and nothing is
+// waited for (the scene's worker may hold the device; SDL's own ending would pull the window
+// from under it).
+[[noreturn]] void EndAtOnce() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 // Where the game runs from: the executable's folder, the data beside it or installed under
-// share/games/brasswood, and the settings file it reads and saves.
+// share/games/brasswood, the settings file it reads and saves, and where the records are kept.
 struct Places {
     std::filesystem::path programFolder, dataFolder;
     bw::SettingsLocation settings;
+    bw::RecordsLocation records;
 };
+
+void Say(const std::string& message) {
+    std::fprintf(stderr, "brasswood: %s\n", message.c_str());
+}
 
 int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOptions& options,
             const bw::CommandLine& line) {
@@ -88,7 +101,7 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
         bw::OpenMainWindowHidden(windows, settings, bw::SettingsFileNamed(dataFolder, settingsFile),
                                  line.window, line.display);
     auto [sound, whyOff, device, openedUs] = opening.get();
-    if (!whyOff.empty()) std::fprintf(stderr, "brasswood: sound is off: %s\n", whyOff.c_str());
+    if (!whyOff.empty()) Say("sound is off: " + whyOff);
     if (trace.On()) {
         // The device clock lets a captured mix be lined up with the trace: the mix's sample at
         // clock seconds was being played at this line's time stamp.
@@ -112,12 +125,8 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
     parts.loadScene = [&](bw::Device& target, bw::SceneAssets& assets) {
         return bw::InitGeometry(target, settings, dataFolder.string(), assets, &scene);
     };
-    const bw::RecordsLocation records = bw::ResolveRecordsLocation(
-        bw::ProcessEnvironment(), places.programFolder, places.settings.portable);
-    if (records.recordsFolder.empty())
-        std::fprintf(stderr, "brasswood: no home folder: the fastest draws are not kept\n");
-    parts.recordsFolder = records.recordsFolder;
-    parts.historyFolder = records.historyFolder;
+    parts.recordsFolder = places.records.recordsFolder;
+    parts.historyFolder = places.records.historyFolder;
     parts.loadingWindow = &loading.Get();
     parts.frameCap = !FrameCapLifted();
     parts.windowed = line.window;
@@ -127,8 +136,13 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
     // load handler shows it at the loading timer's first tick.
     bw::FrmMain main(std::move(parts));
     main.PrepareWhileHidden();
-    // Asked to end meanwhile: `main` waits for the scene's worker as it goes.
-    if (!loading.RunUntilMainWindowDue(clock)) return 0;
+    if (!loading.RunUntilMainWindowDue(clock)) {
+        trace.Write("exit", "while loading");
+        trace.Flush();
+        EndAtOnce();
+    }
+    // From here the frame loop takes the session's quit, as the exit key.
+    bw::QuitSignalsBecomeEvents();
     trace.Write("loading", "done");
     return main.Load();
 }
@@ -136,57 +150,63 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
 }  // namespace
 
 int main(int argc, char** argv) {
-    bw::RestartWithHugePages(argv);
+    bw::BlockQuitSignals();
+    bw::WatchQuitSignals(EndAtOnce, bw::PostQuitEvent);
+    // --help and --version answer before anything is read.
+    bw::CommandLine line = bw::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.help) {
+        std::fputs(bw::HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("%s\n", bw::VersionText().c_str());
+        return 0;
+    }
+    for (const std::string& warning : line.warnings) Say(warning);
+
+    const bw::EnvironmentLookup environment = bw::ProcessEnvironment();
     Places places;
     places.programFolder = bw::ProgramFolder();
     places.dataFolder = bw::FindDataFolder(places.programFolder);
-    places.settings =
-        bw::LocateSettings(places.programFolder, places.dataFolder, bw::ProcessEnvironment());
-    bw::GameSettings settings = bw::loadcfg(places.settings.readFolder);
-    for (const std::string& message : bw::ForgetUnknownInputs(settings, places.settings.ReadFile()))
-        std::fprintf(stderr, "brasswood: %s\n", message.c_str());
+    places.settings = bw::LocateSettings(places.programFolder, places.dataFolder, environment);
+    const std::filesystem::path settingsFile = places.settings.ReadFile();
+    bw::SettingsAtStart start =
+        bw::MakeSettingsForStart(bw::ReadSettingsFile(settingsFile), settingsFile);
+    for (const std::string& message : start.messages) Say(message);
+    bw::GameSettings& settings = start.settings;
+    places.records =
+        bw::ResolveRecordsLocation(environment, places.programFolder, places.settings.portable);
+    if (const auto message = bw::MissingFoldersMessage(environment, places.settings, places.records,
+                                                       line.settingsDialog))
+        Say(*message);
     const std::filesystem::path optionsFile = bw::OptionsReadFile(places.settings);
     const bw::LoadedOptions options = bw::LoadOptions(optionsFile);
-    for (const std::string& message : options.messages)
-        std::fprintf(stderr, "brasswood: %s\n", message.c_str());
-
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const bool settingsRun = bw::IsSettingsSwitch(arguments);
-    bw::CommandLine line;
-    if (!settingsRun) {
-        line = bw::ParseCommandLine(arguments);
-        if (line.help) {
-            std::fputs(bw::HelpText().c_str(), stdout);
-            return 0;
-        }
-        if (line.version) {
-            std::printf("%s\n", bw::VersionText().c_str());
-            return 0;
-        }
-        for (const std::string& warning : line.warnings)
-            std::fprintf(stderr, "brasswood: %s\n", warning.c_str());
-    }
+    for (const std::string& message : options.messages) Say(message);
 
     std::string whyNot;
     if (!bw::StartSdlSession(whyNot)) {
-        std::fprintf(stderr, "brasswood: %s\n", whyNot.c_str());
+        Say(whyNot);
         return 2;
+    }
+    if (!line.settingsDialog) {
+        if (const auto message = bw::KeepDisplayOnAMonitor(line.display, bw::MonitorCount()))
+            Say(*message);
     }
     // Without controllers the game still plays on keys and mouse.
     std::string noControllers;
     if (!bw::StartControllers(places.dataFolder, noControllers))
-        std::fprintf(stderr, "brasswood: controllers are off: %s\n", noControllers.c_str());
+        Say("controllers are off: " + noControllers);
     bw::StartTestPadsFromEnvironment();
     try {
-        if (settingsRun) {
-            if (const auto why = bw::EnsureSettingsFolder(places.settings))
-                std::fprintf(stderr, "brasswood: %s\n", why->c_str());
+        if (line.settingsDialog) {
+            if (const auto why = bw::EnsureSettingsFolder(places.settings)) Say(*why);
+            bw::QuitSignalsBecomeEvents();
             return bw::RunSettingsDialog(places.settings.saveFolder, settings, options.options,
                                          optionsFile);
         }
         return RunGame(places, settings, options.options, line);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "brasswood: cannot start: %s\n", error.what());
+        Say(std::string("cannot start: ") + error.what());
         return 1;
     }
 }

@@ -201,7 +201,6 @@ void Match::TimWaitToSignalTick() {
         !(rung && sound_.OutputLatencyUs(latencyUs) && UsableOutputLatency(latencyUs));
     bellHeardUs_ = heardAtNextFrame_ ? kNoTime : bellPlayUs_ + latencyUs;
     p1FireUs_ = p2FireUs_ = kNoTime;
-    firstFirer_ = 0;
     s_.P1DrawSeconds = s_.P2DrawSeconds = -1;
     s_.match.P1DisplayImage = kDrawSignalImage;
     s_.match.P2DisplayImage = kDrawSignalImage;

@@ -199,7 +199,6 @@ private:
     std::int64_t bellHeardUs_ = kNoTime;
     bool heardAtNextFrame_ = false;  // no sound: the next presented frame rings the bell
     std::int64_t p1FireUs_ = kNoTime, p2FireUs_ = kNoTime;
-    int firstFirer_ = 0;  // the player whose fire was handled first (equal stamps keep it)
     const Clock* clock_ = nullptr;
     SoundVolumes volumes_;
 

@@ -47,10 +47,7 @@ void Match::Form_KeyDown(std::int16_t code, std::int16_t /*shift*/) {
         }
     } else if (code == settings_.KeyP1Fire) {
         if (!inRound || !s_.P1Cocked) return;
-        if (!s_.P1Fired) {  // an auto-repeat keeps the first fire
-            p1FireUs_ = InputTime();
-            if (firstFirer_ == 0) firstFirer_ = 1;
-        }
+        if (!s_.P1Fired) p1FireUs_ = InputTime();  // an auto-repeat keeps the first fire
         s_.P1Fired = true;
         if (settings_.SoundFxOn) {
             sound_.RewindMP3(Channel::P1Shot);
@@ -58,10 +55,7 @@ void Match::Form_KeyDown(std::int16_t code, std::int16_t /*shift*/) {
         }
     } else if (code == settings_.KeyP2Fire) {
         if (!inRound || !twoPlayers || !s_.P2Cocked) return;
-        if (!s_.P2Fired) {
-            p2FireUs_ = InputTime();
-            if (firstFirer_ == 0) firstFirer_ = 2;
-        }
+        if (!s_.P2Fired) p2FireUs_ = InputTime();
         s_.P2Fired = true;
         if (settings_.SoundFxOn) {
             sound_.RewindMP3(Channel::P2Shot);

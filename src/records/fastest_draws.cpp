@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/quoted_text.h"
+
 namespace bw {
 namespace {
 
@@ -35,7 +37,7 @@ std::string ParseLine(std::string_view line, FastestDraw& out) {
     while (!line.empty()) {
         const std::size_t space = line.find_first_of(" \t");
         fields.push_back(line.substr(0, space));
-        if (space == std::string_view::npos) break;
+        if (space == std::string_view::npos || fields.size() > 3) break;
         line.remove_prefix(space);
         line = Trimmed(line);
     }
@@ -45,11 +47,12 @@ std::string ParseLine(std::string_view line, FastestDraw& out) {
         std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), ms);
     if (error != std::errc() || end != fields[0].data() + fields[0].size() || !std::isfinite(ms) ||
         ms < 0 || ms > kLongestDrawMs)
-        return "the draw time \"" + std::string(fields[0]) + "\" is not a number of ms from 0";
+        return "the draw time " + QuotedText(fields[0], kQuotedChars) +
+               " is not a number of ms from 0";
     if (!ValidInitials(fields[1]))
-        return "the initials \"" + std::string(fields[1]) + "\" are not three letters A-Z";
+        return "the initials " + QuotedText(fields[1], kQuotedChars) + " are not three letters A-Z";
     if (!ValidDate(fields[2]))
-        return "the date \"" + std::string(fields[2]) + "\" is not YYYY-MM-DD";
+        return "the date " + QuotedText(fields[2], kQuotedChars) + " is not YYYY-MM-DD";
     out = FastestDraw{ms, std::string(fields[1]), std::string(fields[2])};
     return "";
 }
@@ -108,7 +111,10 @@ ParsedFastestDraws ParseFastestDraws(std::string_view text) {
         FastestDraw draw;
         const std::string why = ParseLine(line, draw);
         if (!why.empty()) {
-            out.skipped.push_back("line " + std::to_string(number) + ": " + why);
+            if (out.skipped.size() < kSkippedLinesNamed)
+                out.skipped.push_back("line " + std::to_string(number) + ": " + why);
+            else
+                ++out.moreSkipped;
             continue;
         }
         out.table.Insert(std::move(draw));

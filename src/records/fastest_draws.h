@@ -44,9 +44,17 @@ private:
 std::string FormatFastestDraw(const FastestDraw& draw);
 std::string FormatFastestDraws(const FastestDraws& table);
 
+// How many skipped lines are named one by one; the rest are only counted.
+constexpr std::size_t kSkippedLinesNamed = 5;
+// How much of a field a message quotes.
+constexpr std::size_t kQuotedChars = 40;
+
 struct ParsedFastestDraws {
     FastestDraws table;
-    std::vector<std::string> skipped;  // "line 3: <reason>", one per skipped line
+    // "line 3: <reason>" for the first kSkippedLinesNamed skipped lines; quoted text is cut
+    // to kQuotedChars with anything but printable ASCII written as \xNN.
+    std::vector<std::string> skipped;
+    std::size_t moreSkipped = 0;  // skipped lines after those
 };
 // Reads the file's text: valid lines enter the table in file order (so a hand-edited file is
 // sorted again, and ties keep the line nearer the top first).

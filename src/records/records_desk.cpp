@@ -15,9 +15,21 @@ RecordsDesk::RecordsDesk(std::filesystem::path recordsFile, std::filesystem::pat
 
 void RecordsDesk::Load() {
     if (recordsFile_.empty()) return;
-    ParsedFastestDraws parsed = LoadFastestDraws(recordsFile_);
+    TableFile file = LoadFastestDraws(recordsFile_);
+    if (file.refused) SayRefused(*file.refused);
+    const ParsedFastestDraws& parsed = file.parsed;
     for (const std::string& why : parsed.skipped) say_(recordsFile_.string() + ": skipped " + why);
-    table_ = std::move(parsed.table);
+    if (parsed.moreSkipped > 0)
+        say_(recordsFile_.string() + ": and " + std::to_string(parsed.moreSkipped) +
+             " more lines skipped");
+    table_ = parsed.table;
+}
+
+void RecordsDesk::SayRefused(const std::string& why) {
+    if (tableRefused_) return;
+    tableRefused_ = true;
+    say_(recordsFile_.string() + ": " + why +
+         "; the game keeps its records in memory and will not save over the file");
 }
 
 void RecordsDesk::OnDraw(const DrawResult& draw, const std::string& localTime) {
@@ -28,10 +40,18 @@ void RecordsDesk::OnDraw(const DrawResult& draw, const std::string& localTime) {
     if (newGame) gameDraws_.clear();
     gameDraws_.push_back(draw);
     if (historyFile_.empty()) return;
-    if (auto why = AppendHistoryLine(historyFile_, FormatHistoryLine(draw, localTime))) {
-        if (!historyFailed_) say_("the draw history is not kept (" + *why + "); the game plays on");
+    unwrittenRows_.push_back(FormatHistoryLine(draw, localTime));
+    if (unwrittenRows_.size() > kUnwrittenRowsKept) unwrittenRows_.pop_front();
+    std::string rows;
+    for (const std::string& row : unwrittenRows_) rows += (rows.empty() ? "" : "\n") + row;
+    if (auto why = AppendHistoryRows(historyFile_, rows)) {
+        if (!historyFailed_)
+            say_("the draw history is not written (" + *why +
+                 "); the game plays on and writes the draws at the next one when it can");
         historyFailed_ = true;
+        return;
     }
+    unwrittenRows_.clear();
 }
 
 void RecordsDesk::OnGameOver(std::uint32_t nowMs, int playerCount, const std::string& date) {
@@ -113,21 +133,54 @@ void RecordsDesk::EnterIdle(std::uint32_t nowMs) {
 
 void RecordsDesk::FinishInitials() {
     if (pending_.empty()) return;
+    std::vector<FastestDraw> fresh;
     for (const Pending& p : pending_) {
         const auto& entry = initials_[p.player - 1];
-        const std::string letters = entry ? entry->Letters() : "AAA";
-        const int place = table_.Insert(FastestDraw{p.drawMs, letters, gameDate_});
-        if (place < 0) continue;
-        for (int& earlier : newPlaces_)
-            if (earlier >= place) ++earlier;
-        newPlaces_.push_back(place);
+        fresh.push_back(FastestDraw{p.drawMs, entry ? entry->Letters() : "AAA", gameDate_});
     }
-    std::erase_if(newPlaces_, [](int place) { return place >= int(kFastestDrawsKept); });
     pending_.clear();
-    if (recordsFile_.empty()) return;
-    if (auto why = SaveFastestDraws(recordsFile_, table_)) {
-        if (!tableFailed_)
-            say_("the fastest draws are not saved (" + *why + "); the game plays on");
+    SaveTable(fresh);
+}
+
+void RecordsDesk::SaveTable(const std::vector<FastestDraw>& fresh) {
+    const auto enter = [&](FastestDraws& table) {
+        newPlaces_.clear();
+        for (const FastestDraw& draw : fresh) {
+            const int place = table.Insert(draw);
+            if (place < 0) continue;
+            for (int& earlier : newPlaces_)
+                if (earlier >= place) ++earlier;
+            newPlaces_.push_back(place);
+        }
+        std::erase_if(newPlaces_, [](int place) { return place >= int(kFastestDrawsKept); });
+        table_ = table;
+    };
+    if (recordsFile_.empty()) {
+        FastestDraws table = table_;
+        enter(table);
+        return;
+    }
+    bool merged = false;
+    const TableSave save = SaveMergedFastestDraws(recordsFile_, [&](FastestDraws& onDisk) {
+        // The file holds the entries saved before; the ones that were not go in again.
+        for (const FastestDraw& draw : unsaved_.Entries()) onDisk.Insert(draw);
+        enter(onDisk);
+        merged = true;
+    });
+    if (!merged) {
+        // The table in memory already holds the unsaved entries.
+        FastestDraws table = table_;
+        enter(table);
+    }
+    if (save.outcome == TableSave::Outcome::Saved) {
+        unsaved_ = {};
+        return;
+    }
+    for (const FastestDraw& draw : fresh) unsaved_.Insert(draw);
+    if (save.outcome == TableSave::Outcome::Refused) {
+        SayRefused(save.why);
+    } else if (!tableFailed_) {
+        say_("the fastest draws are not saved (" + save.why + "); the game plays on");
         tableFailed_ = true;
     }
 }

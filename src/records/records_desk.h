@@ -10,6 +10,7 @@
 //             counted from start-up or the end of the phases above
 // Times are the frame loop's tick milliseconds, handed in; nothing here reads a clock.
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,6 +27,7 @@ namespace bw {
 constexpr std::int32_t kSummaryMs = 8'000;
 constexpr std::int32_t kAttractLogosMs = 10'000;
 constexpr std::int32_t kAttractTableMs = 6'000;
+constexpr std::size_t kUnwrittenRowsKept = 1000;  // a hundred games' draws
 
 enum class RecordsPhase : std::uint8_t { Idle, Summary, Initials };
 enum class GunAction : std::uint8_t { Cock, Fire };
@@ -56,7 +58,8 @@ public:
     RecordsDesk(std::filesystem::path recordsFile, std::filesystem::path historyFile,
                 std::function<void(const std::string&)> say);
 
-    // Reads the table; names each skipped line.
+    // Reads the table; names the first skipped lines and counts the rest. A file that exists
+    // but cannot be read is said once and never saved over: the table is kept in memory.
     void Load();
 
     // A draw as the match reports it; localTime "YYYY-MM-DDTHH:MM:SS" for the history.
@@ -82,13 +85,23 @@ private:
     };
     void FinishInitials();
     void EnterIdle(std::uint32_t nowMs);
+    // Puts the game's entries into the table and the file (merged with what another copy of
+    // the game saved meanwhile), and the places they took into newPlaces_.
+    void SaveTable(const std::vector<FastestDraw>& fresh);
+    void SayRefused(const std::string& why);
 
     std::filesystem::path recordsFile_, historyFile_;
     std::function<void(const std::string&)> say_;
-    bool historyFailed_ = false, tableFailed_ = false;  // each said once
+    // Each said once.
+    bool historyFailed_ = false, tableFailed_ = false, tableRefused_ = false;
 
-    FastestDraws table_;
+    // For the whole run: the table as shown, and the entries of this run that are not in the
+    // file yet (a save failed or was refused), put in again at the next save.
+    FastestDraws table_, unsaved_;
     std::vector<int> newPlaces_;
+    // History rows not written yet (a full disk), written with the next draw's row; the
+    // oldest go past kUnwrittenRowsKept.
+    std::deque<std::string> unwrittenRows_;
 
     // Rebuilt for each game.
     std::vector<DrawResult> gameDraws_;

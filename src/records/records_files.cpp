@@ -1,85 +1,69 @@
 #include "records/records_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "files/bounded_read.h"
+#include "files/file_lock.h"
+#include "files/replace_file.h"
 
 namespace bw {
 namespace {
 
-std::optional<std::string> MakeFolder(const std::filesystem::path& file) {
+std::optional<std::string> MakeFolder(const std::filesystem::path& folder) {
     std::error_code error;
-    const auto folder = file.parent_path();
     if (folder.empty()) return std::nullopt;
     std::filesystem::create_directories(folder, error);
     if (error) return "cannot make the folder " + folder.string() + ": " + error.message();
     return std::nullopt;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
+// Closes fd on every way out.
+struct OpenFile {
+    int fd = -1;
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
     }
-    return true;
-}
+};
 
 }  // namespace
 
-ParsedFastestDraws LoadFastestDraws(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) return {};
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf())) {
-        ParsedFastestDraws out;
-        out.skipped.push_back("cannot read the file: " + std::string(std::strerror(errno)));
-        return out;
-    }
-    return ParseFastestDraws(text.str());
+std::filesystem::path RecordsLockFor(const std::filesystem::path& file) {
+    return FollowLinks(file).parent_path() / kRecordsLockName;
 }
 
-std::optional<std::string> SaveFastestDraws(const std::filesystem::path& file,
-                                            const FastestDraws& table) {
-    if (auto why = MakeFolder(file)) return why;
-    const auto temporary =
-        file.parent_path() / (file.filename().string() + ".tmp." + std::to_string(::getpid()));
-    const auto fail = [&](const char* what) -> std::optional<std::string> {
-        const std::string reason = std::strerror(errno);
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return std::string(what) + " " + temporary.string() + ": " + reason;
-    };
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot create");
-    if (!WriteAll(fd, FormatFastestDraws(table))) {
-        ::close(fd);
-        return fail("cannot write");
+TableFile LoadFastestDraws(const std::filesystem::path& file) {
+    BoundedRead read = ReadBoundedFile(file, kRecordsFileMaxBytes);
+    TableFile out;
+    if (read.outcome == BoundedRead::Outcome::Refused)
+        out.refused = std::move(read.reason);
+    else if (read.outcome == BoundedRead::Outcome::Read)
+        out.parsed = ParseFastestDraws(read.text);
+    return out;
+}
+
+TableSave SaveMergedFastestDraws(const std::filesystem::path& file,
+                                 const std::function<void(FastestDraws&)>& merge) {
+    using Outcome = TableSave::Outcome;
+    const auto target = FollowLinks(file);
+    if (auto why = MakeFolder(target.parent_path())) return {Outcome::Failed, *why};
+    const FileLock lock(target.parent_path() / kRecordsLockName);
+    if (lock.Failure()) return {Outcome::Failed, *lock.Failure()};
+    TableFile now = LoadFastestDraws(target);
+    if (now.refused) return {Outcome::Refused, *now.refused};
+    merge(now.parsed.table);
+    if (const auto failure = ReplaceFileAtomically(target, FormatFastestDraws(now.parsed.table))) {
+        if (failure->readOnly) return {Outcome::Refused, "it is read-only"};
+        return {Outcome::Failed,
+                failure->step + " for " + target.string() + ": " + failure->reason};
     }
-    if (::fsync(fd) != 0) {
-        ::close(fd);
-        return fail("cannot flush");
-    }
-    if (::close(fd) != 0) return fail("cannot close");
-    if (::rename(temporary.c_str(), file.c_str()) != 0) return fail("cannot rename");
-    // The rename itself reaches the disk with the folder.
-    const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return std::nullopt;
+    return {};
 }
 
 std::string FormatHistoryLine(const DrawResult& draw, const std::string& localTime) {
@@ -90,20 +74,59 @@ std::string FormatHistoryLine(const DrawResult& draw, const std::string& localTi
     return line;
 }
 
-std::optional<std::string> AppendHistoryLine(const std::filesystem::path& file,
-                                             const std::string& line) {
-    if (auto why = MakeFolder(file)) return why;
-    std::FILE* out = std::fopen(file.c_str(), "a");
-    if (out == nullptr) return "cannot open " + file.string() + ": " + std::strerror(errno);
+std::filesystem::path RolledHistoryFile(const std::filesystem::path& file) {
+    return file.parent_path() / (file.stem().string() + ".1" + file.extension().string());
+}
+
+std::optional<std::string> AppendHistoryRows(const std::filesystem::path& file,
+                                             const std::string& rows, const HistoryWriting& how) {
+    const auto target = FollowLinks(file);
+    if (auto why = MakeFolder(target.parent_path())) return why;
+    const FileLock lock(target.parent_path() / kRecordsLockName);
+    if (lock.Failure()) return *lock.Failure();
+    const auto failed = [](const std::string& what) { return what + ": " + std::strerror(errno); };
+    constexpr int kFlags = O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC;
+    OpenFile out{::open(target.c_str(), kFlags, 0644)};
+    if (out.fd < 0) return failed("cannot open " + target.string());
+    struct stat st {};
+    if (::fstat(out.fd, &st) != 0) return failed("cannot read the size of " + target.string());
+    off_t size = st.st_size;
+
+    const std::string newRows = rows + "\n";
+    if (size > 0 && static_cast<std::uint64_t>(size) + newRows.size() > how.rollOverBytes) {
+        const auto rolled = RolledHistoryFile(target);
+        if (::rename(target.c_str(), rolled.c_str()) != 0)
+            return failed("cannot rename " + target.string() + " to " + rolled.string());
+        ::close(out.fd);
+        out.fd = ::open(target.c_str(), kFlags, 0644);
+        if (out.fd < 0) return failed("cannot begin a new " + target.string());
+        ::fchmod(out.fd, st.st_mode & 07777);  // as the old file was
+        size = 0;
+    }
+
     std::string text;
-    std::fseek(out, 0, SEEK_END);
-    if (std::ftell(out) == 0) text = std::string(kHistoryHeader) + "\n";
-    text += line + "\n";
-    const bool ok = std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0;
-    const std::string reason = std::strerror(errno);
-    const bool closed = std::fclose(out) == 0;
-    if (!ok || !closed) return "cannot write " + file.string() + ": " + reason;
-    return std::nullopt;
+    if (size == 0) {
+        text = std::string(kHistoryHeader) + "\n";
+    } else {
+        char last = '\n';
+        if (::pread(out.fd, &last, 1, size - 1) == 1 && last != '\n') text = "\n";
+    }
+    text += newRows;
+
+    ssize_t n = 0;
+    do {
+        n = how.write ? how.write(out.fd, text.data(), text.size())
+                      : ::write(out.fd, text.data(), text.size());
+    } while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(text.size())) return std::nullopt;
+
+    std::string reason = n < 0 ? std::strerror(errno)
+                               : "only " + std::to_string(n) + " of " +
+                                     std::to_string(text.size()) + " bytes written";
+    // Whatever part of the row got in is cut off again, so the file ends with a whole row.
+    if (::fstat(out.fd, &st) == 0 && st.st_size > size && ::ftruncate(out.fd, size) != 0)
+        reason += "; cannot cut off the part written: " + std::string(std::strerror(errno));
+    return "cannot write " + target.string() + " (" + reason + ")";
 }
 
 }  // namespace bw

@@ -1,13 +1,18 @@
 #include "settings/options_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 
-#include "settings/atomic_file.h"
+#include "files/bounded_read.h"
+#include "files/replace_file.h"
 #include "settings/options_text.h"
 
 namespace bw {
+namespace {
+
+// Far more than any options.ini a person writes; a larger file is no options file.
+constexpr std::size_t kMostOptionsBytes = 64 * 1024;
+
+}  // namespace
 
 std::filesystem::path OptionsSaveFile(const SettingsLocation& location) {
     return location.saveFolder / kOptionsFileName;
@@ -22,17 +27,12 @@ std::filesystem::path OptionsReadFile(const SettingsLocation& location) {
 
 LoadedOptions LoadOptions(const std::filesystem::path& file) {
     LoadedOptions loaded;
-    errno = 0;
-    const std::optional<std::string> text = ReadFileText(file);
-    if (!text) {
-        std::error_code error;
-        if (std::filesystem::exists(file, error))
-            loaded.messages.push_back(file.string() + " cannot be read (" +
-                                      std::strerror(errno != 0 ? errno : EIO) +
-                                      "); every option has its default");
-        return loaded;
-    }
-    ParsedOptions parsed = ParseOptions(*text);
+    const BoundedRead read = ReadBoundedFile(file, kMostOptionsBytes);
+    if (read.outcome == BoundedRead::Outcome::Refused)
+        loaded.messages.push_back(file.string() + " is not used (" + read.reason +
+                                  "); every option has its default");
+    if (read.outcome != BoundedRead::Outcome::Read) return loaded;
+    ParsedOptions parsed = ParseOptions(read.text);
     loaded.options = parsed.options;
     for (const OptionsNote& note : parsed.notes)
         loaded.messages.push_back(file.string() + " line " + std::to_string(note.line) + ": " +
@@ -43,15 +43,23 @@ LoadedOptions LoadOptions(const std::filesystem::path& file) {
 std::optional<std::string> SaveOptions(const std::filesystem::path& readFile,
                                        const std::filesystem::path& saveFile,
                                        const GameOptions& options) {
-    const std::optional<std::string> old = ReadFileText(readFile);
-    const std::string text = old ? UpdateOptionsText(*old, options) : NewOptionsText(options);
-    const auto failure = ReplaceFileText(saveFile, text);
+    const BoundedRead old = ReadBoundedFile(readFile, kMostOptionsBytes);
+    std::error_code error;
+    // A file that cannot be read is never written over: what it holds may be the operator's.
+    if (old.outcome == BoundedRead::Outcome::Refused &&
+        std::filesystem::equivalent(readFile, saveFile, error))
+        return "Could not save " + saveFile.string() + " (" + old.reason +
+               "), so it is kept as it is.";
+    const std::string text = old.outcome == BoundedRead::Outcome::Read
+                                 ? UpdateOptionsText(old.text, options)
+                                 : NewOptionsText(options);
+    const auto failure = ReplaceFileAtomically(saveFile, text);
     if (!failure) return std::nullopt;
     if (failure->readOnly)
         return "Could not save " + saveFile.string() +
                ": the file is read-only, so the old options are kept. Make it writable to save "
                "new ones.";
-    return "Could not save " + saveFile.string() + " (" + failure->why +
+    return "Could not save " + saveFile.string() + " (" + failure->step + ": " + failure->reason +
            "); the old options are kept.";
 }
 

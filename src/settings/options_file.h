@@ -26,10 +26,12 @@ struct LoadedOptions {
 
 LoadedOptions LoadOptions(const std::filesystem::path& file);
 
-// Writes options into saveFile, replacing it whole (atomic_file.h: a link stays a link, the
-// permissions are kept, a read-only file is refused). The text is readFile's as it is now,
+// Writes options into saveFile, replacing it whole (files/replace_file.h: a link stays a link,
+// the permissions are kept, a read-only file is refused). The text is readFile's as it is now,
 // notes and unknown lines kept, with the values that changed; a new file when readFile is
-// missing. On failure returns a message for the player and leaves saveFile as it was.
+// missing. A saveFile that is there but cannot be read (or is too large to be an options file)
+// is not written over. On failure returns a message for the player and leaves saveFile as it
+// was.
 std::optional<std::string> SaveOptions(const std::filesystem::path& readFile,
                                        const std::filesystem::path& saveFile,
                                        const GameOptions& options);

@@ -1,12 +1,17 @@
 #include "settings/settings_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
-#include "settings/atomic_file.h"
+#include "files/replace_file.h"
 
 namespace bw {
 namespace {
@@ -27,8 +32,9 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-// A plain decimal number with optional sign, fraction and exponent, blanks around it allowed.
-std::optional<double> ParseNumber(std::string_view text) {
+}  // namespace
+
+std::optional<double> ParseSettingsNumber(std::string_view text) {
     text = Trim(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -45,6 +51,8 @@ std::optional<double> ParseNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
+namespace {
+
 // The line buffer shared by all fields: a failed read keeps the previous text; the untouched
 // start value converts to zero without failing, any other text must convert.
 struct LineBuffer {
@@ -53,7 +61,7 @@ struct LineBuffer {
 
     std::optional<double> Number() const {
         if (pristine) return 0.0;
-        return ParseNumber(text);
+        return ParseSettingsNumber(text);
     }
     std::optional<float> Float() const {
         auto n = Number();
@@ -104,37 +112,67 @@ std::string FormatNumber(double value) {
     return out;
 }
 
+constexpr std::size_t kMostBytesRead = 64 * 1024;
+
+// The file's first kMostBytesRead bytes, or nullopt with the reason in `why`.
+std::optional<std::string> ReadFileStart(const std::filesystem::path& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text(kMostBytesRead, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    return text;
+}
+
 }  // namespace
 
-GameSettings LoadSettingsFromMemory(std::optional<std::string_view> fileText) {
-    GameSettings s;
+SettingsReading ReadSettingsFromMemory(std::optional<std::string_view> fileText) {
+    SettingsReading reading;
+    GameSettings& s = reading.settings;
     const auto lines = fileText ? SplitLines(*fileText) : std::vector<std::string_view>{};
+    reading.lineCount = static_cast<int>(lines.size());
     LineBuffer buffer;
     int next = 0;
-    const auto readLine = [&] {
+    // Reads the next line into the buffer and notes for that setting whether `value` came.
+    const auto read = [&](auto value) {
         if (next < static_cast<int>(lines.size())) {
             buffer.text = std::string(lines[static_cast<std::size_t>(next)]);
             buffer.pristine = false;
         }
-        ++next;
+        const auto index = static_cast<std::size_t>(next++);
+        reading.text[index] = std::string(Trim(buffer.text));
+        const auto got = value();
+        reading.used[index] = got.has_value();
+        return got;
     };
     const auto readFloat = [&](float& field) {
-        readLine();
-        if (auto v = buffer.Float()) field = *v;
+        if (auto v = read([&] { return buffer.Float(); })) field = *v;
     };
     const auto readBool = [&](bool& field) {
-        readLine();
-        if (auto v = buffer.Bool()) field = *v;
+        if (auto v = read([&] { return buffer.Bool(); })) field = *v;
     };
     const auto readInt16 = [&](std::int16_t& field) {
-        readLine();
-        if (auto v = buffer.Int16()) field = *v;
+        if (auto v = read([&] { return buffer.Int16(); })) field = *v;
     };
 
     readFloat(s.ResWidth);
     readFloat(s.ResHeight);
-    readLine();
-    if (auto n = buffer.Number()) {
+    if (auto n = read([&] { return buffer.Number(); })) {
         s.MaxTexSize = (std::floor(*n) + 1.0) * 256.0;
         if (s.MaxTexSize > s.ResWidth && s.MaxTexSize > s.ResHeight) s.MaxTexSize = s.ResWidth;
     }
@@ -145,14 +183,27 @@ GameSettings LoadSettingsFromMemory(std::optional<std::string_view> fileText) {
           &s.KeyP2Cock, &s.KeyP2Fire, &s.KeyStart1, &s.KeyStart2, &s.KeyCoinUp, &s.KeyViewChange,
           &s.KeyExit})
         readInt16(*field);
-    static_assert(kLineCount == 20);
-    return s;
+    static_assert(kLineCount == kSettingsLineCount);
+    return reading;
+}
+
+GameSettings LoadSettingsFromMemory(std::optional<std::string_view> fileText) {
+    return ReadSettingsFromMemory(fileText).settings;
+}
+
+SettingsReading ReadSettingsFile(const std::filesystem::path& file) {
+    std::string why;
+    const auto text = ReadFileStart(file, why);
+    if (!text) {
+        SettingsReading reading = ReadSettingsFromMemory(std::nullopt);
+        reading.fileProblem = why;
+        return reading;
+    }
+    return ReadSettingsFromMemory(std::string_view(*text));
 }
 
 GameSettings loadcfg(const std::filesystem::path& programFolder) {
-    const auto text = ReadFileText(programFolder / kSettingsFileName);
-    if (!text) return LoadSettingsFromMemory(std::nullopt);
-    return LoadSettingsFromMemory(std::string_view(*text));
+    return ReadSettingsFile(programFolder / kSettingsFileName).settings;
 }
 
 std::optional<std::pair<float, float>> ParseResolution(std::string_view text) {
@@ -160,8 +211,8 @@ std::optional<std::pair<float, float>> ParseResolution(std::string_view text) {
     const auto x = lower.find('x');
     if (x == std::string::npos) return std::nullopt;
     const auto secondEnd = lower.find('x', x + 1);
-    const auto first = ParseNumber(std::string_view(lower).substr(0, x));
-    const auto second = ParseNumber(std::string_view(lower).substr(
+    const auto first = ParseSettingsNumber(std::string_view(lower).substr(0, x));
+    const auto second = ParseSettingsNumber(std::string_view(lower).substr(
         x + 1, secondEnd == std::string::npos ? std::string::npos : secondEnd - x - 1));
     if (!first || !second) return std::nullopt;
     const double limit = std::numeric_limits<float>::max();
@@ -194,12 +245,12 @@ std::optional<std::string> savecfg(const std::filesystem::path& programFolder,
     const std::string text =
         FormatSettingsFile(resolution->first, resolution->second, values, settings);
     const auto shown = programFolder / kSettingsFileName;
-    if (const auto failure = ReplaceFileText(shown, text)) {
+    if (const auto failure = ReplaceFileAtomically(shown, text)) {
         if (failure->readOnly)
             return "Could not save " + shown.string() +
                    ": the file is read-only, so the old settings are kept. Make it writable to "
                    "save new ones.";
-        return "Could not save " + shown.string() + " (" + failure->why +
+        return "Could not save " + shown.string() + " (" + failure->step + ": " + failure->reason +
                "); the old settings are kept.";
     }
     settings.ResWidth = resolution->first;

@@ -5,7 +5,9 @@
 //   8..11 mouse buttons: P1 cock, P1 fire, P2 cock, P2 fire (list position 0..3)
 //   12..20 keys: P1 cock, P1 fire, P2 cock, P2 fire, start 1, start 2, coin, view change, exit
 // The reader never fails: a line that is missing or does not convert leaves its field as it
-// was, and a short file repeats its last line for the fields after it.
+// was, and a short file repeats its last line for the fields after it. What the game plays on
+// when that record cannot be used, and what it says about it, is settings_at_start.h's.
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,12 +18,36 @@
 namespace bw {
 
 inline constexpr const char* kSettingsFileName = "bwd.cfg";
+inline constexpr int kSettingsLineCount = 20;
+
+// The reader's record and how each of its 20 settings was read.
+struct SettingsReading {
+    GameSettings settings;
+    // The file could not be opened or read (missing, a folder, no permission): why, in words
+    // ("No such file or directory"). Empty when it was read or no file was asked for.
+    std::string fileProblem;
+    int lineCount = 0;  // lines in the text; 0 for a missing or empty file
+    // For each setting (index = line - 1): the text it was read from (blanks around it left
+    // out), which is its own line, or the last line again when the file is shorter; and
+    // whether that text gave its value (false: the setting kept the zero it started with).
+    std::array<std::string, kSettingsLineCount> text;
+    std::array<bool, kSettingsLineCount> used{};
+};
 
 // Reads settings text into a zeroed record.
+SettingsReading ReadSettingsFromMemory(std::optional<std::string_view> fileText);
 GameSettings LoadSettingsFromMemory(std::optional<std::string_view> fileText);
+
+// Reads a settings file; a file that cannot be read is read as missing, its reason kept. Only
+// the first 64 KiB are looked at (20 short lines are all the reader takes).
+SettingsReading ReadSettingsFile(const std::filesystem::path& file);
 
 // Reads "bwd.cfg" in the program folder into GameSettings. A missing file gives the zero record.
 GameSettings loadcfg(const std::filesystem::path& programFolder);
+
+// A plain decimal number with optional sign, fraction and exponent, blanks around it allowed
+// (the reader's rule for every line); nullopt for anything else, infinities and NaN included.
+std::optional<double> ParseSettingsNumber(std::string_view text);
 
 // What the settings dialog holds when the player saves.
 struct SettingsDialogValues {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "settings/settings_file.h"
@@ -14,28 +13,12 @@ namespace {
 
 constexpr const char* kGameFolderName = "brasswood";
 
-// An absolute folder from the environment, or empty.
-std::filesystem::path AbsoluteFolder(const EnvironmentLookup& environment, std::string_view name) {
-    const std::optional<std::string> value = environment(name);
-    if (!value || value->empty()) return {};
-    std::filesystem::path folder(*value);
-    return folder.is_absolute() ? folder : std::filesystem::path();
-}
-
 bool IsRegularFile(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
 }
 
 }  // namespace
-
-EnvironmentLookup ProcessEnvironment() {
-    return [](std::string_view name) -> std::optional<std::string> {
-        const char* value = std::getenv(std::string(name).c_str());
-        if (value == nullptr) return std::nullopt;
-        return std::string(value);
-    };
-}
 
 std::filesystem::path SettingsLocation::ReadFile() const {
     return readFolder / kSettingsFileName;
@@ -53,13 +36,8 @@ bool IsWritable(const std::filesystem::path& path) {
 }
 
 std::filesystem::path UserSettingsFolder(const EnvironmentLookup& environment) {
-    std::filesystem::path configHome = AbsoluteFolder(environment, "XDG_CONFIG_HOME");
-    if (configHome.empty()) {
-        const std::filesystem::path home = AbsoluteFolder(environment, "HOME");
-        if (home.empty()) return {};
-        configHome = home / ".config";
-    }
-    return configHome / kGameFolderName;
+    const std::filesystem::path configHome = XdgBaseFolder(environment, XdgBase::Config);
+    return configHome.empty() ? configHome : configHome / kGameFolderName;
 }
 
 SettingsLocation LocateSettings(const std::filesystem::path& programFolder,

@@ -2,23 +2,16 @@
 // Where "bwd.cfg" is read from and saved to.
 //   Portable: the program folder holds a writable bwd.cfg (the build folder, a copy on a USB
 //   stick): read and save there, as the game always did.
-//   Installed: the player's own $XDG_CONFIG_HOME/brasswood/bwd.cfg (XDG_CONFIG_HOME unset, empty
-//   or relative: $HOME/.config). Until the first save it does not exist, and the shipped default
-//   in the data folder is read instead.
-// The environment comes in as a lookup so the choice is testable without touching the real one.
+//   Installed: the player's own $XDG_CONFIG_HOME/brasswood/bwd.cfg (core/xdg_folders.h: unset,
+//   empty or relative: $HOME/.config). Until the first save it does not exist, and the shipped
+//   default in the data folder is read instead.
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include "core/xdg_folders.h"
 
 namespace bw {
-
-// The value of an environment variable, nullopt when it is unset.
-using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
-
-// The process's own environment (getenv).
-EnvironmentLookup ProcessEnvironment();
 
 struct SettingsLocation {
     bool portable = false;

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "core/quoted_text.h"
+#include "settings/settings_file.h"
+
 namespace bw {
 namespace {
 
@@ -12,40 +15,64 @@ std::string Num(double value) {
     return out.str();
 }
 
+// The value as the file held it: the quoted text of a line the reader could not use, else the
+// number read.
+std::string Shown(double value, const std::optional<std::string>& unread) {
+    return unread ? QuotedText(*unread) : Num(value);
+}
+
 // Why one side of the resolution cannot be shown; "" when it can.
-std::string SideProblem(const char* side, float value, float minimum) {
-    if (std::isnan(value)) return std::string("the ") + side + " is not a number";
-    if (value < minimum)
-        return std::string("the ") + side + " " + Num(value) + " is below " + Num(minimum);
+std::string SideProblem(const char* side, float value, float minimum,
+                        const std::optional<std::string>& unread) {
+    const std::string named = std::string("the ") + side + " ";
+    if (unread) {
+        // Not read as a float: not a number at all, or one out of the float's range.
+        const std::optional<double> number = ParseSettingsNumber(*unread);
+        if (!number) return named + QuotedText(*unread) + " is not a number";
+        return named + QuotedText(*unread) +
+               (*number < minimum ? " is below " + Num(minimum) : " is above " + Num(kMaxResSide)) +
+               " pixels";
+    }
+    if (std::isnan(value)) return named + "is not a number";
+    if (value < minimum) return named + Num(value) + " is below " + Num(minimum) + " pixels";
     if (value > kMaxResSide)
-        return std::string("the ") + side + " " + Num(value) + " is above " + Num(kMaxResSide);
+        return named + Num(value) + " is above " + Num(kMaxResSide) + " pixels";
     return "";
 }
 
 }  // namespace
 
 std::vector<std::string> ReplaceUnusableSizes(GameSettings& settings,
-                                              const std::filesystem::path& cfgFile) {
+                                              const std::filesystem::path& cfgFile,
+                                              const SizeLines& lines) {
     std::vector<std::string> messages;
     const std::string file = cfgFile.string();
 
-    const std::string width = SideProblem("width", settings.ResWidth, kMinResWidth);
-    const std::string height = SideProblem("height", settings.ResHeight, kMinResHeight);
+    const std::string width =
+        SideProblem("width", settings.ResWidth, kMinResWidth, lines.unreadWidth);
+    const std::string height =
+        SideProblem("height", settings.ResHeight, kMinResHeight, lines.unreadHeight);
     if (!width.empty() || !height.empty()) {
         const std::string why = width.empty()    ? height
                                 : height.empty() ? width
                                                  : width + " and " + height;
-        messages.push_back(file + ", lines 1 and 2: the resolution " + Num(settings.ResWidth) +
-                           " x " + Num(settings.ResHeight) + " cannot be shown (" + why +
-                           " pixels); using " + Num(kFallbackResWidth) + " x " +
+        messages.push_back(file + ", lines 1 and 2: the resolution " +
+                           Shown(settings.ResWidth, lines.unreadWidth) + " x " +
+                           Shown(settings.ResHeight, lines.unreadHeight) + " cannot be shown (" +
+                           why + "); using " + Num(kFallbackResWidth) + " x " +
                            Num(kFallbackResHeight) + " instead");
         settings.ResWidth = kFallbackResWidth;
         settings.ResHeight = kFallbackResHeight;
+        // The reader's limit followed the screen it read; the quality decides it again.
+        if (lines.quality) settings.MaxTexSize = (std::floor(*lines.quality) + 1.0) * 256.0;
     }
 
     const double read = settings.MaxTexSize;
     std::string why;
-    if (!(settings.MaxTexSize >= 1)) {
+    if (lines.unreadQuality) {
+        why = "is not a texture quality (0 Low, 1 Medium, 2 High)";
+        settings.MaxTexSize = kFallbackMaxTexSize;
+    } else if (!(settings.MaxTexSize >= 1)) {
         why = "is below 1";
         settings.MaxTexSize = kFallbackMaxTexSize;
     }
@@ -53,13 +80,17 @@ std::vector<std::string> ReplaceUnusableSizes(GameSettings& settings,
     const bool held =
         settings.MaxTexSize > settings.ResWidth && settings.MaxTexSize > settings.ResHeight;
     if (held) settings.MaxTexSize = settings.ResWidth;
-    if (!why.empty()) {
-        messages.push_back(
-            file + ", line 3: the texture limit of " + Num(read) + " pixels " + why + "; using " +
-            Num(settings.MaxTexSize) + " pixels" +
-            (held ? " (Medium's " + Num(kFallbackMaxTexSize) + ", held to the screen width)"
-                  : " (Medium)") +
-            " instead");
+    const std::string used =
+        "using " + Num(settings.MaxTexSize) + " pixels" +
+        (held ? " (Medium's " + Num(kFallbackMaxTexSize) + ", held to the screen width)"
+              : " (Medium)") +
+        " instead";
+    if (lines.unreadQuality) {
+        messages.push_back(file + ", line 3: the texture quality " +
+                           QuotedText(*lines.unreadQuality) + " " + why + "; " + used);
+    } else if (!why.empty()) {
+        messages.push_back(file + ", line 3: the texture limit of " + Num(read) + " pixels " + why +
+                           "; " + used);
     } else if (held) {
         messages.push_back(file + ", line 3: the texture limit of " + Num(read) +
                            " pixels is larger than the " + Num(settings.ResWidth) + " x " +

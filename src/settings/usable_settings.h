@@ -3,6 +3,7 @@
 // the resolution or the texture limit at zero or far out of range; the game then starts at
 // sizes that work and says on stderr what it replaced and why.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,15 @@ inline constexpr float kMinResWidth = 64, kMinResHeight = 48, kMaxResSide = 1638
 inline constexpr float kFallbackResWidth = 640, kFallbackResHeight = 480;
 inline constexpr double kFallbackMaxTexSize = 512;
 
+// What lines 1 to 3 of the file held, when the caller knows: the text of a line the reader
+// could not use (the setting then holds the zero it started with), which the messages quote
+// ("1e308", "nan") instead of that zero; and the texture quality as read, from which a
+// replaced resolution gets its texture limit again (the reader held it to the one it read).
+struct SizeLines {
+    std::optional<std::string> unreadWidth, unreadHeight, unreadQuality;
+    std::optional<double> quality;
+};
+
 // Replaces in `settings`:
 //   - a resolution with a side out of range by 640 x 480 (lines 1 and 2 of the file);
 //   - a texture limit below 1 pixel by 512 (line 3);
@@ -24,6 +34,7 @@ inline constexpr double kFallbackMaxTexSize = 512;
 // replaced, naming cfgFile, the line, the value read, the reason and the value used; empty
 // when nothing was replaced. Pure: prints nothing.
 std::vector<std::string> ReplaceUnusableSizes(GameSettings& settings,
-                                              const std::filesystem::path& cfgFile);
+                                              const std::filesystem::path& cfgFile,
+                                              const SizeLines& lines = {});
 
 }  // namespace bw

@@ -17,6 +17,7 @@ std::unique_ptr<Window> HeadlessWindowSystem::OpenPictureWindow(const WindowOpti
 }
 
 std::unique_ptr<Device> HeadlessWindowSystem::CreateDevice(Window&, const DeviceParams&) {
+    if (failDevice) throw DeviceError("no device (a stand-in that cannot make one)");
     auto device = std::make_unique<RecordingDevice>();
     device_ = device.get();
     return device;

@@ -61,6 +61,8 @@ public:
     // Applied to each window as it opens.
     int refreshRateHz = 0;
     bool vsyncAvailable = false;
+    // CreateDevice throws DeviceError, as for a driver that cannot make the device.
+    bool failDevice = false;
 
 private:
     ScriptedEventSource events_;

@@ -66,8 +66,10 @@ public:
     std::vector<ImageData> createdTextures;  // handle h is createdTextures[h - 1]
     std::vector<MeshData> createdMeshes;     // handle h is createdMeshes[h - 1]
 
-    // Failure injection: the next creation throws DeviceError.
+    // Failure injection: the next creation throws DeviceError; taking the device to another
+    // thread throws DeviceError (as a context that cannot be made current there).
     bool failNextCreate = false;
+    std::atomic<bool> failTake = false;
 
     // Held by one thread at a time, as an OpenGL context is: the thread that made the device
     // holds it until it lets it go. Calls from any other thread are counted.
@@ -78,6 +80,7 @@ public:
         holder_ = std::thread::id{};
     }
     void TakeToThisThread() override {
+        if (failTake) throw DeviceError("RecordingDevice: cannot be taken (injected)");
         if (holder_.load() != std::thread::id{}) ++callsFromAnotherThread;  // still held
         holder_ = std::this_thread::get_id();
     }

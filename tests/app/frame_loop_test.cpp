@@ -9,6 +9,7 @@
 #include "app/frm_loading.h"
 #include "app/frm_main.h"
 #include "match_rig.h"
+#include "settings/settings_at_start.h"
 #include "standins/silent_sound_channels.h"
 
 namespace bw {
@@ -413,6 +414,81 @@ TEST(MadeAhead, WhatFailsWhileTheSceneIsMadeAheadEndsTheStartUp) {
     EXPECT_THROW(frm.StartUp(), DeviceError);
     EXPECT_EQ(device->Holder(), std::thread::id{}) << "the worker let the device go";
     EXPECT_EQ(device->callsFromAnotherThread, 0);
+}
+
+// A device the scene's worker cannot take (its context cannot be made current there) is said
+// before the (full-screen) main window shows.
+TEST(MadeAhead, ADeviceTheWorkerCannotTakeIsSaidBeforeTheWindowShows) {
+    VirtualClock clock(1'000'000);
+    HeadlessWindowSystem windows(clock);
+    GameSettings settings = test::BenchSettings();
+    EventTrace trace;
+    MainWindowAhead ahead =
+        OpenMainWindowHidden(windows, settings, "bwd.cfg", /*windowed=*/false, /*display=*/-1);
+    windows.LastDevice()->failTake = true;
+    FrmMainParts parts = RealSceneParts(clock, windows, settings, trace);
+    parts.ahead = std::move(ahead);
+    FrmMain frm(std::move(parts));
+    frm.PrepareWhileHidden();
+    EXPECT_THROW(frm.StartUp(), DeviceError);
+    EXPECT_FALSE(windows.Opened()[0]->shown);
+}
+
+// Made at start-up instead (no device made ahead): a device that cannot be made, or a scene
+// with nothing to draw, ends the start with the window never shown.
+TEST(StartUp, WhatCannotBeMadeEndsItBeforeTheWindowShows) {
+    struct Case {
+        const char* what;
+        bool deviceFails, sceneEmpty;
+    };
+    for (const Case& c : {Case{"the device", true, false}, Case{"an empty scene", false, true}}) {
+        VirtualClock clock(1'000'000);
+        HeadlessWindowSystem windows(clock);
+        windows.failDevice = c.deviceFails;
+        GameSettings settings = test::BenchSettings();
+        EventTrace trace;
+        FrmMainParts parts = RealSceneParts(clock, windows, settings, trace);
+        parts.loadScene = [&](Device&, SceneAssets&) { return !c.sceneEmpty; };
+        FrmMain frm(std::move(parts));
+        if (c.deviceFails)
+            EXPECT_THROW(frm.StartUp(), DeviceError) << c.what;
+        else
+            EXPECT_FALSE(frm.StartUp()) << c.what;
+        ASSERT_EQ(windows.Opened().size(), 1u) << c.what;
+        EXPECT_FALSE(windows.Opened()[0]->shown) << c.what;
+    }
+}
+
+// A cabinet without its bwd.cfg plays on the settings built into the game: a coin goes in on
+// the coin key and Escape ends the program.
+TEST(MissingSettings, TheBuiltInKeysFeedACoinAndEscapeQuits) {
+    const std::filesystem::path file = "/nonexistent-brasswood-folder/bwd.cfg";
+    SettingsAtStart start = MakeSettingsForStart(ReadSettingsFile(file), file);
+    VirtualClock clock(1'000'000);
+    HeadlessWindowSystem windows(clock);
+    EventTrace trace;
+    FrmMainParts parts;
+    parts.programFolder = test::kFolder;
+    parts.settings = &start.settings;
+    parts.clock = &clock;
+    parts.windows = &windows;
+    parts.sound = std::make_unique<test::RecordingSound>();
+    parts.trace = &trace;
+    parts.loadScene = [](Device&, SceneAssets&) { return true; };
+    parts.endProcess = [](int status) { throw Ended{status}; };
+    FrmMain frm(std::move(parts));
+    ASSERT_TRUE(frm.StartUp());
+    const std::uint32_t id = frm.MainWindow()->Id();
+    windows.Script().Key(id, '5', false);
+    frm.Frame();
+    EXPECT_EQ(frm.State().match.Credits, 1) << "the coin key 5";
+    windows.Script().Key(id, 27, false);
+    try {
+        for (int i = 0; i < 3; ++i) frm.Frame();
+        FAIL() << "Escape did not end the program";
+    } catch (const Ended& ended) {
+        EXPECT_EQ(ended.status, 0);
+    }
 }
 
 }  // namespace

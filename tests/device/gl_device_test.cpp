@@ -10,13 +10,30 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "cpu_light_model.h"
 #include "platform/sdl/sdl_session.h"
 #include "scene/graphics_device.h"
 #include "standins/recording_device.h"
+
+// Every read of a window's drawable size by the device comes through here (the test is linked
+// with --wrap=SDL_GL_GetDrawableSize): the threads that read it are counted.
+namespace bw::test {
+std::thread::id drawableSizeOwner;
+std::atomic<int> drawableSizeReads{0}, drawableSizeReadsElsewhere{0};
+}  // namespace bw::test
+
+extern "C" void __real_SDL_GL_GetDrawableSize(SDL_Window* window, int* w, int* h);
+extern "C" void __wrap_SDL_GL_GetDrawableSize(SDL_Window* window, int* w, int* h) {
+    ++bw::test::drawableSizeReads;
+    if (std::this_thread::get_id() != bw::test::drawableSizeOwner)
+        ++bw::test::drawableSizeReadsElsewhere;
+    __real_SDL_GL_GetDrawableSize(window, w, h);
+}
 
 namespace bw {
 namespace {
@@ -698,6 +715,45 @@ TEST(GlDevicePresent, DrawsIntoTheWindowOnlyWhenTheSizesMatch) {
         settle();
         frame();
         EXPECT_TRUE(d->DrawsToWindow());
+    }
+    SDL_DestroyWindow(w);
+    EndSdlSession();
+}
+
+// The scene goes on the device on a worker thread while the window's own thread runs the
+// window: the worker's frame uses the size the window's thread read, and only that thread reads
+// it (SDL changes it there while handling the window's events).
+TEST(GlDeviceThreads, OnlyTheWindowsThreadReadsItsSize) {
+    ASSERT_TRUE(StartDisplay());
+    GlDevice::PrepareWindowAttributes();
+    SDL_Window* w =
+        SDL_CreateWindow("threads", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(w, nullptr);
+    test::drawableSizeOwner = std::this_thread::get_id();
+    test::drawableSizeReadsElsewhere = 0;
+    {
+        auto d = GlDevice::Create(w, {64, 48, false});
+        EXPECT_TRUE(d->DrawsToWindow()) << "the size was read when the device was made";
+        d->ReleaseFromThisThread();
+        const int readsBefore = test::drawableSizeReads;
+        std::thread worker([&] {
+            d->TakeToThisThread();
+            for (int frame = 0; frame < 2; ++frame) {
+                d->Clear(dev::kClearTarget | dev::kClearZBuffer, 0xFF00FF00, 1.0f, 0);
+                d->BeginScene();
+                d->EndScene();
+                d->Present();
+            }
+            EXPECT_TRUE(d->DrawsToWindow()) << "at the size read on the window's thread";
+            d->ReleaseFromThisThread();
+        });
+        worker.join();
+        EXPECT_EQ(test::drawableSizeReadsElsewhere, 0);
+        EXPECT_EQ(test::drawableSizeReads, readsBefore) << "the worker did not read the window";
+
+        d->TakeToThisThread();
+        d->Present();
+        EXPECT_GT(test::drawableSizeReads, readsBefore) << "its own thread reads it again";
     }
     SDL_DestroyWindow(w);
     EndSdlSession();

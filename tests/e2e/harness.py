@@ -53,7 +53,8 @@ class Game:
     """One run of the game in a private copy of its program folder."""
 
     def __init__(self, game_dir, settings=None, cfg_text=None, remove=(), capture=True,
-                 env=None, uncapped=False, cfg_read_only=False, args=(), options_text=None):
+                 env=None, uncapped=False, cfg_read_only=False, args=(), prepare=None,
+                 options_text=None):
         self.folder = tempfile.mkdtemp(prefix="bw-e2e-")
         shutil.copytree(game_dir, self.folder, dirs_exist_ok=True)
         cfg = os.path.join(self.folder, "bwd.cfg")
@@ -72,6 +73,8 @@ class Game:
                 f.write(options_text)
         for relative in remove:
             os.remove(os.path.join(self.folder, relative))
+        if prepare:
+            prepare(self.folder)  # anything else about the copy, before it starts
         self.trace_path = os.path.join(self.folder, "trace.txt")
         self.frames_path = os.path.join(self.folder, "frames.txt")
         self.wav_path = os.path.join(self.folder, "mix.wav")

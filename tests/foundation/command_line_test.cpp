@@ -34,6 +34,8 @@ TEST_P(ParseSwitches, SetsTheRunAndNamesWhatItIgnores) {
         EXPECT_NE(line.warnings[i].find(c.warningsNaming[i]), std::string::npos)
             << line.warnings[i];
         EXPECT_EQ(line.warnings[i].find('\n'), std::string::npos) << "one line each";
+        // The program puts its name before each line, once.
+        EXPECT_FALSE(line.warnings[i].starts_with("brasswood")) << line.warnings[i];
     }
 }
 
@@ -81,12 +83,94 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   -1,
                   {"\"foo\"", "\"--bar\""}},
-        // Only the whole line "-cfg" opens the dialog; in company it is an unknown switch.
-        ParseCase{"CfgInCompany", {"-cfg", "--window"}, false, false, true, -1, {"\"-cfg\""}},
+        // With -cfg the game's switches do not apply: named, and left out.
+        ParseCase{"CfgInCompany",
+                  {"-cfg", "--window"},
+                  false,
+                  false,
+                  false,
+                  -1,
+                  {"--window does not apply to the settings dialog"}},
         // Switches are spelled exactly, as on any Linux program.
         ParseCase{"UpperCaseSwitch", {"--WINDOW"}, false, false, false, -1, {"\"--WINDOW\""}},
         ParseCase{"SingleDashHelp", {"-help"}, false, false, false, -1, {"\"-help\""}}),
     [](const ::testing::TestParamInfo<ParseCase>& row) { return std::string(row.param.name); });
+
+// "-cfg" in any case opens the settings dialog; the game's switches given with it are named in
+// one line as not applying to it, and anything else as ever.
+struct DialogCase {
+    std::vector<std::string> arguments;
+    bool dialog;
+    std::vector<std::string> warningsNaming;  // as ParseCase's
+};
+
+void PrintTo(const DialogCase& c, std::ostream* out) {
+    for (const auto& argument : c.arguments) *out << '"' << argument << "\" ";
+}
+
+class DialogSwitch : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(DialogSwitch, OpensTheDialogAndNamesWhatDoesNotApply) {
+    const DialogCase& c = GetParam();
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.settingsDialog, c.dialog);
+    if (c.dialog) {
+        EXPECT_FALSE(line.window);
+        EXPECT_EQ(line.display, -1);
+    }
+    ASSERT_EQ(line.warnings.size(), c.warningsNaming.size())
+        << ::testing::PrintToString(line.warnings);
+    for (std::size_t i = 0; i < line.warnings.size(); ++i)
+        EXPECT_NE(line.warnings[i].find(c.warningsNaming[i]), std::string::npos)
+            << line.warnings[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DialogSwitch,
+    ::testing::Values(
+        DialogCase{{"-cfg"}, true, {}}, DialogCase{{"-CFG"}, true, {}},
+        DialogCase{{"-Cfg"}, true, {}}, DialogCase{{}, false, {}},
+        DialogCase{{"-cfg", "--window"}, true, {"--window does not apply to the settings dialog"}},
+        DialogCase{{"--display", "1", "-cfg"},
+                   true,
+                   {"--display 1 does not apply to the settings dialog"}},
+        DialogCase{{"--window", "-cfg", "--display=7"},
+                   true,
+                   {"--window and --display=7 do not apply to the settings dialog"}},
+        // -cfg after --display is the switch, not the monitor's number.
+        DialogCase{{"--display", "-cfg"}, true, {"--display does not apply"}},
+        DialogCase{{"-cfg", "x"}, true, {"unknown switch \"x\""}},
+        DialogCase{{"-cfg "}, false, {"unknown switch \"-cfg \""}},
+        DialogCase{{" -cfg"}, false, {"unknown switch \" -cfg\""}},
+        DialogCase{{"cfg"}, false, {"unknown switch \"cfg\""}}));
+
+// --display past the last monitor: said, and the first one used.
+TEST(DisplaySwitch, PastTheLastMonitorTheFirstIsUsed) {
+    const struct {
+        int asked, monitors, used;
+        const char* says;  // "" nothing
+    } cases[] = {
+        {-1, 1, -1, ""},
+        {0, 1, 0, ""},
+        {1, 2, 1, ""},
+        {1, 1, 0,
+         "there is no monitor 1 (--display 1): this system has one, monitor 0; using "
+         "monitor 0"},
+        {99, 3, 0, "there is no monitor 99 (--display 99): this system has 3, 0 to 2"},
+        {5, 0, 5, ""},  // the system cannot tell: left to the window system
+    };
+    for (const auto& c : cases) {
+        int display = c.asked;
+        const std::optional<std::string> message = KeepDisplayOnAMonitor(display, c.monitors);
+        EXPECT_EQ(display, c.used) << c.asked << " of " << c.monitors;
+        if (*c.says) {
+            ASSERT_TRUE(message.has_value()) << c.asked;
+            EXPECT_NE(message->find(c.says), std::string::npos) << *message;
+        } else {
+            EXPECT_FALSE(message.has_value()) << *message;
+        }
+    }
+}
 
 TEST(CommandLineText, HelpNamesEverySwitchAndTheSettingsFolder) {
     const std::string help = HelpText();

@@ -16,13 +16,6 @@ done
 if ! xdotool search --name '^Brasswood$' >/dev/null 2>&1; then
     echo "no Brasswood window appeared"; kill "$pid"; exit 1
 fi
-# Where the kernel gives huge pages only on request, the game has started itself again with
-# glibc's allocator asking for them (same process, new environment).
-if grep -q '\[madvise\]' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null \
-    && [ -z "${GLIBC_TUNABLES:-}" ] \
-    && ! tr '\0' '\n' < "/proc/$pid/environ" | grep -qx 'GLIBC_TUNABLES=glibc.malloc.hugetlb=1'; then
-    echo "the game did not start again with huge pages"; kill "$pid"; exit 1
-fi
 sleep 0.5
 xdotool key Escape
 for _ in $(seq 100); do

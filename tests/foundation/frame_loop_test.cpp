@@ -3,11 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "app/command_line.h"
 #include "app/fps_sampler.h"
 #include "core/clock.h"
-#include "standins/virtual_clock.h"
 #include "core/frame_pacer.h"
+#include "standins/virtual_clock.h"
 
 namespace bw {
 namespace {
@@ -76,29 +75,6 @@ TEST(FramePacing, LiftedCapNeverWaits) {
     for (int i = 0; i < 10; ++i) pacer.WaitForNextFrame();
     EXPECT_EQ(clock.NowUs(), 0);
 }
-
-struct SwitchCase {
-    std::vector<std::string> arguments;
-    bool settings;
-};
-
-void PrintTo(const SwitchCase& c, std::ostream* out) {
-    for (const auto& argument : c.arguments) *out << '"' << argument << "\" ";
-}
-
-class SettingsSwitch : public ::testing::TestWithParam<SwitchCase> {};
-
-TEST_P(SettingsSwitch, OnlyTheWholeLineCounts) {
-    EXPECT_EQ(IsSettingsSwitch(GetParam().arguments), GetParam().settings);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, SettingsSwitch,
-                         ::testing::Values(SwitchCase{{"-cfg"}, true}, SwitchCase{{"-CFG"}, true},
-                                           SwitchCase{{"-Cfg"}, true}, SwitchCase{{}, false},
-                                           SwitchCase{{"-cfg", "x"}, false},
-                                           SwitchCase{{"-cfg "}, false},
-                                           SwitchCase{{" -cfg"}, false},
-                                           SwitchCase{{"cfg"}, false}));
 
 }  // namespace
 }  // namespace bw

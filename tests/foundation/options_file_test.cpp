@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/controller_input.h"
 #include "core/input_names.h"
-#include "settings/atomic_file.h"
 #include "settings/options_text.h"
 #include "temp_folder.h"
 
@@ -19,6 +21,15 @@ namespace bw {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The whole file, or nothing when it cannot be opened.
+std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // --- Reading ---------------------------------------------------------------------------------
 
@@ -240,7 +251,7 @@ TEST(OptionsWrite, ANewFileHoldsEveryOptionAndReadsBackWithoutANote) {
 
 // The program folder's options.ini is the file the game would write with every default.
 TEST(OptionsWrite, TheShippedFileIsTheDefaultFile) {
-    const auto shipped = ReadFileText(fs::path(BW_DATA_DIR) / kOptionsFileName);
+    const auto shipped = ReadFileText(fs::path(BW_GAME_DATA) / kOptionsFileName);
     ASSERT_TRUE(shipped.has_value());
     EXPECT_EQ(*shipped, NewOptionsText(GameOptions{}));
 }
@@ -354,6 +365,36 @@ TEST(OptionsFile, SavingFollowsALinkKeepsPermissionsAndRefusesAReadOnlyFile) {
     EXPECT_NE(error->find(link.string()), std::string::npos) << *error;
     EXPECT_NE(error->find("read-only"), std::string::npos) << *error;
     EXPECT_EQ(ReadFileText(real), "free_play = off\n");
+}
+
+// A file too large to be an options file, or a folder in its place, is named at start with
+// every option at its default, and a save does not write over it.
+TEST(OptionsFile, AFileThatCannotBeUsedIsNamedAndNeverSavedOver) {
+    const std::string large = "# " + std::string(70 * 1024, 'x') + "\nfree_play = on\n";
+    for (const bool folderInstead : {false, true}) {
+        SCOPED_TRACE(folderInstead ? "a folder" : "a large file");
+        TempFolder folder;
+        const fs::path file = folder.Path() / kOptionsFileName;
+        if (folderInstead)
+            folder.Folder(kOptionsFileName);
+        else
+            folder.File(kOptionsFileName, large);
+
+        const LoadedOptions loaded = LoadOptions(file);
+        EXPECT_EQ(loaded.options, GameOptions{});
+        ASSERT_EQ(loaded.messages.size(), 1u);
+        EXPECT_NE(loaded.messages[0].find(file.string()), std::string::npos) << loaded.messages[0];
+
+        GameOptions options;
+        options.coinsPerCredit = 3;
+        const auto error = SaveOptions(file, file, options);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_NE(error->find(file.string()), std::string::npos) << *error;
+        if (!folderInstead) {
+            EXPECT_EQ(ReadFileText(file), large);
+        }
+        EXPECT_EQ(folderInstead, fs::is_directory(file));
+    }
 }
 
 }  // namespace

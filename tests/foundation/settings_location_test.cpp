@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "settings/records_location.h"
 #include "settings/settings_file.h"
 #include "temp_folder.h"
 
@@ -64,6 +65,100 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EnvironmentCase>& row) {
         return std::string(row.param.name);
     });
+
+// --- One rule for settings, records and history ---------------------------------------------
+
+struct FoldersCase {
+    const char* name;
+    std::map<std::string, std::string> variables;
+    const char *settings, *records, *history;  // "" none
+    // What the one message at start says in a game run ("" none).
+    std::vector<std::string> says;
+};
+
+void PrintTo(const FoldersCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PlayerFolders : public ::testing::TestWithParam<FoldersCase> {};
+
+TEST_P(PlayerFolders, TakeHomeAndTheXdgVariablesTheSameWay) {
+    const FoldersCase& c = GetParam();
+    const EnvironmentLookup environment = Environment(c.variables);
+    EXPECT_EQ(UserSettingsFolder(environment), fs::path(c.settings));
+    const RecordsLocation records = ResolveRecordsLocation(environment, "/opt/bw", false);
+    EXPECT_EQ(records.recordsFolder, fs::path(c.records));
+    EXPECT_EQ(records.historyFolder, fs::path(c.history));
+    const SettingsLocation settings{.readFolder = "/opt/bw", .saveFolder = "/opt/bw"};
+    const auto message = MissingFoldersMessage(environment, settings, records, false);
+    ASSERT_EQ(message.has_value(), !c.says.empty()) << message.value_or("");
+    for (const std::string& part : c.says)
+        EXPECT_NE(message->find(part), std::string::npos) << "\"" << part << "\" in " << *message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlayerFolders,
+    ::testing::Values(
+        FoldersCase{"HomeOnly",
+                    {{"HOME", "/home/p"}},
+                    "/home/p/.config/brasswood",
+                    "/home/p/.local/share/brasswood",
+                    "/home/p/.local/state/brasswood",
+                    {}},
+        FoldersCase{"XdgEverywhere",
+                    {{"HOME", "/home/p"},
+                     {"XDG_CONFIG_HOME", "/c"},
+                     {"XDG_DATA_HOME", "/d"},
+                     {"XDG_STATE_HOME", "/s"}},
+                    "/c/brasswood",
+                    "/d/brasswood",
+                    "/s/brasswood",
+                    {}},
+        // A relative HOME is used for none of them.
+        FoldersCase{"HomeRelative",
+                    {{"HOME", "p"}},
+                    "",
+                    "",
+                    "",
+                    {"HOME \"p\" is not an absolute path", "XDG_DATA_HOME is not set",
+                     "XDG_STATE_HOME is not set",
+                     "the fastest draws are not kept and the draw history is not kept"}},
+        // Only the data folder named: the history has none, and that is said.
+        FoldersCase{
+            "NoHomeOnlyXdgData",
+            {{"XDG_DATA_HOME", "/d"}},
+            "",
+            "/d/brasswood",
+            "",
+            {"HOME is not set", "XDG_STATE_HOME is not set", "the draw history is not kept"}},
+        // Relative XDG values are ignored for the folder below HOME.
+        FoldersCase{"XdgRelative",
+                    {{"HOME", "/h"},
+                     {"XDG_CONFIG_HOME", "c"},
+                     {"XDG_DATA_HOME", "d"},
+                     {"XDG_STATE_HOME", ""}},
+                    "/h/.config/brasswood",
+                    "/h/.local/share/brasswood",
+                    "/h/.local/state/brasswood",
+                    {}},
+        FoldersCase{
+            "Nothing", {}, "", "", "", {"HOME is not set", "the fastest draws are not kept"}}),
+    [](const ::testing::TestParamInfo<FoldersCase>& row) { return std::string(row.param.name); });
+
+// The dialog saves settings only: without a folder of the player's own it says where they go.
+TEST(PlayerFoldersMessage, TheDialogNamesTheSettingsFolderOnly) {
+    const SettingsLocation settings{.readFolder = "/usr/share/brasswood",
+                                    .saveFolder = "/usr/share/brasswood"};
+    const RecordsLocation none;
+    const auto message = MissingFoldersMessage(Environment({}), settings, none, true);
+    ASSERT_TRUE(message.has_value());
+    EXPECT_NE(message->find("XDG_CONFIG_HOME is not set"), std::string::npos) << *message;
+    EXPECT_NE(message->find("/usr/share/brasswood"), std::string::npos) << *message;
+    EXPECT_EQ(message->find("draws"), std::string::npos) << *message;
+    EXPECT_FALSE(MissingFoldersMessage(Environment({{"HOME", "/h"}}), settings, none, true));
+    const SettingsLocation portable{.portable = true, .readFolder = "/g", .saveFolder = "/g"};
+    EXPECT_FALSE(MissingFoldersMessage(Environment({}), portable, {"/g", "/g"}, false));
+}
 
 // --- Portable or the player's own file ------------------------------------------------------
 

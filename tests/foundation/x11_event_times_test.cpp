@@ -19,8 +19,9 @@ TEST(ServerTime, UnwrapsAgainstTheReadTimeAndRejectsWhatCannotBe) {
     } rows[] = {
         {"3 ms before the read", 1'000, 1'003'700, true, 1'000'500},
         {"the read's own millisecond: never after the read", 1'003, 1'003'200, true, 1'003'200},
-        {"250 ms before", 750, 1'000'900, true, 750'500},
-        {"251 ms before", 749, 1'000'900, false, 0},
+        {"a frame held up 900 ms", 100, 1'000'900, true, 100'500},
+        {"2 s before", 1'000, 3'000'900, true, 1'000'500},
+        {"2.001 s before", 999, 3'000'900, false, 0},
         {"a millisecond after the read", 1'004, 1'003'999, false, 0},
         {"across the 32-bit wrap", 0xFFFF'FFFEu, (kWrapMs + 2) * 1000 + 10, true,
          (kWrapMs - 2) * 1000 + 500},
@@ -29,11 +30,21 @@ TEST(ServerTime, UnwrapsAgainstTheReadTimeAndRejectsWhatCannotBe) {
     };
     for (const auto& row : rows) {
         std::int64_t stamp = 0;
-        EXPECT_EQ(ServerTimeToUs(row.serverMs, row.readUs, stamp), row.accepted) << row.name;
+        EXPECT_EQ(ServerTimeToUs(row.serverMs, row.readUs, stamp, 1000), row.accepted) << row.name;
         if (row.accepted) {
             EXPECT_EQ(stamp, row.stampUs) << row.name;
         }
     }
+}
+
+// A server on the kernel's coarse clock is up to a tick behind as well: the middle of the
+// two milliseconds the input may lie in.
+TEST(ServerTime, ACoarseClockWidensTheSpan) {
+    std::int64_t stamp = 0;
+    ASSERT_TRUE(ServerTimeToUs(1'000, 1'005'000, stamp, 2000));
+    EXPECT_EQ(stamp, 1'001'000);
+    EXPECT_GE(ServerTimeSpanUs(), 1000);
+    EXPECT_LE(ServerTimeSpanUs(), 2000);
 }
 
 // One round trip at start tells a local server (our own clock) from a remote one.

@@ -2,6 +2,7 @@
 // the initials and the location of the folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -83,8 +84,9 @@ TEST(FastestDrawsText, RoundTripsAndSkipsDamagedLinesByNumber) {
     EXPECT_EQ(InitialsOf(parsed.table), (std::vector<std::string>{"FOX", "BOB"}));
     std::vector<std::string> lines;
     for (const auto& s : parsed.skipped) lines.push_back(s.substr(0, s.find(':')));
-    EXPECT_EQ(lines, (std::vector<std::string>{"line 3", "line 4", "line 6", "line 7", "line 8",
-                                               "line 10"}));
+    // The first five are named, the rest counted.
+    EXPECT_EQ(lines, (std::vector<std::string>{"line 3", "line 4", "line 6", "line 7", "line 8"}));
+    EXPECT_EQ(parsed.moreSkipped, 1u);
 }
 
 TEST(RecordsFiles, TableSurvivesARoundTripAndLeavesNoTemporaryFile) {
@@ -92,17 +94,25 @@ TEST(RecordsFiles, TableSurvivesARoundTripAndLeavesNoTemporaryFile) {
     const auto file = folder / "deep" / kRecordsFileName;
     FastestDraws table;
     table.Insert(Entry(150, "JIM"));
-    ASSERT_EQ(SaveFastestDraws(file, table), std::nullopt);
+    const auto putIn = [](const FastestDraw& draw) {
+        return [draw](FastestDraws& onDisk) { onDisk.Insert(draw); };
+    };
+    ASSERT_EQ(SaveMergedFastestDraws(file, putIn(Entry(150, "JIM"))).outcome,
+              TableSave::Outcome::Saved);
     table.Insert(Entry(140, "ANN"));
-    ASSERT_EQ(SaveFastestDraws(file, table), std::nullopt);
+    ASSERT_EQ(SaveMergedFastestDraws(file, putIn(Entry(140, "ANN"))).outcome,
+              TableSave::Outcome::Saved);
     const auto loaded = LoadFastestDraws(file);
-    EXPECT_EQ(loaded.table.Entries(), table.Entries());
-    EXPECT_TRUE(loaded.skipped.empty());
-    int files = 0;
-    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(file.parent_path()))
-        ++files;
-    EXPECT_EQ(files, 1);
-    EXPECT_TRUE(LoadFastestDraws(folder / "none.txt").table.Entries().empty());
+    EXPECT_EQ(loaded.parsed.table.Entries(), table.Entries());
+    EXPECT_TRUE(loaded.parsed.skipped.empty());
+    EXPECT_FALSE(loaded.refused);
+    std::vector<std::string> names;
+    for (const auto& f : std::filesystem::directory_iterator(file.parent_path()))
+        names.push_back(f.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{kRecordsLockName, kRecordsFileName}));
+    EXPECT_TRUE(LoadFastestDraws(folder / "none.txt").parsed.table.Entries().empty());
+    EXPECT_FALSE(LoadFastestDraws(folder / "none.txt").refused);
     std::filesystem::remove_all(folder);
 }
 
@@ -111,8 +121,8 @@ TEST(RecordsFiles, HistoryGetsOneHeaderAndOneLinePerDraw) {
     const auto file = folder / kHistoryFileName;
     const DrawResult a{1, 1, 183.33, 87.4f, DrawRank::Fast};
     const DrawResult b{2, 2, 612.0, 41.5f, DrawRank::Slow};
-    ASSERT_EQ(AppendHistoryLine(file, FormatHistoryLine(a, "2025-03-14T15:04:05")), std::nullopt);
-    ASSERT_EQ(AppendHistoryLine(file, FormatHistoryLine(b, "2025-03-14T15:04:09")), std::nullopt);
+    ASSERT_EQ(AppendHistoryRows(file, FormatHistoryLine(a, "2025-03-14T15:04:05")), std::nullopt);
+    ASSERT_EQ(AppendHistoryRows(file, FormatHistoryLine(b, "2025-03-14T15:04:09")), std::nullopt);
     EXPECT_EQ(ReadFile(file),
               "time,player,round,draw_ms,reading,rank\n"
               "2025-03-14T15:04:05,1,1,183.3,87.40,fast\n"

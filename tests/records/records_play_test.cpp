@@ -93,7 +93,7 @@ TEST(RecordsPlay, AGameEndsInItsSummaryThenInitialsEnterTheTable) {
     const auto& entries = Desk(rig).Table().Entries();
     ASSERT_EQ(entries.size(), 10u);
     for (const auto& e : entries) EXPECT_EQ(e.initials, "BOB");
-    EXPECT_EQ(LoadFastestDraws(folder / kRecordsFileName).table.Entries(), entries);
+    EXPECT_EQ(LoadFastestDraws(folder / kRecordsFileName).parsed.table.Entries(), entries);
 
     // Attract mode: the logos for 10 s, then the table for 6 s, and round again.
     EXPECT_EQ(View(rig).panel, RecordsPanel::None);
@@ -113,7 +113,7 @@ TEST(RecordsPlay, AGameEndsInItsSummaryThenInitialsEnterTheTable) {
     // A restart finds the table again and shows it in turn with the logos.
     MatchRig again(true, false, folder);
     EXPECT_EQ(Desk(again).Table().Entries(),
-              LoadFastestDraws(folder / kRecordsFileName).table.Entries());
+              LoadFastestDraws(folder / kRecordsFileName).parsed.table.Entries());
     again.Frames(10 * kFps + 5);
     EXPECT_EQ(View(again).panel, RecordsPanel::Table);
     std::filesystem::remove_all(folder);

@@ -147,6 +147,14 @@ TEST(LoadMeshFromX, RefusesMaterialListFormsItCannotKeepInOrder) {
          ThreeTriangles("// spare\n" + kDisplay, kBrass + kDisplay + kBrass),
          "declared outside a mesh's material list (\"Display\")"},
         {"no material list", ThreeTriangles("", "", false), "without a material list (\"tri\")"},
+        // Names from the file reach the terminal escaped and cut short.
+        {"a name holding a terminal's control characters",
+         ThreeTriangles("Material \x1b[2JWipe {\n 1;1;1;1;;\n 0;\n 0;0;0;;\n 0;0;0;;\n}\n",
+                        kBrass + kDisplay + kBrass),
+         "outside a mesh's material list (\"\\x1b[2JWipe\")"},
+        {"a very long name",
+         ThreeTriangles("", "", false).replace(17, 10, "Mesh " + std::string(300, 'm') + " {"),
+         "without a material list (\"mmmmmmmmmmmmmmmmmmmmmmmm...\")"},
     };
     fixture::TempFolder folder("mesh_forms");
     for (const auto& c : cases) {

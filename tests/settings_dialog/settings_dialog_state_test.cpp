@@ -6,18 +6,27 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "settings/atomic_file.h"
 #include "settings/frm_define.h"
 #include "settings/options_file.h"
 #include "settings/settings_file.h"
 
 namespace bw {
 namespace {
+
+// The whole file, or nothing when it cannot be opened.
+std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 struct LoadCase {
     const char* name;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/quoted_text.h"
+
 namespace bw {
 namespace {
 
@@ -51,8 +53,9 @@ struct Block {
     bool hasMaterialList = false;  // for "Mesh"
 };
 
+// A name from the file, escaped and cut short for the message.
 std::string Quoted(std::string_view name) {
-    return name.empty() ? std::string() : " (\"" + std::string(name) + "\")";
+    return name.empty() ? std::string() : " (" + QuotedText(name) + ")";
 }
 
 }  // namespace

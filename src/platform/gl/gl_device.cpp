@@ -756,10 +756,15 @@ GLuint FrameTarget(const GlDevice::Impl& g) {
 // from the off-screen target costs a software renderer about as much as drawing the room.
 void GlDevice::BindFrameTarget() {
     Impl& g = *impl_;
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    const auto [dw, dh] = DrawableSize();
     g.toWindow = g.windowCanTakeFrame && dw == params_.width && dh == params_.height;
     glBindFramebuffer(GL_FRAMEBUFFER, FrameTarget(g));
+}
+
+std::pair<int, int> GlDevice::DrawableSize() {
+    if (std::this_thread::get_id() == windowThread_)
+        SDL_GL_GetDrawableSize(window_, &drawableSize_.first, &drawableSize_.second);
+    return drawableSize_;
 }
 
 bool GlDevice::DrawsToWindow() const {
@@ -809,8 +814,7 @@ void GlDevice::Present() {
         return;
     }
     Resolve(g, w, h);
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    const auto [dw, dh] = DrawableSize();
     const ViewportRect r = FitKeepingShape(w, h, dw, dh);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, dw, dh);

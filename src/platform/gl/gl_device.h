@@ -13,7 +13,8 @@
 // per-vertex fixed-function lighting without specular.
 //
 // The OpenGL context is current on the thread that made the device; ReleaseFromThisThread and
-// TakeToThisThread move it to another thread and back.
+// TakeToThisThread move it to another thread and back. The window stays the making thread's:
+// its size is read there only (another thread presents at the size last read).
 //
 // Usage:
 //   GlDevice::PrepareWindowAttributes();  // before SDL_CreateWindow(..., SDL_WINDOW_OPENGL)
@@ -24,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "core/device.h"
@@ -92,8 +94,13 @@ public:
 private:
     explicit GlDevice(SDL_Window* window, const DeviceParams& params);
     void BindFrameTarget();
+    // The window's drawable size: read from the window on its own thread, else the size read
+    // there last (SDL changes it while that thread handles the window's events).
+    std::pair<int, int> DrawableSize();
 
     SDL_Window* window_;
+    std::thread::id windowThread_ = std::this_thread::get_id();
+    std::pair<int, int> drawableSize_{0, 0};
     DeviceParams params_;
     std::unique_ptr<Impl> impl_;
     bool vsyncOn_ = false;

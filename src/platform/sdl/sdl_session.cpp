@@ -40,4 +40,15 @@ void EndSdlSession() {
     SDL_Quit();
 }
 
+void PostQuitEvent() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+int MonitorCount() {
+    const int count = SDL_GetNumVideoDisplays();
+    return count > 0 ? count : 0;
+}
+
 }  // namespace bw

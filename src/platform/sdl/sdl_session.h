@@ -10,6 +10,12 @@ namespace bw {
 bool StartSdlSession(std::string& whyNot);
 void EndSdlSession();
 
+// Puts the quit event on the event queue (as SDL does for SIGTERM); from any thread.
+void PostQuitEvent();
+
+// The monitors the session sees (0 is the first); 0 when SDL cannot tell.
+int MonitorCount();
+
 // Starts SDL's joystick and game controller systems (platform/sdl/sdl_controllers.h). Mappings:
 // SDL's own database, the SDL_GAMECONTROLLERCONFIG variable (read by SDL), and
 // "gamecontrollerdb.txt" in programFolder when it exists. False with the reason when the

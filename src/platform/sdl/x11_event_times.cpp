@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 namespace bw {
 namespace {
 
-constexpr std::uint32_t kOldestMs = 250;
+// A frame held up by a loaded machine was seen to keep events unread for almost a second; a
+// raw event older than this is taken to be paired wrongly.
+constexpr std::uint32_t kOldestMs = 2000;
 
 // One server time by a round trip on a connection of our own: an empty append to a property of
 // a window nobody sees, whose notification carries the server's time.
@@ -37,13 +40,21 @@ bool ServerTimeByRoundTrip(const Clock& clock, std::uint32_t& serverMs, std::int
 
 }  // namespace
 
-bool ServerTimeToUs(std::uint32_t serverMs, std::int64_t readUs, std::int64_t& stampUs) {
+bool ServerTimeToUs(std::uint32_t serverMs, std::int64_t readUs, std::int64_t& stampUs,
+                    std::int64_t spanUs) {
     const std::int64_t readMs = readUs / 1000;
     const std::uint32_t ageMs = static_cast<std::uint32_t>(readMs) - serverMs;  // wraps
     if (ageMs > kOldestMs) return false;
-    // The server truncates to its millisecond: the middle of it is the best guess.
-    stampUs = std::min((readMs - ageMs) * 1000 + 500, readUs);
+    stampUs = std::min((readMs - ageMs) * 1000 + spanUs / 2, readUs);
     return true;
+}
+
+std::int64_t ServerTimeSpanUs() {
+    timespec resolution{};
+    if (clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) == 0 && resolution.tv_sec == 0 &&
+        resolution.tv_nsec <= 1'000'000)
+        return 1000 + resolution.tv_nsec / 1000;
+    return 1000;
 }
 
 bool ServerClockAgrees(std::uint32_t serverMs, std::int64_t beforeUs, std::int64_t afterUs) {
@@ -72,6 +83,7 @@ bool X11EventTimes::Start(const Clock& clock, std::string& whyNot) {
         return false;
     }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    spanUs_ = ServerTimeSpanUs();
     active_ = true;
     return true;
 }
@@ -148,7 +160,7 @@ bool X11EventTimes::Stamp(const SDL_Event& event, std::int64_t readUs, std::int6
         const unsigned int sdlButton = event.button.button;
         if (last_.button != (sdlButton <= 3 ? sdlButton : sdlButton + 4)) return false;
     }
-    return ServerTimeToUs(last_.timeMs, readUs, stampUs);
+    return ServerTimeToUs(last_.timeMs, readUs, stampUs, spanUs_);
 }
 
 }  // namespace bw

@@ -20,9 +20,16 @@
 namespace bw {
 
 // The server time serverMs (milliseconds, 32 bits, wrapping) of an event read at readUs, in
-// microseconds on the read's clock: the middle of its millisecond, never after the read. False
-// when it is not plausible: after the read, or more than 250 ms before it.
-bool ServerTimeToUs(std::uint32_t serverMs, std::int64_t readUs, std::int64_t& stampUs);
+// microseconds on the read's clock: the middle of the span the input may lie in (spanUs from
+// the start of its millisecond), never after the read. False when it is not plausible: after
+// the read, or more than 2 s before it.
+bool ServerTimeToUs(std::uint32_t serverMs, std::int64_t readUs, std::int64_t& stampUs,
+                    std::int64_t spanUs = 1000);
+
+// The span a server time in milliseconds stands for: the server truncates its clock to the
+// millisecond, and reads the kernel's coarse clock (a tick behind) where the coarse clock's
+// resolution is a millisecond or finer, as the X.Org server does.
+std::int64_t ServerTimeSpanUs();
 
 // Whether a server time taken by a round trip between beforeUs and afterUs agrees with our
 // clock within a millisecond.
@@ -52,6 +59,7 @@ private:
     unsigned long XWindowOf(std::uint32_t sdlWindowId);
 
     bool active_ = false;
+    std::int64_t spanUs_ = 1000;
     bool noted_ = false;
     RawInput last_;
     std::unordered_map<std::uint32_t, unsigned long> windows_;  // SDL window id -> X window
