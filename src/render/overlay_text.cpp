@@ -92,8 +92,9 @@ OverlayFonts::Baked OverlayFonts::Bake(float resHeight, const std::string& fontF
                                    std::round(resHeight * 0.036f), baked.whyNot);
     // The prompt pictures' letters fill 30 of their 38 rows, shown 0.05 of the screen high.
     if (baked.body)
-        baked.prompt = BakeFontAtlas(fontFolder + "/DejaVuSerif-Bold.ttf",
-                                     std::round(resHeight * 0.0613f), baked.whyNot);
+        baked.prompt =
+            BakeFontAtlas(fontFolder + "/DejaVuSerif-Bold.ttf", std::round(resHeight * 0.0613f),
+                          baked.whyNot, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
     // The texture levels too, so the device has only to upload them.
     for (auto* atlas : {&baked.title, &baked.body, &baked.prompt})
         if (*atlas) AddMipLevels((*atlas)->image);
