@@ -170,8 +170,10 @@ int main(int argc, char** argv) {
     places.dataFolder = bw::FindDataFolder(places.programFolder);
     places.settings = bw::LocateSettings(places.programFolder, places.dataFolder, environment);
     const std::filesystem::path settingsFile = places.settings.ReadFile();
-    bw::SettingsAtStart start =
-        bw::MakeSettingsForStart(bw::ReadSettingsFile(settingsFile), settingsFile);
+    const std::filesystem::path optionsFile = bw::OptionsReadFile(places.settings);
+    const bw::LoadedOptions options = bw::LoadOptions(optionsFile);
+    bw::SettingsAtStart start = bw::MakeSettingsForStart(bw::ReadSettingsFile(settingsFile),
+                                                         settingsFile, options.options.freePlay);
     for (const std::string& message : start.messages) Say(message);
     bw::GameSettings& settings = start.settings;
     places.records =
@@ -179,8 +181,6 @@ int main(int argc, char** argv) {
     if (const auto message = bw::MissingFoldersMessage(environment, places.settings, places.records,
                                                        line.settingsDialog))
         Say(*message);
-    const std::filesystem::path optionsFile = bw::OptionsReadFile(places.settings);
-    const bw::LoadedOptions options = bw::LoadOptions(optionsFile);
     for (const std::string& message : options.messages) Say(message);
 
     std::string whyNot;
