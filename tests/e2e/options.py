@@ -56,7 +56,10 @@ def letters_beside_the_picture(shots):
 
 
 def free_play(game_dir, shots_dir):
-    g = h.Game(game_dir, capture=False,
+    # A home cabinet with no coin key: under free play that is no fault.
+    settings = list(h.DEFAULT_SETTINGS)
+    settings[17] = 0
+    g = h.Game(game_dir, capture=False, settings=settings,
                options_text="# free play at home\nfree_play = yes\ncoins_per_credit = 12\n")
     try:
         check(g.wait_window(), "free play: the game is ready")
@@ -65,6 +68,8 @@ def free_play(game_dir, shots_dir):
         check(named in err and "1 is used" in err,
               "a bad value is named at start with its file, line and the default used (%r)"
               % err.strip()[-300:])
+        check("coin has no key" not in err,
+              "free play: no warning that the coin has no key (%r)" % err.strip()[-300:])
         time.sleep(0.6)
         shown = picture_shown(g, prompt_shots(g, shots_dir, "free_play"), "PressStart.png", H * 0.8)
         check(shown > 0.8, "free play: the prompt says PRESS START with no coin in (%.2f)" % shown)
