@@ -1,8 +1,8 @@
-# Copies data/ into the program folder, leaving a bwd.cfg that is already there alone:
-# that file holds the player's saved settings.
+# Copies data/ into the program folder, leaving a bwd.cfg or options.ini that is already there
+# alone: those files hold the player's saved settings and the operator's options.
 file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*)
 foreach(file ${files})
-    if(file STREQUAL "bwd.cfg" AND EXISTS ${DEST}/bwd.cfg)
+    if((file STREQUAL "bwd.cfg" OR file STREQUAL "options.ini") AND EXISTS ${DEST}/${file})
         continue()
     endif()
     get_filename_component(dir ${DEST}/${file} DIRECTORY)

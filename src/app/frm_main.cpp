@@ -52,6 +52,7 @@ MainWindowAhead OpenMainWindowHidden(WindowSystem& windows, GameSettings& settin
 FrmMain::FrmMain(FrmMainParts parts)
     : parts_(std::move(parts)),
       settings_(*parts_.settings),
+      options_(parts_.options),
       clock_(*parts_.clock),
       sound_(std::move(parts_.sound)),
       trace_(*parts_.trace),
@@ -70,6 +71,7 @@ FrmMain::FrmMain(FrmMainParts parts)
     match_->SetKillEngine([this] { KillEngine(); });
     match_->SetMouse(&mouse_);
     match_->SetClock(&clock_);
+    SetOptions(options_);
     records_ = std::make_unique<RecordsStation>(parts_.recordsFolder, parts_.historyFolder,
                                                 settings_, state_, clock_, *match_);
     if (trace_.On())
@@ -79,6 +81,14 @@ FrmMain::FrmMain(FrmMainParts parts)
 }
 
 FrmMain::~FrmMain() = default;
+
+void FrmMain::SetOptions(const GameOptions& options) {
+    options_ = options;
+    state_.coinRules = {.freePlay = options.freePlay, .coinsPerCredit = options.coinsPerCredit};
+    match_->SetVolumes({.music = options.volumeMusic,
+                        .announcer = options.volumeAnnouncer,
+                        .effects = options.volumeEffects});
+}
 
 int FrmMain::Load() {
     if (StartUp()) {
@@ -169,7 +179,7 @@ bool FrmMain::StartUp() {
     mouse_.SetAcquired(window_->HasInputFocus());
     window_->ShowCursor(false);
     match_->ShowAttractView();
-    match_->PlayIntro();
+    if (options_.attractSounds) match_->PlayIntro();
     trace_.Write("ready", "");
     return EngineRunning;
 }

@@ -27,6 +27,7 @@
 #include "render/cameras.h"
 #include "scene/graphics_device.h"
 #include "scene/scene_assets.h"
+#include "settings/game_options.h"
 #include "settings/game_settings.h"
 
 namespace bw {
@@ -43,6 +44,7 @@ struct FrmMainParts {
     std::filesystem::path programFolder;  // data paths start here
     std::filesystem::path settingsFile;   // the bwd.cfg read at start (named in messages)
     GameSettings* settings = nullptr;
+    GameOptions options;  // the operator's options (options.ini)
     Clock* clock = nullptr;
     WindowSystem* windows = nullptr;
     std::unique_ptr<SoundChannels> sound;
@@ -117,6 +119,11 @@ public:
     void OnQuit(const InputEvent& quit) override;
     void OnController(const InputEvent& input) override;
 
+    // The operator's options: the coin rules and the sound volumes take effect at once (the
+    // intro's attract_sounds at the next start).
+    void SetOptions(const GameOptions& options);
+    const GameOptions& Options() const { return options_; }
+
     // The program's other window, once it exists (see FrmMainParts::loadingWindow).
     void SetLoadingWindow(Window* window) { parts_.loadingWindow = window; }
 
@@ -142,6 +149,7 @@ private:
     // Whole process.
     FrmMainParts parts_;
     GameSettings& settings_;
+    GameOptions options_;
     Clock& clock_;
     std::unique_ptr<SoundChannels> sound_;
     EventTrace& trace_;

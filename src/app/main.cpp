@@ -25,6 +25,7 @@
 #include "platform/sdl/test_pads.h"
 #include "scene/scene_assets.h"
 #include "settings/data_folder.h"
+#include "settings/options_file.h"
 #include "settings/records_location.h"
 #include "settings/settings_at_start.h"
 #include "settings/settings_file.h"
@@ -68,7 +69,8 @@ void Say(const std::string& message) {
     std::fprintf(stderr, "brasswood: %s\n", message.c_str());
 }
 
-int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandLine& line) {
+int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOptions& options,
+            const bw::CommandLine& line) {
     const std::filesystem::path& dataFolder = places.dataFolder;
     bw::SteadyClock clock;
     bw::EventTrace trace;
@@ -115,6 +117,7 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::CommandL
     parts.settingsFile = settingsFile;
     parts.ahead = std::move(ahead);
     parts.settings = &settings;
+    parts.options = options;
     parts.clock = &clock;
     parts.windows = &windows;
     parts.sound = std::move(sound);
@@ -167,8 +170,10 @@ int main(int argc, char** argv) {
     places.dataFolder = bw::FindDataFolder(places.programFolder);
     places.settings = bw::LocateSettings(places.programFolder, places.dataFolder, environment);
     const std::filesystem::path settingsFile = places.settings.ReadFile();
-    bw::SettingsAtStart start =
-        bw::MakeSettingsForStart(bw::ReadSettingsFile(settingsFile), settingsFile);
+    const std::filesystem::path optionsFile = bw::OptionsReadFile(places.settings);
+    const bw::LoadedOptions options = bw::LoadOptions(optionsFile);
+    bw::SettingsAtStart start = bw::MakeSettingsForStart(bw::ReadSettingsFile(settingsFile),
+                                                         settingsFile, options.options.freePlay);
     for (const std::string& message : start.messages) Say(message);
     bw::GameSettings& settings = start.settings;
     places.records =
@@ -176,6 +181,7 @@ int main(int argc, char** argv) {
     if (const auto message = bw::MissingFoldersMessage(environment, places.settings, places.records,
                                                        line.settingsDialog))
         Say(*message);
+    for (const std::string& message : options.messages) Say(message);
 
     std::string whyNot;
     if (!bw::StartSdlSession(whyNot)) {
@@ -195,9 +201,10 @@ int main(int argc, char** argv) {
         if (line.settingsDialog) {
             if (const auto why = bw::EnsureSettingsFolder(places.settings)) Say(*why);
             bw::QuitSignalsBecomeEvents();
-            return bw::RunSettingsDialog(places.settings.saveFolder, settings);
+            return bw::RunSettingsDialog(places.settings.saveFolder, settings, options.options,
+                                         optionsFile);
         }
-        return RunGame(places, settings, line);
+        return RunGame(places, settings, options.options, line);
     } catch (const std::exception& error) {
         Say(std::string("cannot start: ") + error.what());
         return 1;

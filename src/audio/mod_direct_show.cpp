@@ -38,6 +38,8 @@ bool ModDirectShow::LoadMP3(Channel channel, const std::string& path) {
     c.audio = c.graph->Audio();
     if (c.audio == nullptr) return false;
     SetPlayBackVolume(channel, 0);
+    if (!c.audio->PutGain(gains_[static_cast<std::size_t>(static_cast<int>(channel) - 1)]))
+        return false;
     if (!c.audio->PutBalance(0)) return false;
     c.position = c.graph->Position();
     if (c.position != nullptr && !c.position->PutRate(1.0)) return false;
@@ -50,6 +52,14 @@ bool ModDirectShow::SetPlayBackVolume(Channel channel, int volume) {
     if (c == nullptr) return false;
     if (c->graph == nullptr) return true;
     return c->audio != nullptr && c->audio->PutVolume(static_cast<long>(volume) * kVolumeScale);
+}
+
+bool ModDirectShow::SetChannelGain(Channel channel, double gain) {
+    SoundChannel* c = Find(channel);
+    if (c == nullptr || !(gain >= 0.0 && gain <= 1.0)) return false;
+    gains_[static_cast<std::size_t>(static_cast<int>(channel) - 1)] = gain;
+    if (c->graph == nullptr) return true;
+    return c->audio != nullptr && c->audio->PutGain(gain);
 }
 
 bool ModDirectShow::PlayMP3(Channel channel) {

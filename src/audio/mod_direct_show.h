@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "core/sound_channels.h"
 #include "core/media_player.h"
+#include "core/sound_channels.h"
 
 namespace bw {
 
@@ -26,6 +26,7 @@ public:
     bool TerminateEngine(Channel channel) override;
     bool LoadMP3(Channel channel, const std::string& path) override;
     bool SetPlayBackVolume(Channel channel, int volume) override;
+    bool SetChannelGain(Channel channel, double gain) override;
     bool PlayMP3(Channel channel) override;
     bool StopMP3(Channel channel) override;
     bool RewindMP3(Channel channel) override;
@@ -39,6 +40,8 @@ private:
         MediaAudio* audio = nullptr;        // audio control, owned by the graph
         MediaPosition* position = nullptr;  // position control, owned by the graph
     };
+    // Whole program: each channel's gain, given to every player built on it.
+    std::array<double, kChannelCount> gains_{1, 1, 1, 1, 1, 1};
 
     SoundChannel* Find(Channel channel);  // null outside 1..6
 

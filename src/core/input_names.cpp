@@ -1,6 +1,7 @@
 #include "core/input_names.h"
 
 #include <array>
+#include <charconv>
 #include <utility>
 
 #include "core/controller_input.h"
@@ -35,6 +36,22 @@ std::string VirtualKeyName(int code) {
     return "Key " + std::to_string(code);
 }
 
+// Lower case, one blank between words, none around them.
+std::string Normalised(std::string_view text) {
+    std::string out;
+    bool blank = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool IsKnownInputCode(int code) {
@@ -47,6 +64,29 @@ std::string InputName(int code) {
     if (code >= 1 && code <= kLastVirtualKey) return VirtualKeyName(code);
     if (const auto input = DecodeControllerInput(code)) return ControllerInputName(*input);
     return "Code " + std::to_string(code);
+}
+
+std::optional<int> InputCodeFromName(std::string_view name) {
+    // Looked up by asking InputName itself, so a name is read back exactly as it is shown. A
+    // controller's name starts with its pad: only that pad's codes are asked.
+    const std::string wanted = Normalised(name);
+    if (wanted.empty()) return std::nullopt;
+    int first = 1, last = kLastVirtualKey;
+    constexpr std::string_view kPad = "pad ";
+    if (wanted.starts_with(kPad)) {
+        const char* digits = wanted.data() + kPad.size();
+        int pad = 0;
+        const auto [end, ec] = std::from_chars(digits, wanted.data() + wanted.size(), pad);
+        if (ec != std::errc() || end == digits || pad < 1 || pad > kControllerSlots)
+            return std::nullopt;
+        first = kControllerCodeBase + (pad - 1) * kControllerSlotSpan;
+        last = first + kControllerSlotSpan - 1;
+    }
+    for (int code = first; code <= last; ++code) {
+        if (!IsKnownInputCode(code)) continue;
+        if (Normalised(InputName(code)) == wanted) return code;
+    }
+    return std::nullopt;
 }
 
 }  // namespace bw

@@ -17,6 +17,8 @@ public:
     virtual ~MediaAudio() = default;
     virtual bool PutVolume(long volume) = 0;    // false outside -10000..0
     virtual bool PutBalance(long balance) = 0;  // false outside -10000..10000
+    // A factor on the loudness the volume gives, 0 to 1; false outside.
+    virtual bool PutGain(double gain) = 0;
 };
 
 // Rate, position and duration of a built player.

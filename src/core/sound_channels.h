@@ -18,12 +18,35 @@ enum class Channel : std::uint8_t {
 inline constexpr Channel kAllChannels[] = {Channel::Music,  Channel::Cue,    Channel::P1Cock,
                                            Channel::P1Shot, Channel::P2Cock, Channel::P2Shot};
 
+// The groups whose loudness the operator sets. The music channel is music and the four gun
+// channels are effects; the cue channel plays both the announcer's calls (intro, rank calls,
+// game over) and the cabinet's own cues (coin, bell), so its group is set per cue.
+enum class SoundGroup : std::uint8_t { Music, Announcer, Effects };
+
+// Each group's loudness in per cent of full: gain = volume / 100.
+struct SoundVolumes {
+    int music = 100, announcer = 100, effects = 100;
+
+    double Gain(SoundGroup group) const;
+    friend bool operator==(const SoundVolumes&, const SoundVolumes&) = default;
+};
+
+inline double SoundVolumes::Gain(SoundGroup group) const {
+    const int volume = group == SoundGroup::Music       ? music
+                       : group == SoundGroup::Announcer ? announcer
+                                                        : effects;
+    return volume <= 0 ? 0.0 : volume >= 100 ? 1.0 : volume / 100.0;
+}
+
 class SoundChannels {
 public:
     virtual ~SoundChannels() = default;
     virtual bool TerminateEngine(Channel channel) = 0;
     virtual bool LoadMP3(Channel channel, const std::string& path) = 0;
     virtual bool SetPlayBackVolume(Channel channel, int volume) = 0;  // 0 full .. -100, half-dB
+    // A factor on the channel's loudness, 0 to 1 (a group's volume / 100), on top of the
+    // playback volume; it stays with the channel through every LoadMP3. False outside 0..1.
+    virtual bool SetChannelGain(Channel channel, double gain) = 0;
     virtual bool PlayMP3(Channel channel) = 0;
     virtual bool StopMP3(Channel channel) = 0;
     virtual bool RewindMP3(Channel channel) = 0;

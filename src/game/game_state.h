@@ -5,12 +5,14 @@
 
 #include "core/math3d.h"
 #include "game/camera_control.h"
+#include "game/coin_rules.h"
 
 namespace bw {
 
 // Rebuilt at every game start; kept (and read by the frame) between games.
 struct MatchRecord {
-    std::int16_t Credits = 0;      // coins inserted and not yet spent
+    std::int16_t Credits = 0;      // credits paid for and not yet spent
+    std::int16_t Coins = 0;        // coins towards the next credit (below CoinRules' count)
     std::int16_t PlayerCount = 0;  // 1 or 2 from the first start on
     std::int16_t P1Score = 0;      // rounds won, 0..10
     std::int16_t P2Score = 0;
@@ -23,6 +25,7 @@ struct MatchRecord {
 
 struct GameState {
     MatchRecord match;
+    CoinRules coinRules;  // whole process: the operator's options, set at start-up
 
     // Match flags.
     bool AttractMode = false;     // no game runs

@@ -76,7 +76,7 @@ void Match::ShowAttractView() {
 }
 
 void Match::PlayIntro() {
-    if (settings_.AnnouncersOn) PlayCue(SoundFx("intro.mp3"));
+    if (settings_.AnnouncersOn) PlayCue(SoundFx("intro.mp3"), SoundGroup::Announcer);
 }
 
 std::string Match::SoundFx(std::string_view file) const {
@@ -86,7 +86,15 @@ std::string Match::SoundFx(std::string_view file) const {
     return path;
 }
 
-bool Match::PlayCue(const std::string& path) {
+void Match::SetVolumes(const SoundVolumes& volumes) {
+    volumes_ = volumes;
+    sound_.SetChannelGain(Channel::Music, volumes_.Gain(SoundGroup::Music));
+    for (const Channel gun : {Channel::P1Cock, Channel::P1Shot, Channel::P2Cock, Channel::P2Shot})
+        sound_.SetChannelGain(gun, volumes_.Gain(SoundGroup::Effects));
+}
+
+bool Match::PlayCue(const std::string& path, SoundGroup group) {
+    sound_.SetChannelGain(Channel::Cue, volumes_.Gain(group));
     const bool loaded = sound_.LoadMP3(Channel::Cue, path);
     return sound_.PlayMP3(Channel::Cue) && loaded;
 }
@@ -153,16 +161,27 @@ void Match::Start2PGame() {
 }
 
 void Match::InsertCoin() {
-    // The count stops at the top of its 16-bit range: the coin still sounds, no credit is lost.
-    if (s_.match.Credits < std::numeric_limits<std::int16_t>::max()) ++s_.match.Credits;
-    PlayCue(SoundFx("coinup.mp3"));
+    const int perCredit = std::max(1, s_.coinRules.coinsPerCredit);
+    if (++s_.match.Coins >= perCredit) {
+        s_.match.Coins = 0;
+        // The count stops at the top of its 16-bit range: the coin still sounds, no credit is
+        // lost.
+        if (s_.match.Credits < std::numeric_limits<std::int16_t>::max()) ++s_.match.Credits;
+    }
+    PlayCue(SoundFx("coinup.mp3"), SoundGroup::Effects);
     if (s_.AttractMode) s_.SpinAngle = 180.0f;
-    Trace("coin", "credits=" + std::to_string(s_.match.Credits));
+    std::string detail = "credits=" + std::to_string(s_.match.Credits);
+    if (perCredit > 1) detail += " coins=" + std::to_string(s_.match.Coins);
+    Trace("coin", detail);
 }
 
 void Match::RequestStart(int playerCount) {
-    if (!s_.AttractMode || s_.match.Credits <= 0) return;
-    --s_.match.Credits;
+    if (!s_.AttractMode) return;
+    // Under free play a credit that was paid for stays for later.
+    if (!s_.coinRules.freePlay) {
+        if (s_.match.Credits <= 0) return;
+        --s_.match.Credits;
+    }
     Trace("start", "players=" + std::to_string(playerCount));
     if (playerCount == 2) {
         Start2PGame();
@@ -175,7 +194,7 @@ void Match::RequestStart(int playerCount) {
 void Match::TimWaitToSignalTick() {
     s_.NeedleValue = kNeedleFullScale;
     timers_.TimWaitToSignal->Disable();
-    const bool rung = settings_.SoundFxOn && PlayCue(SoundFx("bell.mp3"));
+    const bool rung = settings_.SoundFxOn && PlayCue(SoundFx("bell.mp3"), SoundGroup::Effects);
     bellPlayUs_ = clock_ != nullptr ? clock_->NowUs() : 0;
     std::int64_t latencyUs = 0;
     heardAtNextFrame_ =
@@ -273,7 +292,7 @@ void Match::timwaitforpan2Tick() {
     s_.match.P2Score = 0;
     updateScores();
     s_.match.RoundsLeft = kRoundsPerGame;
-    if (settings_.AnnouncersOn) PlayCue(SoundFx("gameover.mp3"));
+    if (settings_.AnnouncersOn) PlayCue(SoundFx("gameover.mp3"), SoundGroup::Announcer);
     Trace("gameover", "");
     Enter(MatchState::Attract);
     if (gameOverHook_) gameOverHook_();

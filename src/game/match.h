@@ -42,6 +42,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/sound_channels.h"
 #include "game/draw_result.h"
 #include "game/game_state.h"
 #include "game/rank_random.h"
@@ -52,7 +53,6 @@ class BufferedMouse;
 class Clock;
 class CameraControl;
 struct GameSettings;
-class SoundChannels;
 class Timer;
 class TimerSet;
 
@@ -117,6 +117,9 @@ public:
     void SetDrawHook(DrawHook hook) { drawHook_ = std::move(hook); }
     void SetGameOverHook(GameOverHook hook) { gameOverHook_ = std::move(hook); }
     void SetClock(const Clock* clock) { clock_ = clock; }
+    // Each sound group's loudness (all full until set): the music and gun channels at once,
+    // the cue channel at each cue by what it plays.
+    void SetVolumes(const SoundVolumes& volumes);
 
     // The arrival time of the input event handled next (microseconds, monotonic clock).
     void SetInputTime(std::int64_t us) { inputTimeUs_ = us; }
@@ -137,8 +140,11 @@ public:
     void Start2PGame();
     void updateScores();
     void updateRounds();
-    void InsertCoin();                   // coin: Credits + 1 (held at 32767), cue, spin reset
-    void RequestStart(int playerCount);  // start request for 1 or 2 players
+    // A coin: it counts towards a credit, and every CoinRules::coinsPerCredit coins make one
+    // (Credits held at 32767); the cue, the spin reset.
+    void InsertCoin();
+    // A start request for 1 or 2 players: spends a credit, or none under free play.
+    void RequestStart(int playerCount);
 
     // Reaction timing. The needle for a frame that will be presented at presentUs; and the
     // frame's actual presentation (the bell is heard then when there is no sound).
@@ -169,8 +175,9 @@ private:
 
     void Enter(MatchState next);  // the one place a state changes
     void StartMusic();
-    bool PlayCue(const std::string& path);  // LoadMP3 + PlayMP3 on channel 2; true if both took
-    void RegisterDraws();                   // the frozen reading, draw times, hook and trace
+    // LoadMP3 + PlayMP3 on channel 2 at the group's gain; true if both took.
+    bool PlayCue(const std::string& path, SoundGroup group);
+    void RegisterDraws();  // the frozen reading, draw times, hook and trace
     std::int64_t InputTime() const;
     std::int64_t StepTime() const;  // now, for a timer tick
     void Trace(std::string_view event, std::string_view detail) const;
@@ -193,6 +200,7 @@ private:
     bool heardAtNextFrame_ = false;  // no sound: the next presented frame rings the bell
     std::int64_t p1FireUs_ = kNoTime, p2FireUs_ = kNoTime;
     const Clock* clock_ = nullptr;
+    SoundVolumes volumes_;
 
     std::function<void()> killEngine_;
     BufferedMouse* mouse_ = nullptr;

@@ -83,7 +83,7 @@ void Match::PlayRankSound() {
         path += n;
         path += ".mp3";
         Trace("rank", path);
-        PlayCue(path);
+        PlayCue(path, SoundGroup::Announcer);
     };
     if (reading > 80.0f) call("fast");
     if (reading > 49.0f && reading < 81.0f) call("medium");

@@ -1,5 +1,6 @@
 #include "render/hud.h"
 
+#include "render/attract_prompt.h"
 #include "render/readout.h"
 
 namespace bw {
@@ -66,11 +67,13 @@ void RenderHud(Device& device, const SceneAssets& assets, const GameState& state
         }
         if (records != nullptr && records->overlay != nullptr)
             records->overlay->Draw(device, records->view);
-        if (state.BlinkOn && state.match.Credits == 0) {
-            DrawOverlay(device, assets.CoinTexture, assets.CoinVisible);
-        }
-        if (state.BlinkOn && state.match.Credits > 0) {
-            DrawOverlay(device, assets.PressStartTexture, assets.PressStartVisible);
+        if (state.BlinkOn) {
+            const OverlayFonts* fonts = records != nullptr && records->overlay != nullptr
+                                            ? &records->overlay->Fonts()
+                                            : nullptr;
+            DrawAttractPrompt(
+                device, assets,
+                AttractPromptFor(state.match.Credits, state.match.Coins, state.coinRules), fonts);
         }
     }
     RenderDrawTimeReadout(device, assets, state, settings);

@@ -4,101 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/mip_levels.h"
-
 namespace bw {
 
 using namespace records_colour;
-
-// Quads of one texture, drawn as one triangle strip (degenerate triangles join them).
-class RecordsOverlay::Batch {
-public:
-    Batch(const FontAtlas* atlas, TextureHandle texture) : atlas_(atlas), texture_(texture) {}
-
-    void Rect(float x0, float y0, float x1, float y1, std::uint32_t colour, bool shade = false) {
-        float u = 0.5f, v = 0.5f;
-        if (atlas_ != nullptr) {
-            const float edge = static_cast<float>(atlas_->image.width);
-            u = static_cast<float>(shade ? atlas_->shadeX : atlas_->solidX) / edge;
-            v = static_cast<float>(shade ? atlas_->shadeY : atlas_->solidY) / edge;
-        } else if (shade) {
-            colour = (colour & 0x00FFFFFFu) | 0xC8000000u;  // (alpha from the texture: opaque)
-        }
-        Quad(x0, y0, x1, y1, u, v, u, v, colour);
-    }
-    // Frame of thickness t inside the rectangle.
-    void Frame(float x0, float y0, float x1, float y1, float t, std::uint32_t colour) {
-        Rect(x0, y0, x1, y0 + t, colour);
-        Rect(x0, y1 - t, x1, y1, colour);
-        Rect(x0, y0 + t, x0 + t, y1 - t, colour);
-        Rect(x1 - t, y0 + t, x1, y1 - t, colour);
-    }
-
-    float Width(std::string_view text) const {
-        if (atlas_ == nullptr) return 0;
-        float w = 0;
-        for (char c : text)
-            if (const AtlasGlyph* g = atlas_->Glyph(c)) w += g->advance;
-        return w;
-    }
-    float Ascent() const { return atlas_ != nullptr ? atlas_->ascent : 0; }
-
-    // Text from the pen at (x, baseline y); align -1 left, 0 centre, 1 right of x.
-    void Text(float x, float y, std::string_view text, std::uint32_t colour, int align = -1) {
-        if (atlas_ == nullptr) return;
-        if (align == 0) x -= Width(text) / 2;
-        if (align > 0) x -= Width(text);
-        // Whole pixels, so each texel lands on one pixel.
-        float pen = std::round(x);
-        y = std::round(y);
-        const float edge = static_cast<float>(atlas_->image.width);
-        for (char c : text) {
-            const AtlasGlyph* g = atlas_->Glyph(c);
-            if (g == nullptr) continue;
-            if (g->x1 > g->x0) {
-                const float gx = std::round(pen + g->offsetX), gy = std::round(y + g->offsetY);
-                Quad(gx, gy, gx + static_cast<float>(g->x1 - g->x0),
-                     gy + static_cast<float>(g->y1 - g->y0), static_cast<float>(g->x0) / edge,
-                     static_cast<float>(g->y0) / edge, static_cast<float>(g->x1) / edge,
-                     static_cast<float>(g->y1) / edge, colour);
-            }
-            pen += g->advance;
-        }
-    }
-
-    void Flush(Device& device) {
-        if (vertices_.size() < 4 || !texture_) return;
-        device.SetTexture(0, texture_);
-        device.DrawScreenStrip(static_cast<int>(vertices_.size()) - 2, vertices_.data());
-        vertices_.clear();
-    }
-
-private:
-    void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-              std::uint32_t colour) {
-        const auto vertex = [&](float x, float y, float u, float v) {
-            ScreenVertex s;
-            s.x = x;
-            s.y = y;
-            s.rhw = 1;
-            s.colour = colour;
-            s.tu = u;
-            s.tv = v;
-            return s;
-        };
-        const ScreenVertex q[4] = {vertex(x0, y0, u0, v0), vertex(x1, y0, u1, v0),
-                                   vertex(x0, y1, u0, v1), vertex(x1, y1, u1, v1)};
-        if (!vertices_.empty()) {
-            vertices_.push_back(vertices_.back());
-            vertices_.push_back(q[0]);
-        }
-        vertices_.insert(vertices_.end(), q, q + 4);
-    }
-
-    const FontAtlas* atlas_;
-    TextureHandle texture_;
-    std::vector<ScreenVertex> vertices_;
-};
 
 std::string FormatDrawMs(double ms) {
     char text[32];
@@ -127,44 +35,20 @@ struct Box {
 
 }  // namespace
 
-RecordsOverlay::Baked RecordsOverlay::Bake(float resHeight, const std::string& fontFolder) {
-    Baked baked;
-    baked.title = BakeFontAtlas(fontFolder + "/DejaVuSans-Bold.ttf", std::round(resHeight * 0.062f),
-                                baked.whyNot);
-    if (baked.title)
-        baked.body = BakeFontAtlas(fontFolder + "/DejaVuSansMono-Bold.ttf",
-                                   std::round(resHeight * 0.036f), baked.whyNot);
-    // The texture levels too, so the device has only to upload them.
-    for (auto* atlas : {&baked.title, &baked.body})
-        if (*atlas) AddMipLevels((*atlas)->image);
-    return baked;
-}
-
 std::optional<std::string> RecordsOverlay::Create(Device& device, float resWidth, float resHeight,
                                                   const std::string& fontFolder) {
     w_ = resWidth;
     h_ = resHeight;
-    created_ = true;
-    ImageData white{4, 4, std::vector<std::uint8_t>(64, 255)};
-    solidTexture_ = device.CreateTexture(white);
-    Baked baked = Bake(resHeight, fontFolder);
-    if (!baked.title || !baked.body) {
-        title_.reset();
-        body_.reset();
-        return baked.whyNot + " (install fonts-dejavu-core); the records are shown without text";
-    }
-    for (auto [atlas, font] : {std::pair{&baked.title, &title_}, std::pair{&baked.body, &body_}}) {
-        *font = Font{std::move(**atlas), {}};
-        (*font)->texture = device.CreateTexture((*font)->atlas.image);
-    }
+    if (auto why = fonts_.Create(device, resWidth, resHeight, fontFolder))
+        return *why + "; the records are shown without text";
     return std::nullopt;
 }
 
 void RecordsOverlay::Draw(Device& device, const RecordsView& view) const {
-    if (!created_ || view.panel == RecordsPanel::None) return;
-    Batch solid(body_ ? &body_->atlas : nullptr, body_ ? body_->texture : solidTexture_);
-    Batch title(title_ ? &title_->atlas : nullptr, title_ ? title_->texture : kNoTexture);
-    Batch body(body_ ? &body_->atlas : nullptr, body_ ? body_->texture : kNoTexture);
+    if (!fonts_.Created() || view.panel == RecordsPanel::None) return;
+    TextBatch solid = fonts_.Shapes();
+    TextBatch title = fonts_.Title();
+    TextBatch body = fonts_.Body();
     // The panel leaves the prompt's band at the bottom free.
     const float u = h_ / 480.0f;
     const float x0 = std::round(w_ * 0.06f), x1 = std::round(w_ * 0.94f);
@@ -191,7 +75,7 @@ void RecordsOverlay::Draw(Device& device, const RecordsView& view) const {
     title.Flush(device);
 }
 
-void RecordsOverlay::DrawSummary(Batch& solid, Batch& title, Batch& body,
+void RecordsOverlay::DrawSummary(TextBatch& solid, TextBatch& title, TextBatch& body,
                                  const RecordsView& view) const {
     const std::vector<PlayerSummary>& players = *view.summary;
     const float px0 = w_ * 0.06f, px1 = w_ * 0.94f, pw = px1 - px0;
@@ -255,7 +139,7 @@ void RecordsOverlay::DrawSummary(Batch& solid, Batch& title, Batch& body,
     }
 }
 
-void RecordsOverlay::DrawInitials(Batch& solid, Batch& title, Batch& body,
+void RecordsOverlay::DrawInitials(TextBatch& solid, TextBatch& title, TextBatch& body,
                                   const RecordsView& view) const {
     title.Text(w_ / 2, h_ * 0.115f, "NEW FASTEST DRAW", kBrass, 0);
     const float line = h_ * 0.05f;
@@ -298,7 +182,7 @@ void RecordsOverlay::DrawInitials(Batch& solid, Batch& title, Batch& body,
     }
 }
 
-void RecordsOverlay::DrawTable(Batch& solid, Batch& title, Batch& body,
+void RecordsOverlay::DrawTable(TextBatch& solid, TextBatch& title, TextBatch& body,
                                const RecordsView& view) const {
     (void)solid;
     title.Text(w_ / 2, h_ * 0.115f, "FASTEST DRAWS", kBrass, 0);

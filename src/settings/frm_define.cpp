@@ -55,7 +55,7 @@ std::string FrmDefine::Label1Words() const {
 void FrmDefine::StoreCapturedKey() {
     if (!open_) return;
     // Compared in this order, exactly and case-sensitively; the first match wins.
-    const std::array<std::pair<std::string_view, std::int16_t*>, 9> targets = {{
+    const std::array<std::pair<std::string_view, std::int16_t*>, 10> targets = {{
         {kTagP1Fire, &settings_.KeyP1Fire},
         {kTagP1Cock, &settings_.KeyP1Cock},
         {kTagP2Fire, &settings_.KeyP2Fire},
@@ -65,10 +65,12 @@ void FrmDefine::StoreCapturedKey() {
         {kTagCoinUp, &settings_.KeyCoinUp},
         {kTagViewChange, &settings_.KeyViewChange},
         {kTagExitKey, &settings_.KeyExit},
+        {kTagServiceInput, options_ != nullptr ? &options_->serviceInput : nullptr},
     }};
     for (const auto& [tag, field] : targets) {
         if (defineTarget_ != tag) continue;
-        if (const auto code = LabelAsKeyCode(label1_)) *field = *code;
+        const auto code = LabelAsKeyCode(label1_);
+        if (code && field != nullptr) *field = *code;
         break;
     }
     open_ = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/game_options.h"
 #include "settings/game_settings.h"
 
 namespace bw {
@@ -20,11 +21,14 @@ inline constexpr std::string_view kTagStart2 = "start2";
 inline constexpr std::string_view kTagCoinUp = "coinup";
 inline constexpr std::string_view kTagViewChange = "viewchange";
 inline constexpr std::string_view kTagExitKey = "exitkey";
+inline constexpr std::string_view kTagServiceInput = "service";  // options: the operator's menu
 
 class FrmDefine {
 public:
-    // Captured keys go into settings at once (they reach the file only when the dialog saves).
-    explicit FrmDefine(GameSettings& settings) : settings_(settings) {}
+    // Captured keys go into settings (the service input into options, when given) at once;
+    // they reach the files only when the dialog saves.
+    explicit FrmDefine(GameSettings& settings, GameOptions* options = nullptr)
+        : settings_(settings), options_(options) {}
 
     // A Define button: DefineTarget = tag, then the window opens with an empty Label1; if it is
     // already open it keeps its label and is only brought to the front.
@@ -57,6 +61,7 @@ public:
 
 private:
     GameSettings& settings_;
+    GameOptions* options_;
     std::string defineTarget_;  // empty until the first Define
     std::string label1_;
     bool open_ = false;

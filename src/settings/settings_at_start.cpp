@@ -118,10 +118,11 @@ void SayUnreadKeys(const SettingsReading& reading, const std::string& file,
     }
 }
 
-// The coin and the exit without a key, and codes bound to several actions.
-void WarnAboutKeys(const GameSettings& s, const std::string& file,
+// The coin (when a start needs one) and the exit without a key, and codes bound to several
+// actions.
+void WarnAboutKeys(const GameSettings& s, const std::string& file, bool freePlay,
                    std::vector<std::string>& messages) {
-    if (s.KeyCoinUp == 0)
+    if (s.KeyCoinUp == 0 && !freePlay)
         messages.push_back(file +
                            " line 18: the coin has no key, so no coin can be fed from the "
                            "keyboard; define one with brasswood -cfg");
@@ -192,7 +193,7 @@ GameSettings BuiltInSettings() {
 }
 
 SettingsAtStart MakeSettingsForStart(const SettingsReading& reading,
-                                     const std::filesystem::path& file) {
+                                     const std::filesystem::path& file, bool freePlay) {
     const std::string name = file.string();
     const int count = reading.lineCount;
     bool anyLineRead = false;
@@ -227,7 +228,7 @@ SettingsAtStart MakeSettingsForStart(const SettingsReading& reading,
     SayUnreadKeys(reading, name, messages);
     for (std::string& message : ForgetUnknownInputs(s, file))
         messages.push_back(std::move(message));
-    WarnAboutKeys(s, name, messages);
+    WarnAboutKeys(s, name, freePlay, messages);
     return start;
 }
 

@@ -8,8 +8,9 @@
 //   - Otherwise the file's own values, the reading rule kept (a short file repeats its last
 //     line): a line that does not read keeps the setting's zero; a key that names no input is
 //     no key; a resolution or texture quality that cannot be shown falls back (usable_settings).
-//     Then a warning when the coin or the exit has no key, and for each code bound to several
-//     actions (only the first of them acts when it is pressed, and the first when released).
+//     Then a warning when the coin or the exit has no key (the coin not under free play, where
+//     no coin is needed), and for each code bound to several actions (only the first of them
+//     acts when it is pressed, and the first when released).
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,8 +30,9 @@ struct SettingsAtStart {
     std::vector<std::string> messages;  // one line each, without the program's name
 };
 
-// file: the bwd.cfg that was read, named in the messages.
+// file: the bwd.cfg that was read, named in the messages; freePlay: the operator's free play
+// (options.ini).
 SettingsAtStart MakeSettingsForStart(const SettingsReading& reading,
-                                     const std::filesystem::path& file);
+                                     const std::filesystem::path& file, bool freePlay = false);
 
 }  // namespace bw

@@ -32,7 +32,20 @@ struct Layout {
 
     Rect saveButton{320, 212, 108, 26};
     Rect exitButton{434, 212, 78, 26};
-    Rect errorText{6, 206, 306, 40};  // a refused save's reason, beside the buttons
+    Rect pageButton{518, 212, 124, 26};  // "Options >>" / "<< Back": the other page
+    Rect errorText{6, 206, 306, 40};     // a refused save's reason, beside the buttons
+
+    // The options page (options.ini).
+    Rect volumes{6, 4, 318, 100};
+    float volumeFirstRowY = 24, volumeRowPitch = 24, volumeSliderX = 100;
+    float VolumeRowY(int row) const {
+        return volumeFirstRowY + volumeRowPitch * static_cast<float>(row);
+    }
+    Rect coins{6, 108, 318, 92};
+    float freePlayY = 126, coinsPerCreditY = 152, coinsListX = 134, coinsListW = 56;
+    Rect cabinet{330, 4, 312, 196};
+    float attractSoundsY = 22, visualBellY = 44, captionsY = 66;
+    float serviceLabelY = 100, serviceRowY = 122, serviceDefineX = 338, serviceNameX = 394;
 
     float label1Y = 14;       // frmDefine's Label1, centred across the window
     float label1WordsY = 62;  // the captured input in words, under Label1

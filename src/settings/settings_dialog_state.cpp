@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "core/input_names.h"
+#include "settings/options_file.h"
+#include "settings/options_text.h"
 
 namespace bw {
 namespace {
@@ -34,6 +36,11 @@ int TexturePositionFromSize(double maxTexSize) {
 
 std::string InputRowKeyText(const InputRow& row, const GameSettings& settings) {
     const std::string name = InputName(settings.*row.key);
+    return name.empty() ? "(none)" : name;
+}
+
+std::string ServiceInputText(const GameOptions& options) {
+    const std::string name = InputName(options.serviceInput);
     return name.empty() ? "(none)" : name;
 }
 
@@ -68,14 +75,22 @@ SettingsDialogValues ValuesToSave(const FrmCfgControls& c) {
     return v;
 }
 
-SettingsDialog::SettingsDialog(std::filesystem::path programFolder, GameSettings& settings)
+SettingsDialog::SettingsDialog(std::filesystem::path programFolder, GameSettings& settings,
+                               const GameOptions& options, std::filesystem::path optionsReadFile)
     : programFolder_(std::move(programFolder)),
       settings_(settings),
+      loadedOptions_(options),
+      options_(options),
+      optionsReadFile_(optionsReadFile.empty() ? programFolder_ / kOptionsFileName
+                                               : std::move(optionsReadFile)),
       controls_(LoadFrmCfg(settings)),
-      frmDefine_(settings) {}
+      frmDefine_(settings, &options_) {}
 
 void SettingsDialog::SaveAndExit() {
     saveError_ = savecfg(programFolder_, ValuesToSave(controls_), settings_);
+    // Options nobody changed leave the file alone (a read-only one too).
+    if (!saveError_ && options_ != loadedOptions_)
+        saveError_ = SaveOptions(optionsReadFile_, programFolder_ / kOptionsFileName, options_);
     if (!saveError_) outcome_ = Outcome::Saved;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // FrmCfg, the "Game Settings" dialog, as behaviour without a window: the control states, the
 // load step that fills them from GameSettings, the key-capture window, and the two ways out.
-// settings_dialog.cpp draws these controls and feeds the player's input back in.
+// A second page holds the operator's options (options.ini). settings_dialog_windows.cpp draws
+// these controls and feeds the player's input back in.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "settings/frm_define.h"
+#include "settings/game_options.h"
 #include "settings/game_settings.h"
 #include "settings/settings_file.h"
 
@@ -57,6 +59,9 @@ inline constexpr std::array<InputRow, 9> kInputRows = {{
 // words ("A", "Escape", "Pad 1 Button 3"), "(none)" for no key.
 std::string InputRowKeyText(const InputRow& row, const GameSettings& settings);
 
+// What the options page's service-input row shows beside its Define button.
+std::string ServiceInputText(const GameOptions& options);
+
 // "640x480": both numbers in decimal without blanks, joined by "x".
 std::string FormatResolution(float width, float height);
 
@@ -74,15 +79,26 @@ SettingsDialogValues ValuesToSave(const FrmCfgControls& controls);
 class SettingsDialog {
 public:
     enum class Outcome { Open, Saved, Exited };
+    enum class Page { Settings, Options };
 
-    SettingsDialog(std::filesystem::path programFolder, GameSettings& settings);
+    // programFolder: where bwd.cfg and options.ini are saved. options: as read at start from
+    // optionsReadFile (empty: options.ini in programFolder), whose text a save keeps.
+    SettingsDialog(std::filesystem::path programFolder, GameSettings& settings,
+                   const GameOptions& options = {}, std::filesystem::path optionsReadFile = {});
 
     FrmCfgControls& Controls() { return controls_; }
     FrmDefine& Define() { return frmDefine_; }
     const GameSettings& Settings() const { return settings_; }
+    // The options page's controls edit these directly.
+    GameOptions& Options() { return options_; }
 
-    // "&Save and Exit": savecfg with the controls and the key codes. When it refuses, the
-    // dialog stays open and SaveError() holds the reason; the file is left as it was.
+    // The button between the two pages.
+    Page ShownPage() const { return page_; }
+    void ShowPage(Page page) { page_ = page; }
+
+    // "&Save and Exit": savecfg with the controls and the key codes, then options.ini when an
+    // option changed (keeping the file's notes and unknown lines). When either refuses, the
+    // dialog stays open and SaveError() holds the reason; that file is left as it was.
     void SaveAndExit();
     // "&Exit" and the close box: nothing is written.
     void Exit() { outcome_ = Outcome::Exited; }
@@ -95,8 +111,12 @@ public:
 private:
     std::filesystem::path programFolder_;
     GameSettings& settings_;
+    const GameOptions loadedOptions_;
+    GameOptions options_;
+    std::filesystem::path optionsReadFile_;
     FrmCfgControls controls_;
     FrmDefine frmDefine_;
+    Page page_ = Page::Settings;
     Outcome outcome_ = Outcome::Open;
     std::optional<std::string> saveError_;
 };

@@ -10,6 +10,7 @@ public:
     bool TerminateEngine(Channel) override { return true; }
     bool LoadMP3(Channel, const std::string&) override { return false; }
     bool SetPlayBackVolume(Channel, int) override { return true; }
+    bool SetChannelGain(Channel, double) override { return true; }
     bool PlayMP3(Channel) override { return false; }
     bool StopMP3(Channel) override { return false; }
     bool RewindMP3(Channel) override { return false; }

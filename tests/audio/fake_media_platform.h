@@ -17,6 +17,7 @@ struct FakePlayerRecord {
     bool running = false;
     long volume = 1;        // 1: never set (a real volume is <= 0)
     long balance = 99;      // 99: never set
+    double gain = -1;       // -1: never set
     double rate = 0;        // 0: never set
     double position = 0;    // seconds
     double duration = 0;    // seconds
@@ -82,6 +83,11 @@ public:
     bool PutBalance(long balance) override {
         if (balance < -10000 || balance > 10000) return false;
         r_->balance = balance;
+        return true;
+    }
+    bool PutGain(double gain) override {
+        if (!(gain >= 0.0 && gain <= 1.0)) return false;
+        r_->gain = gain;
         return true;
     }
     bool PutRate(double rate) override {

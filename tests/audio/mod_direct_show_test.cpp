@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,28 @@ TEST_F(ModDirectShowTest, VolumeIsFiftyHundredthsOfADecibelPerUnitWithinTheDevic
         EXPECT_EQ(channels->SetPlayBackVolume(Ch(1), c.volume), c.ok) << c.volume;
         EXPECT_EQ(fake->Last().volume, c.device) << c.volume;
     }
+}
+
+// A channel's gain (a sound group's volume) is given to the player now on it and to every
+// player built on it later, whatever the playback volume does; other channels keep gain 1.
+TEST_F(ModDirectShowTest, AChannelsGainStaysWithTheChannelThroughEveryLoad) {
+    ASSERT_TRUE(channels->SetChannelGain(Ch(2), 0.5));
+    ASSERT_TRUE(channels->LoadMP3(Ch(2), "bell.mp3"));
+    EXPECT_EQ(fake->Last().gain, 0.5);
+    ASSERT_TRUE(channels->SetPlayBackVolume(Ch(2), -25));
+    EXPECT_EQ(fake->Last().gain, 0.5);
+    ASSERT_TRUE(channels->LoadMP3(Ch(2), "rank.mp3"));
+    EXPECT_EQ(fake->Last().gain, 0.5);
+    ASSERT_TRUE(channels->SetChannelGain(Ch(2), 0.25));
+    EXPECT_EQ(fake->Last().gain, 0.25) << "the player on the channel changes at once";
+    for (const double bad : {-0.1, 1.5, std::nan("")}) {
+        EXPECT_FALSE(channels->SetChannelGain(Ch(2), bad)) << bad;
+        EXPECT_EQ(fake->Last().gain, 0.25) << bad;
+    }
+    EXPECT_FALSE(channels->SetChannelGain(Ch(7), 0.5));
+    ASSERT_TRUE(channels->LoadMP3(Ch(1), "music.mp3"));
+    EXPECT_EQ(fake->Last().gain, 1.0);
+    EXPECT_TRUE(channels->SetChannelGain(Ch(6), 0.0)) << "an empty channel keeps it for later";
 }
 
 TEST_F(ModDirectShowTest, VolumeOnAnEmptyChannelSucceedsAndBuildsNothing) {
@@ -227,6 +250,7 @@ public:
         return true;
     }
     bool SetPlayBackVolume(Channel c, int) override { return Note("Volume", c); }
+    bool SetChannelGain(Channel c, double) override { return Note("Gain", c); }
     bool PlayMP3(Channel c) override { return Note("Play", c); }
     bool StopMP3(Channel c) override { return Note("Stop", c); }
     bool RewindMP3(Channel c) override { return Note("Rewind", c); }

@@ -53,7 +53,8 @@ class Game:
     """One run of the game in a private copy of its program folder."""
 
     def __init__(self, game_dir, settings=None, cfg_text=None, remove=(), capture=True,
-                 env=None, uncapped=False, cfg_read_only=False, args=(), prepare=None):
+                 env=None, uncapped=False, cfg_read_only=False, args=(), prepare=None,
+                 options_text=None):
         self.folder = tempfile.mkdtemp(prefix="bw-e2e-")
         shutil.copytree(game_dir, self.folder, dirs_exist_ok=True)
         cfg = os.path.join(self.folder, "bwd.cfg")
@@ -66,6 +67,10 @@ class Game:
         if cfg_read_only:
             # An installed cabinet: its records go to the XDG folders.
             os.chmod(cfg, 0o444)
+        if options_text is not None:
+            # The operator's options.ini, beside bwd.cfg.
+            with open(os.path.join(self.folder, "options.ini"), "w") as f:
+                f.write(options_text)
         for relative in remove:
             os.remove(os.path.join(self.folder, relative))
         if prepare:
@@ -297,6 +302,17 @@ def remove_cue(mix, cue, at_s):
     gain = float(np.dot(segment, cue[:n]) / max(np.dot(cue[:n], cue[:n]), 1e-12))
     out[i0:i0 + n] = segment - gain * cue[:n]
     return out
+
+
+def cue_gain(mix, cue, at_s, length_s=0.5):
+    """The gain at which one playing of cue (found at at_s) lies in the mix: the least-squares
+    fit over its first length_s seconds, so other sounds playing meanwhile hardly count."""
+    i0 = int(round(at_s * RATE))
+    n = min(int(length_s * RATE), len(cue), len(mix) - i0)
+    if i0 < 0 or n <= 0:
+        return None
+    part = cue[:n].astype(np.float64)
+    return float(np.dot(mix[i0:i0 + n], part) / max(np.dot(part, part), 1e-12))
 
 
 def first_sound_after(mix, start_s, threshold=0.02):

@@ -218,6 +218,18 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The values built into the program are the shipped file's, field by field.
+// Under free play no coin is needed: a coin without a key is no fault; the exit still is.
+TEST(SettingsForStartUnderFreePlay, AskNoCoinKey) {
+    const SettingsReading reading = ReadSettingsFromMemory(File({{18, "0"}, {20, "0"}}));
+    for (const bool freePlay : {false, true}) {
+        const SettingsAtStart start = MakeSettingsForStart(reading, kCfg, freePlay);
+        std::string said;
+        for (const std::string& message : start.messages) said += message + "\n";
+        EXPECT_EQ(said.find("the coin has no key") != std::string::npos, !freePlay) << said;
+        EXPECT_NE(said.find("the exit has no key"), std::string::npos) << said;
+    }
+}
+
 TEST(BuiltInSettings, AreTheShippedFilesTwentyValues) {
     std::ifstream in(std::filesystem::path(BW_GAME_DATA) / "bwd.cfg", std::ios::binary);
     std::ostringstream text;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/game_state.h"
 #include "game/match.h"
 #include "render/cameras.h"
+#include "settings/game_options.h"
 #include "settings/game_settings.h"
 #include "standins/headless_window_system.h"
 #include "standins/recording_device.h"
@@ -21,23 +23,42 @@
 namespace bw::test {
 
 // Logs every channel operation as text ("LoadMP3(2,/bw/sound fx/bell.mp3)"); LoopMP3, called
-// every frame, is only counted.
+// every frame, is only counted. Channel gains are kept apart from the log: each channel's gain
+// now, and the gain each PlayMP3 played at.
 class RecordingSound final : public SoundChannels {
 public:
     std::vector<std::string> log;
     long loopCalls = 0;
+    std::map<int, double> gain;  // channel number -> gain; a channel never set plays at 1
+    // Every PlayMP3: the channel, the file last loaded on it, and its gain at that moment.
+    struct Play {
+        int channel;
+        std::string file;
+        double gain;
+    };
+    std::vector<Play> plays;
     bool record = true;
     std::int64_t latencyUs = 12'600;   // the device's output latency; negative: no device
     bool negativeLatencyFails = true;  // a negative latency is a failed query, not a report
 
     bool TerminateEngine(Channel c) override { return Add("TerminateEngine(" + N(c) + ")"); }
     bool LoadMP3(Channel c, const std::string& path) override {
+        loaded[static_cast<int>(c)] = path;
         return Add("LoadMP3(" + N(c) + "," + path + ")");
     }
     bool SetPlayBackVolume(Channel c, int v) override {
         return Add("SetPlayBackVolume(" + N(c) + "," + std::to_string(v) + ")");
     }
-    bool PlayMP3(Channel c) override { return Add("PlayMP3(" + N(c) + ")"); }
+    bool SetChannelGain(Channel c, double g) override {
+        gain[static_cast<int>(c)] = g;
+        return g >= 0.0 && g <= 1.0;
+    }
+    bool PlayMP3(Channel c) override {
+        const auto set = gain.find(static_cast<int>(c));
+        plays.push_back({static_cast<int>(c), loaded[static_cast<int>(c)],
+                         set == gain.end() ? 1.0 : set->second});
+        return Add("PlayMP3(" + N(c) + ")");
+    }
     bool StopMP3(Channel c) override { return Add("StopMP3(" + N(c) + ")"); }
     bool RewindMP3(Channel c) override { return Add("RewindMP3(" + N(c) + ")"); }
     bool LoopMP3(Channel) override {
@@ -56,6 +77,7 @@ public:
     }
 
 private:
+    std::map<int, std::string> loaded;  // channel number -> the file last loaded on it
     static std::string N(Channel c) { return std::to_string(static_cast<int>(c)); }
     bool Add(std::string entry) {
         if (record) log.push_back(std::move(entry));
@@ -107,6 +129,7 @@ struct RigOptions {
     std::filesystem::path recordsFolder{};  // records and draw history (empty: in memory)
     int refreshRateHz = 0;                  // the display's, as the window reports it
     bool vsyncAvailable = false;            // the driver accepts a swap interval of 1
+    GameOptions options{};                  // the operator's options (options.ini)
 };
 
 struct MatchRig {
@@ -250,6 +273,7 @@ private:
         parts.recordsFolder = parts.historyFolder = options.recordsFolder;
         parts.programFolder = kFolder;
         parts.settings = &rig.settings;
+        parts.options = options.options;
         parts.clock = &rig.clock;
         parts.windows = &rig.windows;
         parts.sound = std::make_unique<RecordingSound>();

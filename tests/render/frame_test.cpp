@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "standins/recording_device.h"
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "render/hud.h"
+#include "standins/recording_device.h"
 
 namespace bw {
 namespace {
@@ -295,6 +299,77 @@ TEST(RenderHud, DrawsTheOverlaysOfTheMoment) {
         state.match.Credits = c.credits;
         RenderHud(device, assets, state, Settings(), transforms);
         EXPECT_EQ(OverlayTextures(device), c.drawn) << c.name;
+    }
+}
+
+// The blinking prompt by the operator's coin rules: the pictures where they say it, and the
+// coins a credit still needs in words (the prompts' font) where they do not, centred on
+// the pictures' line. Without a font the coin picture stands in.
+TEST(RenderHud, ThePromptSaysWhatTheCoinRulesAsk) {
+    RecordingDevice fontDevice;
+    RecordsOverlay overlay;
+    if (const auto why = overlay.Create(fontDevice, 800, 600)) GTEST_SKIP() << *why;
+    const std::uint32_t promptFont = 4;  // after the white picture, the title and body fonts
+    const RecordsFrame records{.overlay = &overlay, .view = {}};
+    struct Case {
+        const char* name;
+        CoinRules rules;
+        std::int16_t credits, coins;
+        bool fonts;
+        std::uint32_t prompt;  // the texture the prompt is drawn with
+        const char* words;     // drawn in words: the text
+    };
+    const Case cases[] = {
+        {"free play", {.freePlay = true}, 0, 0, true, 504, nullptr},
+        {"one coin a credit", {}, 0, 0, true, 503, nullptr},
+        {"two coins a credit", {.coinsPerCredit = 2}, 0, 0, true, promptFont, "INSERT 2 COINS"},
+        {"two coins a credit, one in",
+         {.coinsPerCredit = 2},
+         0,
+         1,
+         true,
+         promptFont,
+         "INSERT 1 MORE COIN"},
+        {"two coins a credit, a credit in", {.coinsPerCredit = 2}, 1, 1, true, 504, nullptr},
+        {"two coins a credit, no font", {.coinsPerCredit = 2}, 0, 0, false, 503, nullptr},
+    };
+    const SceneAssets assets = Assets();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingDevice device;
+        GameState state;
+        Transforms transforms;
+        state.AttractMode = state.BlinkOn = true;
+        state.coinRules = c.rules;
+        state.match.Credits = c.credits;
+        state.match.Coins = c.coins;
+        RenderHud(device, assets, state, Settings(), transforms, c.fonts ? &records : nullptr);
+        std::uint32_t texture = 0;
+        std::vector<std::pair<std::uint32_t, std::vector<ScreenVertex>>> strips;
+        for (const auto& r : device.log) {
+            if (r.call == Call::SetTexture && r.stage == 0) texture = r.a;
+            if (r.call == Call::DrawScreenStrip) strips.push_back({texture, r.vertices});
+        }
+        ASSERT_EQ(strips.size(), 3u);
+        EXPECT_EQ(strips[0].first, 501u);
+        EXPECT_EQ(strips[1].first, 502u);
+        EXPECT_EQ(strips[2].first, c.prompt);
+        if (c.words == nullptr) continue;
+        // Each glyph ten times (a shadow, an outline of eight, then the letter): four corners
+        // a quad, two joining vertices between quads.
+        int glyphs = 0;
+        for (const char* p = c.words; *p != 0; ++p) glyphs += *p != ' ';
+        const auto& vertices = strips[2].second;
+        EXPECT_EQ(vertices.size(), static_cast<std::size_t>(10 * glyphs * 6 - 2));
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const ScreenVertex& v : vertices) {
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+        }
+        EXPECT_NEAR((x0 + x1) / 2, 400, 3);
+        EXPECT_GE(y0, 600 * 0.82f);
+        EXPECT_LE(y1, 600 * 0.93f);
+        EXPECT_LT(x1 - x0, 800 * 0.8f);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 
 #include "records/records_desk.h"
 #include "standins/recording_device.h"
@@ -45,8 +46,9 @@ TEST(RecordsOverlay, TextIsRasterisedForTheDisplayAndStaysInThePanel) {
         RecordsOverlay overlay;
         const auto why = overlay.Create(device, size.w, size.h);
         if (why) GTEST_SKIP() << *why;
-        // Title and body atlases, rasterised at the display's text sizes.
-        ASSERT_EQ(device.createdTextures.size(), 3u);
+        // A white picture, then the title, body and prompt atlases, rasterised at the
+        // display's text sizes.
+        ASSERT_EQ(device.createdTextures.size(), 4u);
         EXPECT_GE(device.createdTextures[1].height, 128);
         overlay.Draw(device, view);
         const auto vertices = DrawnVertices(device);
@@ -61,6 +63,26 @@ TEST(RecordsOverlay, TextIsRasterisedForTheDisplayAndStaysInThePanel) {
             EXPECT_EQ(v.y, std::round(v.y));
         }
     }
+}
+
+// The prompts' font holds what the prompts say (capitals, digits, the blank) and nothing else,
+// so it is made quickly on a small picture; anything else draws nothing.
+TEST(OverlayFonts, ThePromptFontHoldsOnlyWhatThePromptsSay) {
+    RecordingDevice device;
+    OverlayFonts fonts;
+    if (const auto why = fonts.Create(device, 640, 480)) GTEST_SKIP() << *why;
+    ASSERT_EQ(device.createdTextures.size(), 4u);
+    EXPECT_LT(device.createdTextures[3].width, device.createdTextures[1].width);
+    const auto quads = [&](std::string_view text) {
+        TextBatch batch = fonts.Prompt();
+        batch.Text(320, 430, text, 0xFFFFFFFF, 0);
+        device.log.clear();
+        batch.Flush(device);
+        return device.log.empty() ? 0 : (device.log.back().vertices.size() + 2) / 6;
+    };
+    EXPECT_EQ(quads("INSERT 2 MORE COINS"), 16u);
+    EXPECT_GT(fonts.Prompt().Width("INSERT 2 COINS"), fonts.Prompt().Width("INSERT COIN"));
+    EXPECT_EQ(quads("insert coin?"), 0u);
 }
 
 TEST(RecordsOverlay, AMissingFontLeavesThePanelsWithoutText) {

@@ -1,4 +1,5 @@
-// Runs the settings dialog on a program folder, as "brasswood -cfg" does:
+// Runs the settings dialog on a program folder (its bwd.cfg and options.ini), as
+// "brasswood -cfg" does:
 //   settings_dialog_driver FOLDER
 #include <cstdio>
 #include <string>
@@ -6,6 +7,7 @@
 #include "platform/imgui/settings_dialog_windows.h"
 #include "platform/sdl/sdl_session.h"
 #include "platform/sdl/test_pads.h"
+#include "settings/options_file.h"
 #include "settings/settings_file.h"
 
 int main(int argc, char** argv) {
@@ -18,5 +20,9 @@ int main(int argc, char** argv) {
     if (!bw::StartControllers(argv[1], whyNot))
         std::fprintf(stderr, "controllers are off: %s\n", whyNot.c_str());
     bw::StartTestPadsFromEnvironment();
-    return bw::RunSettingsDialog(argv[1], settings);
+    const std::filesystem::path optionsFile = std::filesystem::path(argv[1]) / "options.ini";
+    const bw::LoadedOptions options = bw::LoadOptions(optionsFile);
+    for (const std::string& message : options.messages)
+        std::fprintf(stderr, "%s\n", message.c_str());
+    return bw::RunSettingsDialog(argv[1], settings, options.options, optionsFile);
 }

@@ -21,6 +21,10 @@ INPUT_FIRST_ROW_Y, INPUT_ROW_PITCH = 22, 19
 DEFINE_X = 454 + 25                 # middle of a Define button
 COIN_ROW = 6                        # "Coin:" is the seventh row of "Input"
 EXIT_BUTTON = (434 + 39, 212 + 13)
+PAGE_BUTTON = (518 + 62, 212 + 13)  # "Options >>" / "<< Back"
+EFFECTS_SLIDER = (100 + 108, 24 + 24 * 2 + 9)
+FREE_PLAY_BOX = (6 + 8 + 8, 126 + 9)
+SERVICE_DEFINE = (338 + 25, 122 + 8)
 CFG_CAPTION = "Game Settings"
 DEFINE_CAPTION = "Press The Key For:  "
 
@@ -166,6 +170,52 @@ def save_with_new_resolution_and_coin_key(args, folder):
         dialog.close()
 
 
+def options_page_writes_options_ini(args, folder):
+    """The second page: the effects volume typed in, free play ticked and the service input
+    defined; "Save and Exit" writes them into options.ini, keeping its note and the value that
+    did not change, and bwd.cfg as it was."""
+    notes = b"# my notes\nvolume_music = 70\n"
+    with open(os.path.join(folder, "options.ini"), "wb") as f:
+        f.write(notes)
+    dialog = Dialog(args, folder)
+    try:
+        dialog.click(*PAGE_BUTTON)
+        screenshot(args.shots, "options_page", dialog.window)
+        xdo("mousemove", str(dialog.x + EFFECTS_SLIDER[0]), str(dialog.y + EFFECTS_SLIDER[1]))
+        time.sleep(0.15)
+        xdo("keydown", "ctrl")
+        xdo("click", "1")
+        xdo("keyup", "ctrl")
+        time.sleep(0.3)
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", "30", "50")
+        xdo("key", "Return")
+        time.sleep(0.3)
+        dialog.click(*FREE_PLAY_BOX)
+        dialog.click(*SERVICE_DEFINE)
+        window = wait_for(lambda: visible_window(DEFINE_CAPTION), 5)
+        check(window is not None, "the service input's Define opens the capture window")
+        xdo("keydown", "F3")
+        time.sleep(0.3)
+        xdo("keyup", "F3")
+        check(wait_for(lambda: visible_window(DEFINE_CAPTION) is None, 5),
+              "releasing F3 closes the capture window")
+        time.sleep(0.3)
+        screenshot(args.shots, "options_edited", dialog.window)
+        xdo("key", "alt+s")
+        status = dialog.wait_exit()
+        check(status == 0, "Alt+S on the options page saves and ends with status 0 (got %r)"
+              % status)
+        with open(os.path.join(folder, "options.ini"), "rb") as f:
+            written = f.read()
+        expected = notes + b"volume_effects = 50\nfree_play = on\nservice_input = F3\n"
+        check(written == expected, "options.ini keeps its note and music volume and gains the "
+              "effects volume, free play and the service input (%r)" % written)
+        check(dialog.file() == FIXTURE, "bwd.cfg is byte for byte as it was")
+    finally:
+        dialog.close()
+
+
 def define_with_a_controller_button(args, folder):
     """The program's test-only virtual encoders (BRASSWOOD_TEST_PADS): pressing Pad 1's third
     button while the capture window is open binds it; its release stores the code."""
@@ -290,7 +340,8 @@ def main():
         print("no DISPLAY: run under xvfb-run")
         return 1
     subprocess.run(["xset", "r", "off"], check=False)  # no auto-repeat while a key is held
-    for scenario in (save_with_new_resolution_and_coin_key, define_with_a_controller_button,
+    for scenario in (save_with_new_resolution_and_coin_key, options_page_writes_options_ini,
+                     define_with_a_controller_button,
                      exit_after_capture_writes_nothing,
                      refused_save_keeps_dialog_and_file, close_boxes_under_a_window_manager):
         print("--", scenario.__name__, flush=True)

@@ -6,16 +6,27 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "settings/frm_define.h"
+#include "settings/options_file.h"
 #include "settings/settings_file.h"
 
 namespace bw {
 namespace {
+
+// The whole file, or nothing when it cannot be opened.
+std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 struct LoadCase {
     const char* name;
@@ -142,6 +153,29 @@ TEST(StoreCapturedKeyTest, EachTagStoresIntoItsOwnSettingOnly) {
         EXPECT_EQ(settings, expected);
         EXPECT_FALSE(define.IsOpen());
     }
+}
+
+// The options page's Define: the captured input becomes the service input, and no key of
+// the settings changes.
+TEST(StoreCapturedKeyTest, TheServiceTagStoresIntoTheOptions) {
+    GameSettings settings{.KeyCoinUp = 53};
+    const GameSettings before = settings;
+    GameOptions options;
+    FrmDefine define(settings, &options);
+    define.Define(kTagServiceInput);
+    define.ControllerDown(4104);
+    define.ControllerUp(4104);
+    EXPECT_EQ(options.serviceInput, 4104);
+    EXPECT_EQ(ServiceInputText(options), "Pad 1 Button 9");
+    EXPECT_EQ(settings, before);
+
+    // A dialog without options has nowhere to put it.
+    FrmDefine settingsOnly(settings);
+    settingsOnly.Define(kTagServiceInput);
+    settingsOnly.KeyDown(114);
+    settingsOnly.KeyUp();
+    EXPECT_FALSE(settingsOnly.IsOpen());
+    EXPECT_EQ(settings, before);
 }
 
 TEST(StoreCapturedKeyTest, LastKeyDownIsStored) {
@@ -377,6 +411,66 @@ TEST_F(SaveTest, ExitWritesNothingEvenAfterACapture) {
     dialog.Exit();
     EXPECT_EQ(dialog.State(), SettingsDialog::Outcome::Exited);
     EXPECT_EQ(ReadFile(), kFixture);
+}
+
+// The options page writes options.ini on "Save and Exit": only the values that changed, with
+// the file's notes and unknown lines; nothing when no option changed.
+TEST_F(SaveTest, ChangedOptionsAreWrittenIntoOptionsIniKeepingItsNotes) {
+    WriteFile(kFixture);
+    const std::filesystem::path options = folder_ / "options.ini";
+    const std::string text = "# the arcade's cabinet\nvolume_effects = 80\nwood = oak\n";
+    std::ofstream(options, std::ios::binary) << text;
+    GameSettings settings = loadcfg(folder_);
+
+    SettingsDialog untouched(folder_, settings, LoadOptions(options).options);
+    untouched.ShowPage(SettingsDialog::Page::Options);
+    untouched.SaveAndExit();
+    ASSERT_EQ(untouched.State(), SettingsDialog::Outcome::Saved);
+    EXPECT_EQ(ReadFileText(options), text);
+
+    SettingsDialog dialog(folder_, settings, LoadOptions(options).options);
+    EXPECT_EQ(dialog.Options().volumeEffects, 80);
+    dialog.Options().volumeEffects = 50;
+    dialog.Options().freePlay = true;
+    dialog.Define().Define(kTagServiceInput);
+    dialog.Define().KeyDown(114);
+    dialog.Define().KeyUp();
+    dialog.SaveAndExit();
+    ASSERT_EQ(dialog.State(), SettingsDialog::Outcome::Saved);
+    EXPECT_EQ(ReadFileText(options),
+              "# the arcade's cabinet\nvolume_effects = 50\nwood = oak\n"
+              "free_play = on\nservice_input = F3\n");
+    EXPECT_EQ(ReadFile(), kFixture);
+}
+
+// Installed: the options come from the shipped file and go to the player's folder.
+TEST_F(SaveTest, OptionsReadElsewhereAreSavedInTheSettingsFolder) {
+    const std::filesystem::path shipped = folder_ / "shipped.ini";
+    std::ofstream(shipped, std::ios::binary) << "# shipped\ncaptions = off\n";
+    GameSettings settings = loadcfg(folder_);
+    SettingsDialog dialog(folder_, settings, LoadOptions(shipped).options, shipped);
+    dialog.Options().captions = true;
+    dialog.SaveAndExit();
+    ASSERT_EQ(dialog.State(), SettingsDialog::Outcome::Saved);
+    EXPECT_EQ(ReadFileText(folder_ / "options.ini"), "# shipped\ncaptions = on\n");
+    EXPECT_EQ(ReadFileText(shipped), "# shipped\ncaptions = off\n");
+}
+
+TEST_F(SaveTest, ARefusedOptionsFileKeepsTheDialogOpenAndSaysWhy) {
+    WriteFile(kFixture);
+    const std::filesystem::path options = folder_ / "options.ini";
+    std::ofstream(options, std::ios::binary) << "free_play = off\n";
+    std::filesystem::permissions(options, std::filesystem::perms::owner_read);
+    GameSettings settings = loadcfg(folder_);
+    SettingsDialog dialog(folder_, settings, LoadOptions(options).options);
+    dialog.Options().freePlay = true;
+    dialog.SaveAndExit();
+    EXPECT_EQ(dialog.State(), SettingsDialog::Outcome::Open);
+    ASSERT_TRUE(dialog.SaveError().has_value());
+    EXPECT_NE(dialog.SaveError()->find(options.string()), std::string::npos);
+    EXPECT_EQ(ReadFileText(options), "free_play = off\n");
+    std::filesystem::permissions(options, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
 }
 
 TEST_F(SaveTest, NoFileSavesWhatTheEmptyDialogShows) {

@@ -12,7 +12,7 @@
 namespace bw {
 
 std::optional<FontAtlas> BakeFontAtlas(const std::string& fontFile, float pixelHeight,
-                                       std::string& whyNot) {
+                                       std::string& whyNot, std::string_view characters) {
     std::ifstream in(fontFile, std::ios::binary);
     if (!in) {
         whyNot = "cannot open " + fontFile;
@@ -34,9 +34,18 @@ std::optional<FontAtlas> BakeFontAtlas(const std::string& fontFile, float pixelH
     atlas.ascent = static_cast<float>(ascent) * scale;
     atlas.descent = static_cast<float>(-descent) * scale;
 
-    // A square that holds 95 glyphs of this size with room to spare, in powers of two.
+    // The printable ASCII codes to draw, in order.
+    std::vector<int> codes;
+    for (int c = ' '; c <= '~'; ++c)
+        if (characters.empty() || characters.find(static_cast<char>(c)) != std::string_view::npos)
+            codes.push_back(c);
+    const int count = static_cast<int>(codes.size());
+
+    // A square that holds the glyphs of this size with room to spare, in powers of two.
     int edge = 64;
-    while (static_cast<float>(edge * edge) < pixelHeight * pixelHeight * 95 * 0.9f) edge *= 2;
+    while (static_cast<float>(edge * edge) <
+           pixelHeight * pixelHeight * static_cast<float>(count) * 0.9f)
+        edge *= 2;
     for (;; edge *= 2) {
         std::vector<unsigned char> coverage(static_cast<std::size_t>(edge * edge), 0);
         stbtt_pack_context pack;
@@ -44,9 +53,13 @@ std::optional<FontAtlas> BakeFontAtlas(const std::string& fontFile, float pixelH
             whyNot = "cannot rasterise " + fontFile;
             return std::nullopt;
         }
-        stbtt_packedchar packed[95];
-        const bool fits =
-            stbtt_PackFontRange(&pack, ttf.data(), 0, pixelHeight, ' ', 95, packed) != 0;
+        std::vector<stbtt_packedchar> packed(codes.size());
+        stbtt_pack_range range{};
+        range.font_size = pixelHeight;
+        range.array_of_unicode_codepoints = codes.data();
+        range.num_chars = count;
+        range.chardata_for_range = packed.data();
+        const bool fits = stbtt_PackFontRanges(&pack, ttf.data(), 0, &range, 1) != 0;
         stbtt_PackEnd(&pack);
         if (!fits) {
             if (edge >= 4096) {
@@ -69,9 +82,10 @@ std::optional<FontAtlas> BakeFontAtlas(const std::string& fontFile, float pixelH
             for (int x = edge - 14; x < edge - 10; ++x)
                 coverage[static_cast<std::size_t>(y * edge + x)] = 200;
         }
-        for (std::size_t i = 0; i < 95; ++i) {
+        for (std::size_t i = 0; i < codes.size(); ++i) {
             const auto& p = packed[i];
-            atlas.glyphs[i] = AtlasGlyph{p.x0, p.y0, p.x1, p.y1, p.xoff, p.yoff, p.xadvance};
+            atlas.glyphs[static_cast<std::size_t>(codes[i] - ' ')] =
+                AtlasGlyph{p.x0, p.y0, p.x1, p.y1, p.xoff, p.yoff, p.xadvance};
         }
         atlas.image.width = atlas.image.height = edge;
         atlas.image.rgba.resize(static_cast<std::size_t>(edge * edge * 4));

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/device.h"
 
@@ -34,9 +35,10 @@ struct FontAtlas {
 };
 
 // Rasterises printable ASCII of the font file at pixelHeight (the font's full height, ascent
-// plus descent). Returns nothing, with the reason in whyNot, when the file is missing or not a
-// font.
+// plus descent); with characters, only those (a smaller picture, made sooner), the others
+// drawing nothing. Returns nothing, with the reason in whyNot, when the file is missing or not
+// a font.
 std::optional<FontAtlas> BakeFontAtlas(const std::string& fontFile, float pixelHeight,
-                                       std::string& whyNot);
+                                       std::string& whyNot, std::string_view characters = {});
 
 }  // namespace bw

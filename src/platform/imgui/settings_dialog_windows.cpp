@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/sdl_controllers.h"
@@ -36,6 +37,8 @@ constexpr float kLabel1FontPx = 24.0f * 96.0f / 72.0f;  // 24 point at 96 dots p
 constexpr Uint32 kIdleWaitMs = 500;                     // redraw at least this often (text caret)
 constexpr int kFramesAfterInput = 3;  // a click needs a press frame and a release frame
 constexpr Uint32 kTeardownGraceMs = 100;
+constexpr std::array<const char*, kCoinsPerCreditMax - kCoinsPerCreditMin + 1> kCoinCountItems = {
+    "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 
 // One SDL window with its own OpenGL context and ImGui context.
 class ImGuiWindow {
@@ -325,6 +328,10 @@ private:
                 dialog_.Exit();
                 return;
             }
+            if (e.key.keysym.sym == (OnOptionsPage() ? SDLK_b : SDLK_o)) {
+                TogglePage();
+                return;
+            }
         }
         if (e.type == SDL_TEXTINPUT && alt) return;  // an access key, not typing
         cfg_.ProcessEvent(e);
@@ -372,6 +379,12 @@ private:
         }
     }
 
+    bool OnOptionsPage() const { return dialog_.ShownPage() == SettingsDialog::Page::Options; }
+    void TogglePage() {
+        dialog_.ShowPage(OnOptionsPage() ? SettingsDialog::Page::Settings
+                                         : SettingsDialog::Page::Options);
+    }
+
     void SetResolutionBuffer(const std::string& text) {
         resBuffer_.fill('\0');
         std::strncpy(resBuffer_.data(), text.c_str(), resBuffer_.size() - 1);
@@ -380,6 +393,28 @@ private:
     void DrawCfg() {
         cfg_.BeginFrame(define_.Sdl().Handle());
         BeginForm("FrmCfg");
+        if (OnOptionsPage())
+            DrawOptionsPage();
+        else
+            DrawSettingsPage();
+        const Layout& l = kLayout;
+        if (AccessKeyButton("&Save and Exit", l.saveButton)) SaveAndExit();
+        if (AccessKeyButton("&Exit", l.exitButton)) dialog_.Exit();
+        if (AccessKeyButton(OnOptionsPage() ? "<< &Back" : "&Options >>", l.pageButton))
+            TogglePage();
+        if (const auto& error = dialog_.SaveError()) {
+            ImGui::SetCursorPos(ImVec2(l.errorText.x, l.errorText.y));
+            ImGui::PushTextWrapPos(l.errorText.x + l.errorText.w);
+            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.70f, 0.05f, 0.05f, 1.0f));
+            ImGui::TextUnformatted(error->c_str());
+            ImGui::PopStyleColor();
+            ImGui::PopTextWrapPos();
+        }
+        ImGui::End();
+        cfg_.EndFrame();
+    }
+
+    void DrawSettingsPage() {
         FrmCfgControls& c = dialog_.Controls();
         const Layout& l = kLayout;
 
@@ -417,20 +452,53 @@ private:
             LabelAt(l.keyNameX, y, InputRowKeyText(row, dialog_.Settings()).c_str());
             ImGui::PopID();
         }
+    }
 
-        if (AccessKeyButton("&Save and Exit", l.saveButton)) SaveAndExit();
-        if (AccessKeyButton("&Exit", l.exitButton)) dialog_.Exit();
-        if (const auto& error = dialog_.SaveError()) {
-            ImGui::SetCursorPos(ImVec2(l.errorText.x, l.errorText.y));
-            ImGui::PushTextWrapPos(l.errorText.x + l.errorText.w);
-            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.70f, 0.05f, 0.05f, 1.0f));
-            ImGui::TextUnformatted(error->c_str());
-            ImGui::PopStyleColor();
-            ImGui::PopTextWrapPos();
+    // options.ini: the volumes, coins and credits, and the cabinet's cues.
+    void DrawOptionsPage() {
+        GameOptions& o = dialog_.Options();
+        const Layout& l = kLayout;
+
+        GroupBox("Volume", l.volumes);
+        const std::array<std::pair<const char*, int*>, 3> volumes = {{
+            {"Music:", &o.volumeMusic},
+            {"Announcer:", &o.volumeAnnouncer},
+            {"Effects:", &o.volumeEffects},
+        }};
+        for (std::size_t i = 0; i < volumes.size(); ++i) {
+            const float y = l.VolumeRowY(static_cast<int>(i));
+            LabelAt(l.volumes.x + l.inset, y, volumes[i].first);
+            ImGui::PushID(static_cast<int>(i));
+            ImGui::SetCursorPos(ImVec2(l.volumeSliderX, y));
+            ImGui::SetNextItemWidth(l.volumes.x + l.volumes.w - l.inset - l.volumeSliderX);
+            // Ctrl+click types a number.
+            ImGui::SliderInt("##volume", volumes[i].second, kVolumeMin, kVolumeMax, "%d %%",
+                             ImGuiSliderFlags_AlwaysClamp);
+            ImGui::PopID();
         }
 
-        ImGui::End();
-        cfg_.EndFrame();
+        GroupBox("Coins", l.coins);
+        ImGui::SetCursorPos(ImVec2(l.coins.x + l.inset, l.freePlayY));
+        ImGui::Checkbox("Free Play (no credit needed)", &o.freePlay);
+        LabelAt(l.coins.x + l.inset, l.coinsPerCreditY, "Coins per Credit:");
+        ImGui::SetCursorPos(ImVec2(l.coinsListX, l.coinsPerCreditY));
+        int position = o.coinsPerCredit - kCoinsPerCreditMin;
+        DropDownList("##coinsPerCredit", position, kCoinCountItems, l.coinsListW);
+        o.coinsPerCredit = position + kCoinsPerCreditMin;
+
+        GroupBox("Cabinet", l.cabinet);
+        const float x = l.cabinet.x + l.inset;
+        ImGui::SetCursorPos(ImVec2(x, l.attractSoundsY));
+        ImGui::Checkbox("Attract Mode Sounds", &o.attractSounds);
+        ImGui::SetCursorPos(ImVec2(x, l.visualBellY));
+        ImGui::Checkbox("Visual Bell", &o.visualBell);
+        ImGui::SetCursorPos(ImVec2(x, l.captionsY));
+        ImGui::Checkbox("Captions", &o.captions);
+        LabelAt(x, l.serviceLabelY, "Service (Operator's Menu):");
+        ImGui::SetCursorPos(ImVec2(l.serviceDefineX, l.serviceRowY));
+        if (ImGui::Button("Define##service", ImVec2(l.defineW, 0)))
+            dialog_.Define().Define(kTagServiceInput);
+        LabelAt(l.serviceNameX, l.serviceRowY, ServiceInputText(o).c_str());
     }
 
     // cmbRes: a text box with a drop-down arrow that offers the usual resolutions.
@@ -487,7 +555,8 @@ private:
 
 }  // namespace
 
-int RunSettingsDialog(const std::filesystem::path& programFolder, GameSettings& settings) {
+int RunSettingsDialog(const std::filesystem::path& programFolder, GameSettings& settings,
+                      const GameOptions& options, const std::filesystem::path& optionsReadFile) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "Game Settings: cannot start the video system: %s\n", SDL_GetError());
         return 1;
@@ -498,7 +567,7 @@ int RunSettingsDialog(const std::filesystem::path& programFolder, GameSettings& 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     int status = 0;
     try {
-        SettingsDialog dialog(programFolder, settings);
+        SettingsDialog dialog(programFolder, settings, options, optionsReadFile);
         SettingsDialogWindows windows(dialog);
         windows.Run();
         // SDL_WaitEventTimeout wakes itself with an X event sent over a second connection to

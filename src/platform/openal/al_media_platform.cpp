@@ -463,12 +463,17 @@ public:
     MediaAudio* Audio() override { return voice_ != nullptr ? this : nullptr; }
     MediaPosition* Position() override { return voice_ != nullptr ? this : nullptr; }
 
+    // AL_GAIN is the volume's factor times the channel's gain.
     bool PutVolume(long volume) override {
         if (volume < -10000 || volume > 0) return false;
-        alGetError();
-        alSourcef(voice_->Source(), AL_GAIN,
-                  static_cast<ALfloat>(std::pow(10.0, static_cast<double>(volume) / 2000.0)));
-        return AlOk();
+        volumeFactor_ = std::pow(10.0, static_cast<double>(volume) / 2000.0);
+        return ApplyGain();
+    }
+
+    bool PutGain(double gain) override {
+        if (!(gain >= 0.0 && gain <= 1.0)) return false;
+        gain_ = gain;
+        return ApplyGain();
     }
 
     // Pans the source across the front half circle: -10000 hard left, 10000 hard right.
@@ -506,8 +511,15 @@ public:
     }
 
 private:
+    bool ApplyGain() {
+        alGetError();
+        alSourcef(voice_->Source(), AL_GAIN, static_cast<ALfloat>(volumeFactor_ * gain_));
+        return AlOk();
+    }
+
     AlMediaPlatform::Impl& platform_;
     std::unique_ptr<Voice> voice_;
+    double volumeFactor_ = 1.0, gain_ = 1.0;
 };
 
 }  // namespace
