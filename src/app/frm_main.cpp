@@ -1,5 +1,6 @@
 #include "app/frm_main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,6 +8,7 @@
 #include "app/records_station.h"
 #include "audio/setup_sounds.h"
 #include "render/frame.h"
+#include "settings/options_file.h"
 #include "settings/settings_file.h"
 #include "settings/usable_settings.h"
 
@@ -74,6 +76,7 @@ FrmMain::FrmMain(FrmMainParts parts)
     SetOptions(options_);
     records_ = std::make_unique<RecordsStation>(parts_.recordsFolder, parts_.historyFolder,
                                                 settings_, state_, clock_, *match_);
+    menu_ = std::make_unique<OperatorMenu>(settings_, MenuHost());
     if (trace_.On())
         match_->SetTrace([this](std::string_view event, std::string_view detail) {
             trace_.Write(event, detail);
@@ -85,9 +88,88 @@ FrmMain::~FrmMain() = default;
 void FrmMain::SetOptions(const GameOptions& options) {
     options_ = options;
     state_.coinRules = {.freePlay = options.freePlay, .coinsPerCredit = options.coinsPerCredit};
-    match_->SetVolumes({.music = options.volumeMusic,
-                        .announcer = options.volumeAnnouncer,
-                        .effects = options.volumeEffects});
+    const SoundVolumes volumes{.music = options.volumeMusic,
+                               .announcer = options.volumeAnnouncer,
+                               .effects = options.volumeEffects};
+    match_->SetVolumes(volumes);
+    // A sound test's cue playing now is heard at its group's new volume at once.
+    if (testCueGroup_) sound_->SetChannelGain(Channel::Cue, volumes.Gain(*testCueGroup_));
+}
+
+OperatorMenuHost FrmMain::MenuHost() {
+    return OperatorMenuHost{
+        .applyOptions = [this](const GameOptions& options) { SetOptions(options); },
+        .playSound = [this](const TestSound& sound) { PlayTestSound(sound); },
+        .stopSounds = [this] { StopTestSounds(); },
+        .bookkeeping = [] { return std::vector<MenuLine>{}; },
+        .resetBookkeeping = [] { return std::optional<std::string>("Not kept here."); },
+        .tableEntries = [this] { return records_->Desk().Table().Entries().size(); },
+        .clearTable = [] { return std::optional<std::string>("Not kept here."); },
+        .trace = [this](const std::string& event) { trace_.Write("menu", event); },
+    };
+}
+
+// Each cue on its own channel, at its group's volume, whatever bwd.cfg switches off: the
+// operator hears what the cabinet would play. The music starts and stops in turn.
+void FrmMain::PlayTestSound(const TestSound& sound) {
+    const SoundVolumes volumes{.music = options_.volumeMusic,
+                               .announcer = options_.volumeAnnouncer,
+                               .effects = options_.volumeEffects};
+    if (sound.channel == Channel::Music && testMusic_) {
+        sound_->StopMP3(Channel::Music);
+        testMusic_ = false;
+        return;
+    }
+    sound_->SetChannelGain(sound.channel, volumes.Gain(sound.group));
+    sound_->LoadMP3(sound.channel, (parts_.programFolder / sound.file).string());
+    sound_->PlayMP3(sound.channel);
+    if (sound.channel == Channel::Cue) testCueGroup_ = sound.group;
+    if (sound.channel == Channel::Music) testMusic_ = true;
+}
+
+void FrmMain::StopTestSounds() {
+    for (const Channel channel : {Channel::Cue, Channel::P1Cock, Channel::P1Shot})
+        sound_->StopMP3(channel);
+    if (testMusic_) sound_->StopMP3(Channel::Music);
+    testMusic_ = false;
+    testCueGroup_.reset();
+}
+
+// Options changed in the menu are saved as it closes; a file that cannot be written is said,
+// and the options stay in force for this run.
+void FrmMain::MenuClosed() {
+    SetOptions(menu_->Options());
+    if (!menu_->OptionsChanged() || parts_.optionsSaveFile.empty()) return;
+    std::error_code ignored;  // a folder that cannot be made is said by the save below
+    std::filesystem::create_directories(parts_.optionsSaveFile.parent_path(), ignored);
+    if (auto why = SaveOptions(parts_.optionsReadFile, parts_.optionsSaveFile, options_)) {
+        std::fprintf(stderr, "brasswood: %s\n", why->c_str());
+        return;
+    }
+    parts_.optionsReadFile = parts_.optionsSaveFile;
+}
+
+bool FrmMain::ToOperatorMenu(const MenuInput& input) {
+    const std::uint32_t now = clock_.TickMs();
+    // An input pressed while the menu was open is the menu's until it is released: the Escape
+    // that closes the menu must not reach the match as the exit key's release.
+    const std::pair<MenuInput::Kind, int> which{input.kind, input.code};
+    const auto held = std::find(menuHeld_.begin(), menuHeld_.end(), which);
+    if (!menu_->IsOpen() && !input.down && held != menuHeld_.end()) {
+        menuHeld_.erase(held);
+        return true;
+    }
+    if (!menu_->IsOpen()) {
+        const bool service = input.kind != MenuInput::Kind::MouseButton && input.down &&
+                             !input.repeat && input.code == options_.serviceInput;
+        if (!service || !state_.AttractMode || match_->State() != MatchState::Attract) return false;
+        menu_->Open(options_, now);
+    } else if (menu_->OnInput(input, now)) {
+        MenuClosed();
+    }
+    if (input.down && held == menuHeld_.end()) menuHeld_.push_back(which);
+    if (!input.down && held != menuHeld_.end()) menuHeld_.erase(held);
+    return true;
 }
 
 int FrmMain::Load() {
@@ -234,7 +316,13 @@ void FrmMain::Frame() {
     // presenting took last time.
     const std::int64_t drawStartUs = clock_.NowUs();
     match_->UpdateNeedle(drawStartUs + drawCostUs_);
-    Render(device, assets_, state_, settings_, transforms_, records_->Frame());
+    menu_->Tick(clock_.TickMs());
+    RecordsFrame records = *records_->Frame();
+    if (menu_->IsOpen()) {
+        menuView_ = menu_->View();
+        records.menu = &menuView_;
+    }
+    Render(device, assets_, state_, settings_, transforms_, &records);
     const std::int64_t presentedUs = clock_.NowUs();
     drawCostUs_ = presentedUs - drawStartUs;
     match_->FramePresented(presentedUs);
@@ -281,6 +369,11 @@ void FrmMain::OnKey(const InputEvent& key) {
                                 " shift=" + std::to_string(key.shift) +
                                 " event_us=" + std::to_string(key.timeUs) +
                                 " stamp=" + std::string(StampSourceName(key.stamp)));
+    if (ToOperatorMenu({.kind = MenuInput::Kind::Key,
+                        .code = key.code,
+                        .down = key.down,
+                        .repeat = key.repeat}))
+        return;
     match_->SetInputTime(key.timeUs);
     records_->OnKey(key);
     if (key.down)
@@ -298,6 +391,11 @@ void FrmMain::OnController(const InputEvent& input) {
         trace_.Write("pad", std::to_string(input.code) + (input.down ? " down" : " up") +
                                 " event_us=" + std::to_string(input.timeUs) +
                                 " stamp=" + std::string(StampSourceName(input.stamp)));
+    if (ToOperatorMenu({.kind = MenuInput::Kind::Controller,
+                        .code = input.code,
+                        .down = input.down,
+                        .repeat = input.repeat}))
+        return;
     // A controller input is the key it stands for, with no modifier.
     match_->SetInputTime(input.timeUs);
     if (input.down)
@@ -312,6 +410,9 @@ void FrmMain::OnController(const InputEvent& input) {
 // in arrival order with the keys.
 void FrmMain::OnMouseButton(const InputEvent& button) {
     if (!FromMainWindow(button)) return;
+    if (ToOperatorMenu(
+            {.kind = MenuInput::Kind::MouseButton, .code = button.button, .down = button.down}))
+        return;
     mouse_.PushButton(button.button, button.down);
     records_->OnMouseButton(button);
     if (trace_.On())

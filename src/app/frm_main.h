@@ -12,9 +12,12 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/event_trace.h"
 #include "app/fps_sampler.h"
+#include "app/operator_menu.h"
 #include "core/buffered_mouse.h"
 #include "core/clock.h"
 #include "core/events.h"
@@ -45,6 +48,9 @@ struct FrmMainParts {
     std::filesystem::path settingsFile;   // the bwd.cfg read at start (named in messages)
     GameSettings* settings = nullptr;
     GameOptions options;  // the operator's options (options.ini)
+    // Where the operator's menu saves changed options: the file read at start and the one to
+    // write (options_file.h). An empty save file keeps them for this run only.
+    std::filesystem::path optionsReadFile, optionsSaveFile;
     Clock* clock = nullptr;
     WindowSystem* windows = nullptr;
     std::unique_ptr<SoundChannels> sound;
@@ -137,6 +143,7 @@ public:
     SoundChannels& Sound() { return *sound_; }
     BufferedMouse& Mouse() { return mouse_; }
     RecordsStation& Records() { return *records_; }
+    const OperatorMenu& Menu() const { return *menu_; }
     const FramePacer& Pacer() const { return pacer_; }
 
 private:
@@ -145,6 +152,13 @@ private:
     void ChooseFramePacing();
     void MessageStep();
     bool FromMainWindow(const InputEvent& event) const;
+    // The operator's menu: opened by the service input in attract mode; while open it takes
+    // every input of the main window. True when the input went to the menu.
+    bool ToOperatorMenu(const MenuInput& input);
+    OperatorMenuHost MenuHost();
+    void PlayTestSound(const TestSound& sound);
+    void StopTestSounds();
+    void MenuClosed();
 
     // Whole process.
     FrmMainParts parts_;
@@ -163,6 +177,12 @@ private:
     Cameras cameras_;
     std::unique_ptr<Match> match_;
     std::unique_ptr<RecordsStation> records_;
+    std::unique_ptr<OperatorMenu> menu_;
+    MenuView menuView_;
+    std::optional<SoundGroup> testCueGroup_;  // what the sound test plays on the cue channel
+    bool testMusic_ = false;
+    // Inputs the menu took the press of, until their release (which is the menu's too).
+    std::vector<std::pair<MenuInput::Kind, int>> menuHeld_;
     SceneAssets assets_;
     Transforms transforms_;
     std::array<LightRecord, 5> lights_{};

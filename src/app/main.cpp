@@ -118,6 +118,8 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
     parts.ahead = std::move(ahead);
     parts.settings = &settings;
     parts.options = options;
+    parts.optionsReadFile = bw::OptionsReadFile(places.settings);
+    parts.optionsSaveFile = bw::OptionsSaveFile(places.settings);
     parts.clock = &clock;
     parts.windows = &windows;
     parts.sound = std::move(sound);

@@ -1,6 +1,7 @@
 #include "render/hud.h"
 
 #include "render/attract_prompt.h"
+#include "render/menu_panel.h"
 #include "render/readout.h"
 
 namespace bw {
@@ -60,7 +61,10 @@ void RenderHud(Device& device, const SceneAssets& assets, const GameState& state
         DrawOverlay(device, assets.P1ScreenTexture, assets.P1ScreenVisible);
         DrawOverlay(device, assets.P2ScreenTexture, assets.P2ScreenVisible);
     }
-    if (state.AttractMode) {
+    const bool menu = records != nullptr && records->menu != nullptr && records->overlay != nullptr;
+    if (menu) {
+        DrawMenuPanel(device, records->overlay->Fonts(), *records->menu);
+    } else if (state.AttractMode) {
         if (records == nullptr || records->view.logos) {
             DrawOverlay(device, assets.Logo1Texture, assets.Logo1Visible);
             DrawOverlay(device, assets.Logo2Texture, assets.Logo2Visible);

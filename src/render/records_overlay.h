@@ -9,6 +9,7 @@
 
 #include "core/device.h"
 #include "records/records_desk.h"
+#include "render/menu_panel.h"
 #include "render/overlay_text.h"
 
 namespace bw {
@@ -42,10 +43,13 @@ private:
     OverlayFonts fonts_;
 };
 
-// What a frame draws of the records: the overlay and this frame's view of the desk.
+// What a frame draws of the records: the overlay and this frame's view of the desk (and the
+// operator's menu, drawn in the records' fonts).
 struct RecordsFrame {
     const RecordsOverlay* overlay = nullptr;
     RecordsView view;
+    // The operator's menu, while it is open: it covers the panels, the logos and the prompts.
+    const MenuView* menu = nullptr;
 };
 
 // A draw time as the panels show it: "183 ms".

@@ -1,0 +1,133 @@
+#pragma once
+// The operator's menu: what an arcade board's test mode gives the person who runs the cabinet.
+// Opened by the service input in attract mode; while it is open it takes every input, so it
+// runs on a cabinet without a keyboard: player 1's cock moves to the next line and fire
+// chooses, as do the arrow keys and Enter; Escape (or the exit key) goes back a page.
+//
+// Pages:
+//   main           the list of pages, and "Exit"
+//   input_test     each action's binding, lit while held; any other input named as pressed.
+//                  Left with the service input, or cock and fire held together for 2 s
+//   sound_test     each cue on its own channel; the three volumes, heard at once
+//   game_settings  the options of options.ini, saved when the menu closes
+//   bookkeeping    the cabinet's counts, reset after a question
+//   records        the table of fastest draws cleared after a question (the history stays)
+//
+// The menu holds no files and plays nothing itself: it asks its host (OperatorMenuHost).
+// Times are the frame loop's tick milliseconds.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/sound_channels.h"
+#include "render/menu_panel.h"
+#include "settings/game_options.h"
+#include "settings/game_settings.h"
+
+namespace bw {
+
+// Holding player 1's cock and fire together this long leaves the input test.
+inline constexpr std::uint32_t kInputTestLeaveHoldMs = 2'000;
+
+enum class MenuPage : std::uint8_t {
+    Main,
+    InputTest,
+    SoundTest,
+    GameSettings,
+    Bookkeeping,
+    Records,
+    Confirm,  // "Reset the counts?" / "Clear the table?"
+};
+const char* MenuPageName(MenuPage page);  // the trace's name: "input_test" and so on
+
+// One cue of the sound test: a file of the program folder played on a channel.
+struct TestSound {
+    const char* label;
+    const char* file;  // below the program folder
+    Channel channel;
+    SoundGroup group;
+};
+
+// An input as the menu sees it: a key or controller input (code), or a mouse button.
+struct MenuInput {
+    enum class Kind : std::uint8_t { Key, Controller, MouseButton } kind = Kind::Key;
+    int code = 0;  // key or controller code; the button index for a mouse button
+    bool down = true;
+    bool repeat = false;
+};
+
+struct OperatorMenuHost {
+    // The options now in force, and new ones to put in force at once (volumes, coins).
+    std::function<void(const GameOptions&)> applyOptions;
+    std::function<void(const TestSound&)> playSound;
+    std::function<void()> stopSounds;  // the sound test's sounds, when its page is left
+    // Bookkeeping figures as lines (label, value); resetting them. A reset or clear returns
+    // why it failed.
+    std::function<std::vector<MenuLine>()> bookkeeping;
+    std::function<std::optional<std::string>()> resetBookkeeping;
+    std::function<std::size_t()> tableEntries;
+    std::function<std::optional<std::string>()> clearTable;
+    // The menu opened, showed a page, closed: for the trace.
+    std::function<void(const std::string& event)> trace;
+};
+
+class OperatorMenu {
+public:
+    OperatorMenu(const GameSettings& settings, OperatorMenuHost host);
+
+    bool IsOpen() const { return open_; }
+    MenuPage Page() const { return page_; }
+    const GameOptions& Options() const { return options_; }
+    // The options changed while it was open (to be saved when it closes).
+    bool OptionsChanged() const { return options_ != openedWith_; }
+
+    void Open(const GameOptions& options, std::uint32_t nowMs);
+    void Close();
+    // Any input while open. Returns true when the menu closed with it.
+    bool OnInput(const MenuInput& input, std::uint32_t nowMs);
+    // Once a frame: the input test's hold to leave.
+    void Tick(std::uint32_t nowMs);
+
+    MenuView View() const;
+
+private:
+    enum class Move : std::uint8_t { None, Up, Down, Left, Right, Choose, Back };
+    Move MoveOf(const MenuInput& input) const;
+    void Show(MenuPage page);
+    void Choose(int direction);  // Choose (+1 for a value that steps), Left -1, Right +1
+    void InputTestInput(const MenuInput& input, std::uint32_t nowMs);
+    int LineCount() const;
+    void Ask(const std::string& question, std::function<std::optional<std::string>()> act,
+             MenuPage back);
+    void Apply();
+
+    const GameSettings& settings_;
+    OperatorMenuHost host_;
+    bool open_ = false;
+    MenuPage page_ = MenuPage::Main;
+    int cursor_ = 0;
+    GameOptions options_, openedWith_;
+    std::string note_;  // what the last action said, until the page changes
+
+    // Input test: the key and controller codes held, the mouse buttons held, the last input.
+    std::vector<int> heldCodes_;
+    unsigned heldButtons_ = 0;
+    std::string lastInput_;
+    std::optional<std::uint32_t> bothHeldSinceMs_;
+
+    // Sound test: which of a rank's calls each line plays next.
+    std::array<int, 10> callShown_{};
+
+    // Game settings: the next input pressed becomes the service input.
+    bool awaitingServiceInput_ = false;
+
+    // Confirm page.
+    std::string question_;
+    std::function<std::optional<std::string>()> confirmed_;
+    MenuPage confirmBack_ = MenuPage::Main;
+};
+
+}  // namespace bw

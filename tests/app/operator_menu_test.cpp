@@ -1,0 +1,290 @@
+// The operator's menu through the real frame loop in virtual time: when the service input opens
+// it, that nothing reaches the match while it is open, its pages worked from player 1's gun
+// alone, the input test, the sound test's volumes heard at once, and the game settings saved
+// and in force when it closes.
+#include "app/operator_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "match_rig.h"
+#include "settings/options_file.h"
+#include "temp_folder.h"
+
+namespace bw {
+namespace {
+
+using test::MatchRig;
+using test::RigOptions;
+
+constexpr std::int16_t kF2 = 113, kEnter = 13, kDown = 40, kRight = 39, kUp = 38;
+
+void Press(MatchRig& rig, std::int16_t code) {
+    rig.KeyDown(code);
+    rig.KeyUp(code);
+}
+
+const OperatorMenu& Menu(MatchRig& rig) {
+    return rig.frm->Menu();
+}
+
+// The chosen line's label on the page shown.
+std::string Chosen(MatchRig& rig) {
+    for (const MenuLine& line : Menu(rig).View().lines)
+        if (line.selected) return line.label;
+    return "";
+}
+
+// Moves the cursor down to the line labelled `label`.
+void MoveTo(MatchRig& rig, const std::string& label) {
+    for (int i = 0; i < 30 && Chosen(rig) != label; ++i) Press(rig, kDown);
+    ASSERT_EQ(Chosen(rig), label);
+}
+// ... and chooses it with Enter.
+void ChooseLine(MatchRig& rig, const std::string& label) {
+    MoveTo(rig, label);
+    Press(rig, kEnter);
+}
+
+const MenuLine* LineOf(const MenuView& view, const std::string& label) {
+    for (const MenuLine& line : view.lines)
+        if (line.label == label) return &line;
+    return nullptr;
+}
+
+// --- Opening and closing ---------------------------------------------------------------------
+
+TEST(OperatorMenu, TheServiceInputOpensItInAttractModeOnly) {
+    MatchRig rig;
+    rig.Frames(5);
+    rig.StartGame(1);
+    Press(rig, kF2);
+    EXPECT_FALSE(Menu(rig).IsOpen()) << "never during a game";
+    EXPECT_EQ(rig.match->State(), MatchState::WaitingForFire) << "the game goes on";
+    // Through the game to its end, and the menu opens in attract mode.
+    for (int round = 0; round < 10; ++round) rig.PlayRound();
+    ASSERT_EQ(rig.match->State(), MatchState::Attract);
+    rig.Frames(5);
+    Press(rig, kF2);
+    EXPECT_TRUE(Menu(rig).IsOpen());
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::Main);
+}
+
+// While the menu is open the cabinet's keys and buttons do nothing in the match; the exit key
+// (Escape here) closes the menu, and its release does not end the program.
+TEST(OperatorMenu, WhileOpenNoInputReachesTheMatchAndEscapeClosesIt) {
+    MatchRig rig;
+    rig.Frames(5);
+    Press(rig, kF2);
+    ASSERT_TRUE(Menu(rig).IsOpen());
+    Press(rig, test::kKeyCoin);
+    Press(rig, test::kKeyStart1);
+    Press(rig, test::kKeyP2Fire);
+    rig.Mouse(test::kBtnP2Fire, true);
+    rig.Mouse(test::kBtnP2Fire, false);
+    rig.Frames(30);
+    EXPECT_EQ(rig.state.match.Credits, 0);
+    EXPECT_EQ(rig.match->State(), MatchState::Attract);
+    EXPECT_EQ(rig.LastTrace("coin"), "");
+
+    rig.KeyDown(test::kKeyExit);
+    EXPECT_FALSE(Menu(rig).IsOpen());
+    rig.KeyUp(test::kKeyExit);
+    rig.Frames(3);
+    EXPECT_EQ(rig.killCalls, 0) << "the exit key closed the menu and nothing else";
+
+    // Closed, the cabinet works again, and the exit key is the exit key.
+    Press(rig, test::kKeyCoin);
+    EXPECT_EQ(rig.state.match.Credits, 1);
+    Press(rig, test::kKeyExit);
+    EXPECT_EQ(rig.killCalls, 1);
+}
+
+// A cabinet without a keyboard: player 1's cock moves to the next line and fire chooses (here
+// the mouse buttons the guns are on); the service input closes the menu from any page.
+TEST(OperatorMenu, PlayerOnesGunWorksItWithoutAKeyboard) {
+    MatchRig rig;
+    rig.Frames(5);
+    Press(rig, kF2);
+    const auto click = [&](int button) {
+        rig.Mouse(button, true);
+        rig.Mouse(button, false);
+    };
+    click(test::kBtnP1Cock);
+    click(test::kBtnP1Cock);
+    EXPECT_EQ(Chosen(rig), "Game settings");
+    click(test::kBtnP1Fire);
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::GameSettings);
+    Press(rig, kF2);
+    EXPECT_FALSE(Menu(rig).IsOpen());
+    EXPECT_EQ(rig.match->State(), MatchState::Attract) << "no gun reached the match";
+}
+
+// --- Input test ------------------------------------------------------------------------------
+
+TEST(OperatorMenu, InputTestLightsHeldInputsAndNamesAnyOther) {
+    MatchRig rig;
+    rig.Frames(5);
+    Press(rig, kF2);
+    ChooseLine(rig, "Input test");
+    ASSERT_EQ(Menu(rig).Page(), MenuPage::InputTest);
+
+    rig.KeyDown(test::kKeyP2Fire);
+    const MenuView held = Menu(rig).View();
+    ASSERT_NE(LineOf(held, "P2 Fire"), nullptr);
+    EXPECT_TRUE(LineOf(held, "P2 Fire")->lit);
+    EXPECT_EQ(LineOf(held, "P2 Fire")->value, "L");
+    EXPECT_FALSE(LineOf(held, "P1 Fire")->lit);
+    rig.KeyUp(test::kKeyP2Fire);
+    EXPECT_FALSE(LineOf(Menu(rig).View(), "P2 Fire")->lit);
+
+    // Keys no action has, Escape and the exit key among them, are named and leave nothing.
+    for (const auto& [code, name] :
+         {std::pair<std::int16_t, const char*>{'Q', "Q"}, {27, "Escape"}, {kEnter, "Enter"}}) {
+        Press(rig, code);
+        EXPECT_EQ(LineOf(Menu(rig).View(), "Last input")->value, name);
+        EXPECT_EQ(Menu(rig).Page(), MenuPage::InputTest) << name;
+    }
+    rig.Mouse(test::kBtnP2Cock, true);
+    EXPECT_TRUE(LineOf(Menu(rig).View(), "P2 Cock Gun (mouse)")->lit);
+    rig.Mouse(test::kBtnP2Cock, false);
+    EXPECT_EQ(rig.killCalls, 0);
+}
+
+// Leaving needs the service input or player 1's cock and fire held together for 2 s.
+TEST(OperatorMenu, InputTestIsLeftByHoldingCockAndFireTwoSeconds) {
+    MatchRig rig;
+    rig.Frames(5);
+    Press(rig, kF2);
+    ChooseLine(rig, "Input test");
+    rig.KeyDown(test::kKeyP1Cock);
+    rig.Mouse(test::kBtnP1Fire, true);  // fire on the mouse, cock on the keyboard
+    rig.Frames(100);                    // 1.7 s
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::InputTest);
+    rig.Frames(30);
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::Main);
+    rig.KeyUp(test::kKeyP1Cock);
+    rig.Mouse(test::kBtnP1Fire, false);
+
+    // A hold let go early starts again.
+    ChooseLine(rig, "Input test");
+    rig.KeyDown(test::kKeyP1Cock);
+    rig.KeyDown(test::kKeyP1Fire);
+    rig.Frames(90);
+    rig.KeyUp(test::kKeyP1Fire);
+    rig.KeyDown(test::kKeyP1Fire);
+    rig.Frames(90);
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::InputTest);
+    rig.KeyUp(test::kKeyP1Fire);
+    rig.KeyUp(test::kKeyP1Cock);
+    Press(rig, kF2);
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::Main);
+    EXPECT_TRUE(Menu(rig).IsOpen());
+    EXPECT_EQ(rig.match->State(), MatchState::Attract);
+}
+
+// --- Sound test ------------------------------------------------------------------------------
+
+// Each cue on its own channel at its group's volume; a volume changed while a cue plays is
+// heard at once on that cue's channel.
+TEST(OperatorMenu, SoundTestPlaysEachCueOnItsChannelAtItsVolume) {
+    RigOptions options;
+    options.options.volumeEffects = 50;
+    MatchRig rig(options);
+    rig.Frames(5);
+    Press(rig, kF2);
+    ChooseLine(rig, "Sound test");
+    rig.sound.plays.clear();
+    ChooseLine(rig, "Shot");
+    ChooseLine(rig, "Fast call");
+    ChooseLine(rig, "Fast call");
+    ASSERT_EQ(rig.sound.plays.size(), 3u);
+    EXPECT_EQ(rig.sound.plays[0].channel, 4);
+    EXPECT_EQ(rig.sound.plays[0].file, test::kFolder + "/sound fx/shot.mp3");
+    EXPECT_DOUBLE_EQ(rig.sound.plays[0].gain, 0.5);
+    EXPECT_EQ(rig.sound.plays[1].channel, 2);
+    EXPECT_EQ(rig.sound.plays[1].file, test::kFolder + "/sound fx/fast/fast1.mp3");
+    EXPECT_DOUBLE_EQ(rig.sound.plays[1].gain, 1.0);
+    EXPECT_EQ(rig.sound.plays[2].file, test::kFolder + "/sound fx/fast/fast2.mp3");
+
+    // The announcer's volume down 5 with the call playing: the cue channel follows at once.
+    MoveTo(rig, "Announcer volume");
+    Press(rig, kRight);  // already at 100
+    Press(rig, 37);      // left
+    EXPECT_DOUBLE_EQ(rig.sound.gain[2], 0.95);
+    EXPECT_EQ(rig.frm->Options().volumeAnnouncer, 95);
+    // The effects volume reaches the guns' channels as well.
+    Press(rig, kDown);
+    Press(rig, kRight);
+    EXPECT_DOUBLE_EQ(rig.sound.gain[4], 0.55);
+}
+
+// --- Game settings ---------------------------------------------------------------------------
+
+// Free play set in the menu: in force when it closes (a start with no coin), and written to
+// options.ini with the file's notes kept.
+TEST(OperatorMenu, GameSettingsAreSavedAndInForceWhenItCloses) {
+    TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "options.ini";
+    {
+        std::ofstream out(file);
+        out << "# the arcade's cabinet\nvolume_music = 40\n";
+    }
+    RigOptions options;
+    options.optionsFile = file;
+    options.options.volumeMusic = 40;
+    MatchRig rig(options);
+    rig.Frames(5);
+    Press(rig, kF2);
+    ChooseLine(rig, "Game settings");
+    ChooseLine(rig, "Free play");
+    ChooseLine(rig, "Coins per credit");
+    EXPECT_TRUE(rig.state.coinRules.freePlay) << "in force at once";
+    ChooseLine(rig, "Service input");
+    Press(rig, 'P');  // the next input pressed becomes the service input
+    EXPECT_EQ(LineOf(Menu(rig).View(), "Service input")->value, "P");
+    Press(rig, test::kKeyExit);  // back
+    Press(rig, test::kKeyExit);  // closed
+    ASSERT_FALSE(Menu(rig).IsOpen());
+
+    const LoadedOptions saved = LoadOptions(file);
+    EXPECT_TRUE(saved.messages.empty());
+    EXPECT_TRUE(saved.options.freePlay);
+    EXPECT_EQ(saved.options.coinsPerCredit, 2);
+    EXPECT_EQ(saved.options.serviceInput, 'P');
+    EXPECT_EQ(saved.options.volumeMusic, 40);
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    EXPECT_NE(text.str().find("# the arcade's cabinet"), std::string::npos);
+
+    Press(rig, test::kKeyStart1);
+    EXPECT_EQ(rig.match->State(), MatchState::SignalWait) << "free play: a start with no coin";
+    EXPECT_EQ(rig.state.match.Credits, 0);
+    // The new service input is the one that opens the menu (after the game).
+    Press(rig, kF2);
+    EXPECT_FALSE(Menu(rig).IsOpen());
+}
+
+// Options the menu left as they were are not written.
+TEST(OperatorMenu, NothingChangedNothingWritten) {
+    TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "options.ini";
+    RigOptions options;
+    options.optionsFile = file;
+    MatchRig rig(options);
+    rig.Frames(5);
+    Press(rig, kF2);
+    ChooseLine(rig, "Game settings");
+    ChooseLine(rig, "Free play");
+    ChooseLine(rig, "Free play");  // and back
+    Press(rig, kUp);
+    Press(rig, kF2);
+    EXPECT_FALSE(Menu(rig).IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+}  // namespace
+}  // namespace bw
