@@ -13,6 +13,7 @@ namespace bw {
 namespace {
 
 constexpr std::string_view kDisplaySwitch = "--display";
+constexpr std::string_view kBackboxSwitch = "--backbox";
 
 // "-cfg" in any case.
 bool IsSettingsSwitch(std::string_view argument) {
@@ -31,6 +32,16 @@ bool ParseDisplayIndex(std::string_view text, int& index) {
     return true;
 }
 
+// The switch that takes a monitor number ("--display", "--backbox"), alone or with "=N"; empty
+// for any other argument.
+std::string_view NumberedSwitch(std::string_view argument) {
+    for (const std::string_view name : {kDisplaySwitch, kBackboxSwitch})
+        if (argument == name || (argument.starts_with(name) && argument.size() > name.size() &&
+                                 argument[name.size()] == '='))
+            return name;
+    return {};
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -47,29 +58,36 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--window") {
             result.window = true;
             gameSwitches.emplace_back(argument);
-        } else if (argument == kDisplaySwitch ||
-                   argument.starts_with(std::string(kDisplaySwitch) + "=")) {
+        } else if (const std::string_view name = NumberedSwitch(argument); !name.empty()) {
             std::string_view number;
             bool hasNumber = true;
-            if (argument == kDisplaySwitch) {
+            if (argument == name) {
                 // A following switch is not taken as the number, so it still counts.
                 hasNumber = i + 1 < arguments.size() && !arguments[i + 1].starts_with("--") &&
                             !IsSettingsSwitch(arguments[i + 1]);
                 if (hasNumber) number = arguments[++i];
             } else {
-                number = argument.substr(kDisplaySwitch.size() + 1);
+                number = argument.substr(name.size() + 1);
             }
-            gameSwitches.push_back(argument == kDisplaySwitch && hasNumber
+            gameSwitches.push_back(argument == name && hasNumber
                                        ? std::string(argument) + " " + std::string(number)
                                        : std::string(argument));
-            if (!hasNumber || !ParseDisplayIndex(number, result.display)) {
-                result.display = -1;
-                result.warnings.push_back(
-                    hasNumber ? "--display wants a monitor number from 0 up, not \"" +
-                                    std::string(number) + "\"; using the default monitor"
-                              : "--display needs a monitor number (0 is the first); using the "
-                                "default monitor");
+            int index = 0;
+            const bool read = hasNumber && ParseDisplayIndex(number, index);
+            const bool display = name == kDisplaySwitch;
+            if (display) {
+                result.display = read ? index : -1;
+            } else if (read) {
+                result.backbox = index;
             }
+            const std::string instead =
+                display ? "using the default monitor" : "no backbox from the command line";
+            if (!read)
+                result.warnings.push_back(
+                    hasNumber ? std::string(name) + " wants a monitor number from 0 up, not \"" +
+                                    std::string(number) + "\"; " + instead
+                              : std::string(name) + " needs a monitor number (0 is the first); " +
+                                    instead);
         } else {
             result.warnings.push_back("unknown switch \"" + std::string(argument) +
                                       "\" ignored (see brasswood --help)");
@@ -78,8 +96,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (result.settingsDialog && !gameSwitches.empty()) {
         // The dialog opens on the settings file's own values; the game's switches are no part
         // of it (and the number warnings above are moot).
-        std::erase_if(result.warnings,
-                      [](const std::string& w) { return w.starts_with(kDisplaySwitch); });
+        std::erase_if(result.warnings, [](const std::string& w) {
+            return w.starts_with(kDisplaySwitch) || w.starts_with(kBackboxSwitch);
+        });
         std::string named;
         for (std::size_t i = 0; i < gameSwitches.size(); ++i)
             named += (i == 0                         ? ""
@@ -90,6 +109,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                                   " not apply to the settings dialog (-cfg); ignored");
         result.window = false;
         result.display = -1;
+        result.backbox.reset();
     }
     return result;
 }
@@ -106,13 +126,14 @@ std::optional<std::string> KeepDisplayOnAMonitor(int& display, int monitors) {
 }
 
 std::string HelpText() {
-    return "Usage: brasswood [--window] [--display N]\n"
+    return "Usage: brasswood [--window] [--display N] [--backbox N]\n"
            "       brasswood -cfg | --help | --version\n"
            "\n"
            "A quick-draw arcade cabinet of wood and brass.\n"
            "\n"
            "  --window      start in a resizable window instead of full screen\n"
            "  --display N   start on the N-th monitor (0 is the first)\n"
+           "  --backbox N   show the cabinet's backbox on the N-th monitor\n"
            "  -cfg          open the settings dialog instead of the game\n"
            "  --help        print this help and exit\n"
            "  --version     print the version and exit\n"

@@ -15,14 +15,16 @@ struct CommandLine {
     bool settingsDialog = false;  // -cfg: the settings dialog instead of the game
     bool window = false;          // --window: start in a resizable window instead of full screen
     int display = -1;             // --display N: the N-th monitor (0 first); -1 the default one
+    // --backbox N: the backbox screen on the N-th monitor; none given: options.ini decides.
+    std::optional<int> backbox;
     // One line each for the player (standard error), without the program's name: an unknown
     // switch, a bad number, a game switch given with -cfg. None of them stops the run.
     std::vector<std::string> warnings;
 };
 
-// Reads the switches in order; a later --display replaces an earlier one. "--display N" and
-// "--display=N" both work; N is a whole number from 0 up. With -cfg the game's switches are
-// named as not applying to the dialog and left out.
+// Reads the switches in order; a later --display (or --backbox) replaces an earlier one.
+// "--display N" and "--display=N" both work; N is a whole number from 0 up. With -cfg the game's
+// switches are named as not applying to the dialog and left out.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The monitor asked for, held to the monitors there are (0 to monitors - 1): past the last one

@@ -10,6 +10,8 @@ inline constexpr int kVolumeMin = 0, kVolumeMax = 100;  // per cent of full
 inline constexpr int kCoinsPerCreditMin = 1, kCoinsPerCreditMax = 9;
 // F2 (virtual key 113), a key no action has by default.
 inline constexpr std::int16_t kDefaultServiceInput = 113;
+// The monitors a backbox can be on (SDL's display numbers), and none.
+inline constexpr int kNoBackbox = -1, kBackboxDisplayMax = 15;
 
 struct GameOptions {
     // Each sound group's loudness, 0 to 100 per cent (AL_GAIN = volume / 100). The group's
@@ -25,6 +27,10 @@ struct GameOptions {
     // The input that opens the operator's menu: a key or controller input code, as the key
     // lines of bwd.cfg hold them.
     std::int16_t serviceInput = kDefaultServiceInput;
+    // The backbox screen: the monitor it is shown on (kNoBackbox: none), and how far its
+    // picture is turned clockwise for a monitor mounted on its side (0, 90, 180 or 270).
+    int backboxDisplay = kNoBackbox;
+    int backboxRotation = 0;
 
     friend bool operator==(const GameOptions&, const GameOptions&) = default;
 };

@@ -91,10 +91,34 @@ std::string WriteInput(const GameOptions& options) {
     return InputName(options.serviceInput);
 }
 
+// "off" (no backbox) or a monitor's number.
+bool ReadBackboxDisplay(std::string_view value, GameOptions& options) {
+    const std::string word = Lower(value);
+    if (word == "off" || word == "no" || word == "none") {
+        options.backboxDisplay = kNoBackbox;
+        return true;
+    }
+    const auto n = WholeNumber(value);
+    if (!n || *n < 0 || *n > kBackboxDisplayMax) return false;
+    options.backboxDisplay = *n;
+    return true;
+}
+
+std::string WriteBackboxDisplay(const GameOptions& options) {
+    return options.backboxDisplay < 0 ? "off" : std::to_string(options.backboxDisplay);
+}
+
+bool ReadRotation(std::string_view value, GameOptions& options) {
+    const auto n = WholeNumber(value);
+    if (!n || (*n != 0 && *n != 90 && *n != 180 && *n != 270)) return false;
+    options.backboxRotation = *n;
+    return true;
+}
+
 constexpr std::string_view kPercent = "a whole number from 0 to 100";
 constexpr std::string_view kSwitch = "on or off (yes / no, true / false, 1 / 0)";
 
-const std::array<OptionSpec, 9> kOptions = {{
+const std::array<OptionSpec, 11> kOptions = {{
     {"volume_music", kPercent, "", ReadNumber<&GameOptions::volumeMusic, kVolumeMin, kVolumeMax>,
      WriteNumber<&GameOptions::volumeMusic>},
     {"volume_announcer", kPercent, "",
@@ -120,6 +144,12 @@ const std::array<OptionSpec, 9> kOptions = {{
      "# dialog shows it (\"F2\", \"Pad 1 Button 9\") or as a key line of bwd.cfg holds it "
      "(113).\n",
      ReadInput, WriteInput},
+    {"backbox_display", "off or a monitor's number from 0 to 15",
+     "\n# The backbox screen: off, or the monitor (0 is the first) that shows the cabinet's\n"
+     "# backbox, and its picture turned clockwise by 0, 90, 180 or 270 degrees.\n",
+     ReadBackboxDisplay, WriteBackboxDisplay},
+    {"backbox_rotation", "0, 90, 180 or 270", "", ReadRotation,
+     WriteNumber<&GameOptions::backboxRotation>},
 }};
 
 const OptionSpec* FindOption(std::string_view name) {
