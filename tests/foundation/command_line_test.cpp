@@ -4,6 +4,8 @@
 
 #include <regex>
 
+#include "app/backbox_display.h"
+
 namespace bw {
 namespace {
 
@@ -183,6 +185,75 @@ TEST(CommandLineText, HelpNamesEverySwitchAndTheSettingsFolder) {
 TEST(CommandLineText, VersionIsTheProgramAndAThreePartNumber) {
     EXPECT_TRUE(std::regex_match(VersionText(), std::regex(R"(brasswood \d+\.\d+\.\d+)")))
         << VersionText();
+}
+
+// --backbox takes a monitor number as --display does; a bad one gives no backbox from the
+// command line (options.ini then decides), and -cfg names it as not applying.
+TEST(BackboxSwitch, TakesAMonitorNumber) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<int> backbox;
+        int display;
+        const char* warning;  // "" for none
+    };
+    const Case cases[] = {
+        {{"--backbox", "1"}, 1, -1, ""},
+        {{"--backbox=2", "--display", "1"}, 2, 1, ""},
+        {{"--backbox", "1", "--backbox=0"}, 0, -1, ""},
+        {{"--backbox", "x"},
+         std::nullopt,
+         -1,
+         "--backbox wants a monitor number from 0 up, not \"x\""},
+        {{"--backbox", "--window"}, std::nullopt, -1, "--backbox needs a monitor number"},
+        {{"--backbox", "1", "--display", "two"}, 1, -1, "--display wants"},
+        {{"-cfg", "--backbox", "1"}, std::nullopt, -1, "--backbox 1 does not apply"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_EQ(line.backbox, c.backbox) << c.arguments[0];
+        EXPECT_EQ(line.display, c.display) << c.arguments[0];
+        if (*c.warning == 0) {
+            EXPECT_TRUE(line.warnings.empty()) << line.warnings[0];
+        } else {
+            ASSERT_EQ(line.warnings.size(), 1u) << c.arguments[0];
+            EXPECT_NE(line.warnings[0].find(c.warning), std::string::npos) << line.warnings[0];
+        }
+    }
+}
+
+// The backbox's monitor: the command line before options.ini; a monitor that is not there, or
+// the game's own, gives no backbox and says so once, naming where it was asked for.
+TEST(BackboxDisplay, ChosenOrNamedWhyNot) {
+    struct Case {
+        std::optional<int> fromCommandLine;
+        int fromOptions, gameDisplay, monitors;
+        int display;          // chosen
+        const char* message;  // "" for none
+    };
+    const Case cases[] = {
+        {std::nullopt, -1, -1, 2, kNoBackboxDisplay, ""},  // off
+        {std::nullopt, 1, -1, 2, 1, ""},
+        {1, -1, -1, 2, 1, ""},            // the command line alone
+        {0, 1, 1, 2, 0, ""},              // the command line over the file
+        {std::nullopt, 1, -1, 0, 1, ""},  // monitors not known: tried
+        {std::nullopt, 2, -1, 2, kNoBackboxDisplay,
+         "there is no monitor 2 for the backbox (backbox_display = 2 in /cab/options.ini): this "
+         "system has 2, 0 to 1; the game plays on one screen"},
+        {3, -1, -1, 1, kNoBackboxDisplay, "(--backbox 3): this system has one, monitor 0"},
+        {std::nullopt, 0, -1, 2, kNoBackboxDisplay, "monitor 0 shows the game itself"},
+        {std::nullopt, 1, 1, 2, kNoBackboxDisplay, "monitor 1 shows the game itself"},
+    };
+    for (const Case& c : cases) {
+        const BackboxChoice choice = ChooseBackboxDisplay(
+            c.fromCommandLine, c.fromOptions, "/cab/options.ini", c.gameDisplay, c.monitors);
+        EXPECT_EQ(choice.display, c.display) << c.message;
+        if (*c.message == 0) {
+            EXPECT_FALSE(choice.message) << *choice.message;
+        } else {
+            ASSERT_TRUE(choice.message) << c.message;
+            EXPECT_NE(choice.message->find(c.message), std::string::npos) << *choice.message;
+        }
+    }
 }
 
 }  // namespace
