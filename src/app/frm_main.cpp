@@ -7,7 +7,9 @@
 
 #include "app/records_station.h"
 #include "audio/setup_sounds.h"
+#include "render/backbox_screen.h"
 #include "render/frame.h"
+#include "render/hud.h"
 #include "settings/options_file.h"
 #include "settings/settings_file.h"
 #include "settings/usable_settings.h"
@@ -261,9 +263,59 @@ bool FrmMain::StartUp() {
     mouse_.SetAcquired(window_->HasInputFocus());
     window_->ShowCursor(false);
     match_->ShowAttractView();
+    OpenBackbox();
     if (options_.attractSounds) match_->PlayIntro();
     trace_.Write("ready", "");
     return EngineRunning;
+}
+
+// The backbox opens full screen on its monitor without taking the focus from the main window,
+// which keeps the keyboard and the pointer.
+void FrmMain::OpenBackbox() {
+    if (parts_.backboxDisplay < 0 || backbox_) return;
+    try {
+        backbox_ = parts_.windows->OpenWindow({.caption = "Brasswood Backbox",
+                                               .clientWidth = 640,
+                                               .clientHeight = 200,
+                                               .openGl = true,
+                                               .fullScreen = true,
+                                               .display = parts_.backboxDisplay,
+                                               .borderless = true});
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "brasswood: no backbox screen: %s\n", error.what());
+        return;
+    }
+    backboxTarget_ = parts_.windows->CreateWindowTarget(*device_, *backbox_);
+    if (!backboxTarget_) {
+        std::fprintf(stderr,
+                     "brasswood: no backbox screen: the device cannot draw a second "
+                     "window\n");
+        backbox_.reset();
+        return;
+    }
+    backbox_->Show();
+    window_->Focus();
+    int w = 0, h = 0;
+    if (backboxTarget_->Begin(w, h)) backboxTarget_->Present();
+    SetWorld(*device_, kSceneMode, state_, settings_, transforms_);
+    trace_.Write("backbox", "display=" + std::to_string(parts_.backboxDisplay) +
+                                " size=" + std::to_string(w) + "x" + std::to_string(h));
+}
+
+void FrmMain::DrawBackboxFrame() {
+    if (!backboxTarget_) return;
+    int w = 0, h = 0;
+    if (!backboxTarget_->Begin(w, h)) return;
+    const BackboxFrame frame{.width = w,
+                             .height = h,
+                             .rotation = parts_.backboxRotation,
+                             .nowMs = clock_.TickMs(),
+                             .table = &records_->Desk().Table(),
+                             .fonts = records_->Fonts()};
+    DrawBackbox(*device_, assets_, state_, frame);
+    backboxTarget_->Present();
+    // The next frame starts in scene mode, as the main frame leaves it.
+    SetWorld(*device_, kSceneMode, state_, settings_, transforms_);
 }
 
 bool FrmMain::Initialise() {
@@ -323,6 +375,7 @@ void FrmMain::Frame() {
         records.menu = &menuView_;
     }
     Render(device, assets_, state_, settings_, transforms_, &records);
+    DrawBackboxFrame();
     const std::int64_t presentedUs = clock_.NowUs();
     drawCostUs_ = presentedUs - drawStartUs;
     match_->FramePresented(presentedUs);
@@ -427,6 +480,8 @@ void FrmMain::OnMouseButton(const InputEvent& button) {
 // The mouse works again when the main window gets the focus back.
 void FrmMain::OnFocus(const InputEvent& focus) {
     if (FromMainWindow(focus)) mouse_.SetAcquired(focus.down);
+    // A click on the backbox gives the focus straight back: the players' keys go to the game.
+    if (backbox_ && focus.windowId == backbox_->Id() && focus.down && window_) window_->Focus();
 }
 
 // The main window's close box ends the game; the loading window's only hides that window.
@@ -443,6 +498,8 @@ void FrmMain::OnQuit(const InputEvent&) {
 void FrmMain::KillEngine() {
     if (records_) records_->Close();
     for (Channel channel : kAllChannels) sound_->TerminateEngine(channel);
+    backboxTarget_.reset();
+    backbox_.reset();
     device_.reset();
     sound_.reset();  // closes the sound device (a captured mix gets its final header)
     window_.reset();

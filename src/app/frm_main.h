@@ -66,6 +66,10 @@ struct FrmMainParts {
     // on (-1: the default one). Alt+Enter switches between the two while the game runs.
     bool windowed = false;
     int display = -1;
+    // The backbox screen: the monitor it opens on full screen (-1: none), and how far its
+    // picture is turned clockwise (0, 90, 180, 270).
+    int backboxDisplay = -1;
+    int backboxRotation = 0;
     // Loads the scene onto the device; returns false for a cabinet with nothing to draw.
     // Default: the meshes and pictures below programFolder.
     std::function<bool(Device&, SceneAssets&)> loadScene;
@@ -159,6 +163,8 @@ private:
     void PlayTestSound(const TestSound& sound);
     void StopTestSounds();
     void MenuClosed();
+    void OpenBackbox();
+    void DrawBackboxFrame();
 
     // Whole process.
     FrmMainParts parts_;
@@ -178,6 +184,9 @@ private:
     std::unique_ptr<Match> match_;
     std::unique_ptr<RecordsStation> records_;
     std::unique_ptr<OperatorMenu> menu_;
+    // The backbox screen's window and the device's way into it (none without a backbox).
+    std::unique_ptr<Window> backbox_;
+    std::unique_ptr<WindowTarget> backboxTarget_;
     MenuView menuView_;
     std::optional<SoundGroup> testCueGroup_;  // what the sound test plays on the cue channel
     bool testMusic_ = false;

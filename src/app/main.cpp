@@ -11,6 +11,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "app/backbox_display.h"
 #include "app/command_line.h"
 #include "app/event_trace.h"
 #include "app/frm_loading.h"
@@ -70,7 +71,7 @@ void Say(const std::string& message) {
 }
 
 int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOptions& options,
-            const bw::CommandLine& line) {
+            const bw::CommandLine& line, int backboxDisplay) {
     const std::filesystem::path& dataFolder = places.dataFolder;
     bw::SteadyClock clock;
     bw::EventTrace trace;
@@ -133,6 +134,8 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
     parts.frameCap = !FrameCapLifted();
     parts.windowed = line.window;
     parts.display = line.display;
+    parts.backboxDisplay = backboxDisplay;
+    parts.backboxRotation = options.backboxRotation;
     parts.endProcess = EndProcess;
     // Built, with its hidden window's device and scene, while the loading window shows; its
     // load handler shows it at the loading timer's first tick.
@@ -190,9 +193,13 @@ int main(int argc, char** argv) {
         Say(whyNot);
         return 2;
     }
+    bw::BackboxChoice backbox;
     if (!line.settingsDialog) {
         if (const auto message = bw::KeepDisplayOnAMonitor(line.display, bw::MonitorCount()))
             Say(*message);
+        backbox = bw::ChooseBackboxDisplay(line.backbox, options.options.backboxDisplay,
+                                           optionsFile.string(), line.display, bw::MonitorCount());
+        if (backbox.message) Say(*backbox.message);
     }
     // Without controllers the game still plays on keys and mouse.
     std::string noControllers;
@@ -206,7 +213,7 @@ int main(int argc, char** argv) {
             return bw::RunSettingsDialog(places.settings.saveFolder, settings, options.options,
                                          optionsFile);
         }
-        return RunGame(places, settings, options.options, line);
+        return RunGame(places, settings, options.options, line, backbox.display);
     } catch (const std::exception& error) {
         Say(std::string("cannot start: ") + error.what());
         return 1;

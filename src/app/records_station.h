@@ -40,6 +40,8 @@ public:
     void Close();
 
     RecordsDesk& Desk() { return desk_; }
+    // The overlay's fonts, once made (null before).
+    const OverlayFonts* Fonts() const { return &overlay_.Fonts(); }
 
 private:
     void Gun(int player, GunAction action);

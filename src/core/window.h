@@ -19,7 +19,8 @@ struct WindowOptions {
     bool openGl = false;      // the window will carry the 3D device
     bool fullScreen = false;  // cover the whole desktop without a display mode change
     bool resizable = false;
-    int display = -1;  // the monitor to open on (0 first); -1 the default one
+    int display = -1;         // the monitor to open on (0 first); -1 the default one
+    bool borderless = false;  // no frame, no taskbar entry (a cabinet's second screen)
     friend bool operator==(const WindowOptions&, const WindowOptions&) = default;
 };
 
@@ -46,6 +47,18 @@ public:
     virtual void Paint() {}
 };
 
+// Another window drawn by a device made for the main window: the same context, pictures and
+// meshes, presented on its own. Between Begin and Present the device draws into the window's
+// own picture (overlay drawing, in the window's pixels); Present shows it without waiting for
+// the display, and the device draws the main window's frame again.
+class WindowTarget {
+public:
+    virtual ~WindowTarget() = default;
+    // The window's drawable size now; false when it cannot be drawn into.
+    virtual bool Begin(int& width, int& height) = 0;
+    virtual void Present() = 0;
+};
+
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
@@ -57,6 +70,13 @@ public:
                                                       const ImageData* picture) = 0;
     // The 3D device drawing into window (opened with openGl). Throws DeviceError.
     virtual std::unique_ptr<Device> CreateDevice(Window& window, const DeviceParams& params) = 0;
+    // device (made by CreateDevice) drawing into another window opened with openGl. Null when
+    // this system cannot.
+    virtual std::unique_ptr<WindowTarget> CreateWindowTarget(Device& device, Window& window) {
+        (void)device;
+        (void)window;
+        return nullptr;
+    }
     virtual EventSource& Events() = 0;
 };
 

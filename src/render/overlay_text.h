@@ -38,6 +38,11 @@ public:
     float Ascent() const { return atlas_ != nullptr ? atlas_->ascent : 0; }
     // Text from the pen at (x, baseline y); align -1 left, 0 centre, 1 right of x.
     void Text(float x, float y, std::string_view text, std::uint32_t colour, int align = -1);
+    // Moves every point gathered so far (a picture turned with its monitor).
+    template <typename Map>
+    void MapPoints(const Map& map) {
+        for (ScreenVertex& v : vertices_) map(v.x, v.y);
+    }
     // Draws what was gathered, and empties the batch.
     void Flush(Device& device);
 

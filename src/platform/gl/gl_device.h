@@ -63,6 +63,12 @@ public:
     // driver keeps in the back buffer after the swap (Mesa keeps it).
     ImageData ReadBackBuffer();
 
+    // Another window made with PrepareWindowAttributes, drawn by this device's context: binds
+    // its drawable (viewport its whole size, which comes back) until PresentOther swaps it
+    // without waiting for the display and binds the main window's frame again.
+    bool BeginOther(SDL_Window* other, int& width, int& height);
+    void PresentOther(SDL_Window* other);
+
     // Re-apply every GL state before every draw instead of only what changed (to catch a stale
     // state cache).
     void SetForceAllStates(bool on) { forceAll_ = on; }
@@ -106,6 +112,7 @@ private:
     bool vsyncOn_ = false;
     int samples_ = 0;
     DepthFormat depthFormat_ = DepthFormat::None;
+    int mainSwapInterval_ = 0;  // the main window's, kept while another window draws
     bool forceAll_ = false;
 };
 

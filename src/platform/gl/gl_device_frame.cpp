@@ -110,6 +110,26 @@ void GlDevice::Present() {
     BindFrameTarget();
 }
 
+bool GlDevice::BeginOther(SDL_Window* other, int& width, int& height) {
+    mainSwapInterval_ = SDL_GL_GetSwapInterval();
+    if (other == nullptr || SDL_GL_MakeCurrent(other, impl_->context) != 0) return false;
+    // This window never waits for its display, so two windows never halve the frame rate; the
+    // main window gets its own interval back (some drivers keep one for the whole context).
+    SDL_GL_SetSwapInterval(0);
+    SDL_GL_GetDrawableSize(other, &width, &height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    return true;
+}
+
+void GlDevice::PresentOther(SDL_Window* other) {
+    SDL_GL_SwapWindow(other);
+    SDL_GL_MakeCurrent(window_, impl_->context);
+    if (SDL_GL_GetSwapInterval() != mainSwapInterval_) SDL_GL_SetSwapInterval(mainSwapInterval_);
+    glViewport(0, 0, params_.width, params_.height);
+    BindFrameTarget();
+}
+
 ImageData GlDevice::ReadBackBuffer() {
     Impl& g = *impl_;
     const int w = params_.width, h = params_.height;

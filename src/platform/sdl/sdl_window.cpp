@@ -9,6 +9,7 @@ SdlWindow::SdlWindow(const WindowOptions& options) {
     if (options.openGl) flags |= SDL_WINDOW_OPENGL;
     if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.borderless) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
     int width = options.clientWidth, height = options.clientHeight;
     windowWidth_ = width;
     windowHeight_ = height;

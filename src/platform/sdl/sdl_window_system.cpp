@@ -36,4 +36,26 @@ std::unique_ptr<Device> SdlWindowSystem::CreateDevice(Window& window, const Devi
     return GlDevice::Create(static_cast<SdlWindow&>(window).Handle(), params);
 }
 
+namespace {
+class SdlWindowTarget final : public WindowTarget {
+public:
+    SdlWindowTarget(GlDevice& device, SdlWindow& window) : device_(device), window_(window) {}
+    bool Begin(int& width, int& height) override {
+        return device_.BeginOther(window_.Handle(), width, height);
+    }
+    void Present() override { device_.PresentOther(window_.Handle()); }
+
+private:
+    GlDevice& device_;
+    SdlWindow& window_;
+};
+}  // namespace
+
+std::unique_ptr<WindowTarget> SdlWindowSystem::CreateWindowTarget(Device& device, Window& window) {
+    auto* gl = dynamic_cast<GlDevice*>(&device);
+    auto* sdl = dynamic_cast<SdlWindow*>(&window);
+    if (gl == nullptr || sdl == nullptr) return nullptr;
+    return std::make_unique<SdlWindowTarget>(*gl, *sdl);
+}
+
 }  // namespace bw

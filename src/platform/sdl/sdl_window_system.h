@@ -15,6 +15,7 @@ public:
     std::unique_ptr<Window> OpenPictureWindow(const WindowOptions& options,
                                               const ImageData* picture) override;
     std::unique_ptr<Device> CreateDevice(Window& window, const DeviceParams& params) override;
+    std::unique_ptr<WindowTarget> CreateWindowTarget(Device& device, Window& window) override;
     EventSource& Events() override { return *events_; }
 
 private:

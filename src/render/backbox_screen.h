@@ -1,0 +1,30 @@
+#pragma once
+// The backbox screen: the cabinet's backbox as a flat, lit panel on a second monitor, drawn in
+// the overlay pass of its own window (see backbox_layout.h for where each part goes). During a
+// game: the marquee with its round countdown as the cabinet shows it, its bulbs chasing, both
+// score windows, the rounds left and the last draw's time. In attract mode: the logo and the
+// table of fastest draws in turn, as the main screen shows them.
+#include <cstdint>
+
+#include "core/device.h"
+#include "game/game_state.h"
+#include "records/fastest_draws.h"
+#include "render/overlay_text.h"
+#include "scene/scene_assets.h"
+
+namespace bw {
+
+struct BackboxFrame {
+    int width = 0, height = 0;  // the window's drawable
+    int rotation = 0;           // clockwise degrees the monitor is turned by
+    std::uint32_t nowMs = 0;    // the frame loop's tick: the bulbs' chase, attract's turns
+    const FastestDraws* table = nullptr;
+    const OverlayFonts* fonts = nullptr;  // without them, no text
+};
+
+// Draws the panel; leaves the device in overlay mode with the main screen's state to be set
+// again by the caller.
+void DrawBackbox(Device& device, const SceneAssets& assets, const GameState& state,
+                 const BackboxFrame& frame);
+
+}  // namespace bw
