@@ -23,4 +23,11 @@ std::unique_ptr<Device> HeadlessWindowSystem::CreateDevice(Window&, const Device
     return device;
 }
 
+std::unique_ptr<WindowTarget> HeadlessWindowSystem::CreateWindowTarget(Device&, Window& window) {
+    auto target =
+        std::make_unique<HeadlessWindowTarget>(clock_, static_cast<HeadlessWindow&>(window));
+    target_ = target.get();
+    return target;
+}
+
 }  // namespace bw

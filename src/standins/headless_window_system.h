@@ -43,16 +43,44 @@ private:
     WindowOptions options_;
 };
 
+// Another window drawn by the recording device: counts its frames, drawn at the window's
+// client size. A present may take virtual time (a display that makes it wait).
+class HeadlessWindowTarget final : public WindowTarget {
+public:
+    HeadlessWindowTarget(VirtualClock& clock, HeadlessWindow& window)
+        : clock_(clock), window_(window) {}
+    bool Begin(int& width, int& height) override {
+        width = window_.Options().clientWidth;
+        height = window_.Options().clientHeight;
+        ++begins;
+        return !unusable;
+    }
+    void Present() override {
+        ++presents;
+        if (presentUs > 0) clock_.AdvanceUs(presentUs);
+    }
+    int begins = 0, presents = 0;
+    std::int64_t presentUs = 0;
+    bool unusable = false;  // Begin fails, as for a window that cannot be drawn into
+
+private:
+    VirtualClock& clock_;
+    HeadlessWindow& window_;
+};
+
 class HeadlessWindowSystem final : public WindowSystem {
 public:
-    explicit HeadlessWindowSystem(VirtualClock& clock) : events_(clock) {}
+    explicit HeadlessWindowSystem(VirtualClock& clock) : clock_(clock), events_(clock) {}
 
     std::unique_ptr<Window> OpenWindow(const WindowOptions& options) override;
     std::unique_ptr<Window> OpenPictureWindow(const WindowOptions& options,
                                               const ImageData* picture) override;
     // The device is a RecordingDevice; the last one made is Device().
     std::unique_ptr<Device> CreateDevice(Window& window, const DeviceParams& params) override;
+    std::unique_ptr<WindowTarget> CreateWindowTarget(Device& device, Window& window) override;
     EventSource& Events() override { return events_; }
+    // The last window target made (owned by whoever made it).
+    HeadlessWindowTarget* LastTarget() const { return target_; }
 
     ScriptedEventSource& Script() { return events_; }
     RecordingDevice* LastDevice() const { return device_; }
@@ -65,8 +93,10 @@ public:
     bool failDevice = false;
 
 private:
+    VirtualClock& clock_;
     ScriptedEventSource events_;
     RecordingDevice* device_ = nullptr;
+    HeadlessWindowTarget* target_ = nullptr;
     std::vector<HeadlessWindow*> opened_;
     std::uint32_t nextId_ = 1;
 };

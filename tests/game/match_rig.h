@@ -130,6 +130,7 @@ struct RigOptions {
     int refreshRateHz = 0;                  // the display's, as the window reports it
     bool vsyncAvailable = false;            // the driver accepts a swap interval of 1
     GameOptions options{};                  // the operator's options (options.ini)
+    int backboxDisplay = -1;                // the backbox screen's monitor (-1: none)
     std::filesystem::path optionsFile{};    // where the menu saves them (empty: not saved)
 };
 
@@ -275,6 +276,7 @@ private:
         parts.programFolder = kFolder;
         parts.settings = &rig.settings;
         parts.options = options.options;
+        parts.backboxDisplay = options.backboxDisplay;
         parts.optionsReadFile = parts.optionsSaveFile = options.optionsFile;
         parts.clock = &rig.clock;
         parts.windows = &rig.windows;

@@ -1,0 +1,95 @@
+// The backbox screen through the real frame loop in virtual time: its window, one present a
+// frame beside the main window's, and the focus kept by the main window.
+#include <gtest/gtest.h>
+
+#include "match_rig.h"
+
+namespace bw {
+namespace {
+
+using test::MatchRig;
+using test::RigOptions;
+
+HeadlessWindow* Backbox(MatchRig& rig) {
+    for (HeadlessWindow* w : rig.windows.Opened())
+        if (w->Options().caption == "Brasswood Backbox") return w;
+    return nullptr;
+}
+
+TEST(BackboxScreen, OpensBorderlessFullScreenOnItsMonitorWithoutTheFocus) {
+    RigOptions options;
+    options.backboxDisplay = 1;
+    MatchRig rig(options);
+    HeadlessWindow* backbox = Backbox(rig);
+    ASSERT_NE(backbox, nullptr);
+    EXPECT_TRUE(backbox->Options().borderless);
+    EXPECT_TRUE(backbox->Options().fullScreen);
+    EXPECT_TRUE(backbox->Options().openGl);
+    EXPECT_EQ(backbox->Options().display, 1);
+    EXPECT_TRUE(backbox->shown);
+    EXPECT_FALSE(backbox->focused);
+    EXPECT_TRUE(rig.frm->MainWindow()->HasInputFocus());
+
+    MatchRig plain;
+    EXPECT_EQ(Backbox(plain), nullptr) << "no backbox unless asked for";
+}
+
+// Each pass of the loop presents the main window and then the backbox, once each.
+TEST(BackboxScreen, PresentedOnceEveryFrame) {
+    RigOptions options;
+    options.backboxDisplay = 1;
+    MatchRig rig(options);
+    HeadlessWindowTarget* target = rig.windows.LastTarget();
+    ASSERT_NE(target, nullptr);
+    long mainPresents = 0;
+    rig.device.onPresent = [&] { ++mainPresents; };
+    const int before = target->presents;
+    rig.Frames(120);
+    EXPECT_EQ(mainPresents, 120);
+    EXPECT_EQ(target->presents - before, 120);
+    // Through a game as well.
+    rig.StartGame(1);
+    rig.PlayRound();
+    EXPECT_EQ(target->presents - before, rig.frames);
+}
+
+// A click that gives the backbox the focus gives it straight back to the main window; the
+// backbox's keys never reach the match.
+TEST(BackboxScreen, GivesTheFocusBackAndItsKeysDoNothing) {
+    RigOptions options;
+    options.backboxDisplay = 1;
+    MatchRig rig(options);
+    HeadlessWindow* backbox = Backbox(rig);
+    ASSERT_NE(backbox, nullptr);
+    auto* main = static_cast<HeadlessWindow*>(rig.frm->MainWindow());
+    main->focused = false;
+    InputEvent focus;
+    focus.kind = EventKind::Focus;
+    focus.down = true;
+    focus.windowId = backbox->Id();
+    focus.timeUs = rig.NextSlotUs();
+    rig.windows.Script().Push(focus);
+    rig.Frame();
+    EXPECT_TRUE(main->focused);
+    rig.Frame([&] {
+        rig.windows.Script().KeyAt(rig.NextSlotUs(), backbox->Id(), test::kKeyCoin, false, 0);
+    });
+    EXPECT_EQ(rig.state.match.Credits, 0);
+}
+
+// A backbox that cannot be drawn into this frame is left out of it; the game goes on.
+TEST(BackboxScreen, AFrameItCannotTakeIsLeftOut) {
+    RigOptions options;
+    options.backboxDisplay = 1;
+    MatchRig rig(options);
+    HeadlessWindowTarget* target = rig.windows.LastTarget();
+    ASSERT_NE(target, nullptr);
+    target->unusable = true;
+    const int before = target->presents;
+    rig.StartGame(1);
+    EXPECT_EQ(target->presents, before);
+    EXPECT_EQ(rig.match->State(), MatchState::WaitingForFire);
+}
+
+}  // namespace
+}  // namespace bw
