@@ -1,5 +1,6 @@
 #include "render/backbox_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -36,6 +37,22 @@ void Picture(Device& device, const BackboxLayout& layout, TextureHandle texture,
                                   vertex(r.x0, r.y1, 0, 1), vertex(r.x1, r.y1, 1, 1)};
     device.SetTexture(0, texture);
     device.DrawScreenStrip(2, quad);
+}
+
+// The logo's two halves side by side, as the main screen shows them.
+// Shown at the shape it has on a 4:3 screen (the screen's width by a fifth of its height).
+void Logo(Device& device, const BackboxLayout& layout, const SceneAssets& assets) {
+    constexpr float kLogoShape = 4.0f / (3.0f * 0.2f);
+    PanelRect r = layout.Part(BackboxPart::Logo);
+    const float height = std::min(r.Height(), r.Width() / kLogoShape);
+    const float cy = (r.y0 + r.y1) / 2;
+    r.y0 = cy - height / 2;
+    r.y1 = cy + height / 2;
+    r.x0 = (r.x0 + r.x1) / 2 - height * kLogoShape / 2;
+    r.x1 = r.x0 + height * kLogoShape;
+    const float mid = (r.x0 + r.x1) / 2;
+    Picture(device, layout, assets.Logo1Texture, {r.x0, r.y0, mid, r.y1});
+    Picture(device, layout, assets.Logo2Texture, {mid, r.y0, r.x1, r.y1});
 }
 
 // The bulbs round the marquee: every third one lit, the lit ones stepping on as on the
@@ -96,7 +113,7 @@ void DrawBackbox(Device& device, const SceneAssets& assets, const GameState& sta
     if (fonts == nullptr) {
         // Pictures only.
         if (state.AttractMode) {
-            Picture(device, layout, assets.Logo1Texture, layout.Part(BackboxPart::Logo));
+            Logo(device, layout, assets);
         } else {
             Picture(device, layout, assets.MarqueeTextures[state.match.MarqueeImage],
                     layout.Part(BackboxPart::Marquee));
@@ -159,7 +176,7 @@ void DrawBackbox(Device& device, const SceneAssets& assets, const GameState& sta
         Picture(device, layout, assets.DisplayTextures[state.match.P2DisplayImage],
                 layout.Part(BackboxPart::P2Score));
     } else if (!showTable) {
-        Picture(device, layout, assets.Logo1Texture, layout.Part(BackboxPart::Logo));
+        Logo(device, layout, assets);
     }
     body.MapPoints(turned);
     title.MapPoints(turned);

@@ -112,6 +112,7 @@ private:
     bool vsyncOn_ = false;
     int samples_ = 0;
     DepthFormat depthFormat_ = DepthFormat::None;
+    void SetScreenTargetSize(int width, int height);
     int mainSwapInterval_ = 0;  // the main window's, kept while another window draws
     bool forceAll_ = false;
 };

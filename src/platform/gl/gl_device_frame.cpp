@@ -119,7 +119,19 @@ bool GlDevice::BeginOther(SDL_Window* other, int& width, int& height) {
     SDL_GL_GetDrawableSize(other, &width, &height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+    SetScreenTargetSize(width, height);
     return true;
+}
+
+// Screen vertices are in pixels of the picture drawn: the screen programs are told its size.
+void GlDevice::SetScreenTargetSize(int width, int height) {
+    Impl& g = *impl_;
+    for (Impl::Program& p : g.programs[0]) {
+        glUseProgram(p.id);
+        glUniform2f(glGetUniformLocation(p.id, "uTargetSize"), static_cast<float>(width),
+                    static_cast<float>(height));
+    }
+    glUseProgram(g.applied.program);
 }
 
 void GlDevice::PresentOther(SDL_Window* other) {
@@ -127,6 +139,7 @@ void GlDevice::PresentOther(SDL_Window* other) {
     SDL_GL_MakeCurrent(window_, impl_->context);
     if (SDL_GL_GetSwapInterval() != mainSwapInterval_) SDL_GL_SetSwapInterval(mainSwapInterval_);
     glViewport(0, 0, params_.width, params_.height);
+    SetScreenTargetSize(params_.width, params_.height);
     BindFrameTarget();
 }
 
