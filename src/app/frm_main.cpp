@@ -88,6 +88,7 @@ void FrmMain::SetOptions(const GameOptions& options) {
     match_->SetVolumes({.music = options.volumeMusic,
                         .announcer = options.volumeAnnouncer,
                         .effects = options.volumeEffects});
+    match_->SetVisualBell(options.visualBell);
 }
 
 int FrmMain::Load() {

@@ -197,9 +197,12 @@ void Match::TimWaitToSignalTick() {
     const bool rung = settings_.SoundFxOn && PlayCue(SoundFx("bell.mp3"), SoundGroup::Effects);
     bellPlayUs_ = clock_ != nullptr ? clock_->NowUs() : 0;
     std::int64_t latencyUs = 0;
-    heardAtNextFrame_ =
-        !(rung && sound_.OutputLatencyUs(latencyUs) && UsableOutputLatency(latencyUs));
+    heardAtNextFrame_ = visualBell_ || !(rung && sound_.OutputLatencyUs(latencyUs) &&
+                                         UsableOutputLatency(latencyUs));
     bellHeardUs_ = heardAtNextFrame_ ? kNoTime : bellPlayUs_ + latencyUs;
+    cue_ = visualBell_ ? DrawCue::Light : heardAtNextFrame_ ? DrawCue::Frame : DrawCue::Sound;
+    s_.BellFlash = visualBell_;
+    flashShownUs_ = kNoTime;
     p1FireUs_ = p2FireUs_ = kNoTime;
     s_.P1DrawSeconds = s_.P2DrawSeconds = -1;
     s_.match.P1DisplayImage = kDrawSignalImage;
