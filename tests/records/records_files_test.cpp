@@ -500,9 +500,9 @@ TEST(History, RowsThatCouldNotBeWrittenGoInLater) {
     }
     EXPECT_EQ(said.size(), 1u);
     EXPECT_EQ(ReadFile(file), kHeader +
-                                  "2025-06-01T10:00:01,1,1,101.0,90.00,fast\n"
-                                  "2025-06-01T10:00:02,1,2,102.0,90.00,fast\n"
-                                  "2025-06-01T10:00:03,1,3,103.0,90.00,fast\n");
+                                  "2025-06-01T10:00:01,1,1,101.0,90.00,fast,sound\n"
+                                  "2025-06-01T10:00:02,1,2,102.0,90.00,fast,sound\n"
+                                  "2025-06-01T10:00:03,1,3,103.0,90.00,fast,sound\n");
 }
 
 }  // namespace
