@@ -197,8 +197,10 @@ void Match::TimWaitToSignalTick() {
     const bool rung = settings_.SoundFxOn && PlayCue(SoundFx("bell.mp3"), SoundGroup::Effects);
     bellPlayUs_ = clock_ != nullptr ? clock_->NowUs() : 0;
     std::int64_t latencyUs = 0;
-    heardAtNextFrame_ = visualBell_ || !(rung && sound_.OutputLatencyUs(latencyUs) &&
-                                         UsableOutputLatency(latencyUs));
+    heardAtNextFrame_ =
+        !(rung && sound_.OutputLatencyUs(latencyUs) && UsableOutputLatency(latencyUs));
+    // The visual bell is seen: its draws count from the flash's frame, rung or not.
+    if (visualBell_) heardAtNextFrame_ = true;
     bellHeardUs_ = heardAtNextFrame_ ? kNoTime : bellPlayUs_ + latencyUs;
     cue_ = visualBell_ ? DrawCue::Light : heardAtNextFrame_ ? DrawCue::Frame : DrawCue::Sound;
     s_.BellFlash = visualBell_;
