@@ -142,6 +142,30 @@ TEST(RecordsOverlay, LightCueDrawsAreMarked) {
     EXPECT_EQ(tableLight.at(3), tablePlain.at(3) + 3 * 8) << "LIGHT CUE on three rows";
 }
 
+// A long batch (a full table with its marks is some 300 letters) goes out in strips the
+// device takes whole, each of whole quads, none lost or joined to the next run.
+TEST(TextBatch, ALongBatchGoesOutInStripsOfWholeQuads) {
+    for (const std::size_t quads : {1u, 199u, 200u, 201u, 650u}) {
+        RecordingDevice device;
+        TextBatch batch(nullptr, TextureHandle{7});
+        for (std::size_t i = 0; i < quads; ++i) {
+            const float x = static_cast<float>(i % 100) * 6, y = static_cast<float>(i / 100) * 6;
+            batch.Rect(x, y, x + 4, y + 4, 0xFF000000u | static_cast<std::uint32_t>(i));
+        }
+        batch.Flush(device);
+        std::size_t drawn = 0;
+        for (const auto& r : device.CallsOf(Call::DrawScreenStrip)) {
+            ASSERT_LE(r.vertices.size(), 1'600u) << quads;
+            ASSERT_EQ((r.vertices.size() + 2) % 6, 0u) << quads;
+            EXPECT_EQ(r.a + 2, r.vertices.size());
+            // Each run starts at a quad's first corner, in the order the quads were made.
+            EXPECT_EQ(r.vertices.front().colour & 0xFFFFFFu, drawn) << quads;
+            drawn += (r.vertices.size() + 2) / 6;
+        }
+        EXPECT_EQ(drawn, quads);
+    }
+}
+
 TEST(RecordsOverlay, AMissingFontLeavesThePanelsWithoutText) {
     RecordingDevice device;
     RecordsOverlay overlay;
