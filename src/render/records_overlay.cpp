@@ -207,7 +207,7 @@ void RecordsOverlay::DrawTable(TextBatch& solid, TextBatch& title, TextBatch& bo
     const float cw = body.Width("0");
     const bool anyLight =
         std::any_of(entries.begin(), entries.end(), [](const FastestDraw& e) { return e.light; });
-    const float blockW = cw * (anyLight ? 40 : 30);
+    const float blockW = cw * (anyLight ? 41 : 30);
     const float x = std::round(w_ / 2 - blockW / 2);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const FastestDraw& e = entries[i];
@@ -219,7 +219,7 @@ void RecordsOverlay::DrawTable(TextBatch& solid, TextBatch& title, TextBatch& bo
         body.Text(x + cw * 13, y, FormatDrawMs(e.drawMs), colour, 1);
         body.Text(x + cw * 16, y, e.initials, colour);
         body.Text(x + cw * 20, y, e.date, fresh ? kBrass : kDim);
-        if (e.light) body.Text(x + cw * 31, y, "LIGHT CUE", fresh ? kBrass : kCream);
+        if (e.light) body.Text(x + cw * 32, y, "LIGHT CUE", fresh ? kBrass : kCream);
     }
 }
 
