@@ -92,6 +92,7 @@ void FrmMain::SetOptions(const GameOptions& options) {
                                .announcer = options.volumeAnnouncer,
                                .effects = options.volumeEffects};
     match_->SetVolumes(volumes);
+    match_->SetVisualBell(options.visualBell);
     // A sound test's cue playing now is heard at its group's new volume at once.
     if (testCueGroup_) sound_->SetChannelGain(Channel::Cue, volumes.Gain(*testCueGroup_));
 }

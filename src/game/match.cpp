@@ -199,7 +199,12 @@ void Match::TimWaitToSignalTick() {
     std::int64_t latencyUs = 0;
     heardAtNextFrame_ =
         !(rung && sound_.OutputLatencyUs(latencyUs) && UsableOutputLatency(latencyUs));
+    // The visual bell is seen: its draws count from the flash's frame, rung or not.
+    if (visualBell_) heardAtNextFrame_ = true;
     bellHeardUs_ = heardAtNextFrame_ ? kNoTime : bellPlayUs_ + latencyUs;
+    cue_ = visualBell_ ? DrawCue::Light : heardAtNextFrame_ ? DrawCue::Frame : DrawCue::Sound;
+    s_.BellFlash = visualBell_;
+    flashShownUs_ = kNoTime;
     p1FireUs_ = p2FireUs_ = kNoTime;
     s_.P1DrawSeconds = s_.P2DrawSeconds = -1;
     s_.match.P1DisplayImage = kDrawSignalImage;

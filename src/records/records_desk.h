@@ -82,6 +82,7 @@ private:
     struct Pending {
         int player = 0;
         double drawMs = 0;
+        bool light = false;  // timed from the visual bell's flash
     };
     void FinishInitials();
     void EnterIdle(std::uint32_t nowMs);

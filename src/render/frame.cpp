@@ -1,5 +1,6 @@
 #include "render/frame.h"
 
+#include "render/bell_flash.h"
 #include "render/hud.h"
 
 namespace bw {
@@ -62,7 +63,10 @@ void Render(Device& device, const SceneAssets& assets, GameState& state,
                                      MatrixTranslation(0, 0, 25));
     const bool game = !state.AttractMode;
     for (std::int32_t i = 0; i < assets.CabinetMaterialCount; ++i) {
-        device.SetMaterial(assets.CabinetMaterials[i]);
+        const bool lit =
+            i == assets.P1DisplaySubset || i == assets.P2DisplaySubset || i == assets.MarqueeSubset;
+        device.SetMaterial(lit && state.BellFlash ? BellFlashMaterial(assets.CabinetMaterials[i])
+                                                  : assets.CabinetMaterials[i]);
         TextureHandle texture = assets.CabinetTextures[i];
         if (i == assets.P1DisplaySubset && game) {
             texture = assets.DisplayTextures[state.match.P1DisplayImage];

@@ -1,6 +1,7 @@
 #include "render/hud.h"
 
 #include "render/attract_prompt.h"
+#include "render/bell_flash.h"
 #include "render/menu_panel.h"
 #include "render/readout.h"
 
@@ -81,6 +82,9 @@ void RenderHud(Device& device, const SceneAssets& assets, const GameState& state
         }
     }
     RenderDrawTimeReadout(device, assets, state, settings);
+    if (state.BellFlash)
+        DrawBellFrame(device, static_cast<float>(settings.ResWidth),
+                      static_cast<float>(settings.ResHeight));
     SetWorld(device, kSceneMode, state, settings, transforms);
 }
 

@@ -1,5 +1,6 @@
 #include "render/overlay_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/mip_levels.h"
@@ -58,7 +59,15 @@ void TextBatch::Text(float x, float y, std::string_view text, std::uint32_t colo
 void TextBatch::Flush(Device& device) {
     if (vertices_.size() < 4 || !texture_) return;
     device.SetTexture(0, texture_);
-    device.DrawScreenStrip(static_cast<int>(vertices_.size()) - 2, vertices_.data());
+    // Quad i is vertices 6i to 6i + 3, joined to the next by two more; the strip goes out in
+    // runs of whole quads, as long a strip as the device takes in one draw (the OpenGL
+    // device's stream holds about 1,600 vertices and drops a longer strip).
+    constexpr std::size_t kQuadsPerDraw = 200;
+    const std::size_t quads = (vertices_.size() + 2) / 6;
+    for (std::size_t first = 0; first < quads; first += kQuadsPerDraw) {
+        const std::size_t count = std::min(kQuadsPerDraw, quads - first);
+        device.DrawScreenStrip(static_cast<int>(6 * count - 4), vertices_.data() + 6 * first);
+    }
     vertices_.clear();
 }
 

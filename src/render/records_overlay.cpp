@@ -33,6 +33,11 @@ struct Box {
     float x0, y0, x1, y1;
 };
 
+// The frame that marks a draw timed from the visual bell's flash.
+float LightMarkWidth(float screenHeight) {
+    return std::max(1.0f, std::round(screenHeight / 240));
+}
+
 }  // namespace
 
 std::optional<std::string> RecordsOverlay::Create(Device& device, float resWidth, float resHeight,
@@ -93,6 +98,12 @@ void RecordsOverlay::DrawSummary(TextBatch& solid, TextBatch& title, TextBatch& 
                        kDim);
         body.Text(px0 + pw * 0.04f, sTop + line * 0.9f, "PLAYER " + std::to_string(p.player),
                   kBrass);
+        if (p.lightCues > 0) {  // the key to the framed bars
+            const float s = std::round(body.Ascent() * 0.8f), lx = px0 + pw * 0.26f;
+            const float ly = sTop + line * 0.9f;
+            solid.Frame(lx, ly - s, lx + s, ly, LightMarkWidth(h_), kCream);
+            body.Text(lx + s * 1.6f, ly, "LIGHT CUE", kCream);
+        }
 
         // Bars: taller is slower; the scale is a second, or the slowest draw above it.
         const float cx0 = px0 + pw * 0.04f, cx1 = px0 + pw * 0.58f;
@@ -110,6 +121,9 @@ void RecordsOverlay::DrawSummary(TextBatch& solid, TextBatch& title, TextBatch& 
                     std::max(2.0f, static_cast<float>(r->drawMs / scaleMs) * (cy1 - cy0));
                 solid.Rect(std::round(bx + slot * 0.18f), std::round(cy1 - height),
                            std::round(bx + slot * 0.82f), cy1, RankColour(r->rank));
+                if (r->cue == DrawCue::Light)  // timed from the flash: framed as a lamp is
+                    solid.Frame(std::round(bx + slot * 0.18f), std::round(cy1 - height),
+                                std::round(bx + slot * 0.82f), cy1, LightMarkWidth(h_), kCream);
             }
             body.Text(bx + slot / 2, cy1 + line * 0.85f, std::to_string(i + 1), kDim, 0);
         }
@@ -191,7 +205,9 @@ void RecordsOverlay::DrawTable(TextBatch& solid, TextBatch& title, TextBatch& bo
                 rowH = (h_ * 0.755f - top) / static_cast<float>(kFastestDrawsKept);
     // Columns centred as a block: place, time, initials, date.
     const float cw = body.Width("0");
-    const float blockW = cw * 30;
+    const bool anyLight =
+        std::any_of(entries.begin(), entries.end(), [](const FastestDraw& e) { return e.light; });
+    const float blockW = cw * (anyLight ? 41 : 30);
     const float x = std::round(w_ / 2 - blockW / 2);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const FastestDraw& e = entries[i];
@@ -203,6 +219,7 @@ void RecordsOverlay::DrawTable(TextBatch& solid, TextBatch& title, TextBatch& bo
         body.Text(x + cw * 13, y, FormatDrawMs(e.drawMs), colour, 1);
         body.Text(x + cw * 16, y, e.initials, colour);
         body.Text(x + cw * 20, y, e.date, fresh ? kBrass : kDim);
+        if (e.light) body.Text(x + cw * 32, y, "LIGHT CUE", fresh ? kBrass : kCream);
     }
 }
 

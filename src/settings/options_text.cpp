@@ -111,7 +111,7 @@ const std::array<OptionSpec, 9> kOptions = {{
     {"attract_sounds", kSwitch,
      "\n# on: the announcer's intro is heard while the cabinet waits for players.\n",
      ReadSwitch<&GameOptions::attractSounds>, WriteSwitch<&GameOptions::attractSounds>},
-    {"visual_bell", kSwitch, "# on: the bell is also shown on the screen.\n",
+    {"visual_bell", kSwitch, "# on: the bell is also shown on the screen, and draws count from its flash.\n",
      ReadSwitch<&GameOptions::visualBell>, WriteSwitch<&GameOptions::visualBell>},
     {"captions", kSwitch, "# on: the announcer's calls are also written on the screen.\n",
      ReadSwitch<&GameOptions::captions>, WriteSwitch<&GameOptions::captions>},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string_view>
 
 #include "records/records_desk.h"
@@ -83,6 +84,86 @@ TEST(OverlayFonts, ThePromptFontHoldsOnlyWhatThePromptsSay) {
     EXPECT_EQ(quads("INSERT 2 MORE COINS"), 16u);
     EXPECT_GT(fonts.Prompt().Width("INSERT 2 COINS"), fonts.Prompt().Width("INSERT COIN"));
     EXPECT_EQ(quads("insert coin?"), 0u);
+}
+
+// Quads drawn on each texture (2 the title font, 3 the body font and the shapes).
+std::map<std::uint32_t, std::size_t> QuadsByTexture(const RecordingDevice& device) {
+    std::map<std::uint32_t, std::size_t> quads;
+    std::uint32_t texture = 0;
+    for (const auto& r : device.log) {
+        if (r.call == Call::SetTexture && r.stage == 0) texture = r.a;
+        if (r.call == Call::DrawScreenStrip) quads[texture] += (r.vertices.size() + 2) / 6;
+    }
+    return quads;
+}
+
+// A draw timed from the visual bell's flash is marked: in the table by "LIGHT CUE" after its
+// date, in the summary by a frame round its bar and, once per player, the key to that frame
+// ("LIGHT CUE" beside a framed swatch).
+TEST(RecordsOverlay, LightCueDrawsAreMarked) {
+    const auto desk = [](bool someLight) {
+        RecordsDesk d({}, {}, [](const std::string&) {});
+        for (int round = 1; round <= 10; ++round) {
+            DrawResult draw{round, 1, 100.0 + 37 * round, 80, DrawRank::Medium};
+            if (someLight && round <= 3) draw.cue = DrawCue::Light;
+            d.OnDraw(draw, "t");
+        }
+        d.OnGameOver(0, 1, "2025-01-02");
+        return d;
+    };
+    const auto draw = [](RecordsDesk& d, RecordsPanel panel) {
+        RecordingDevice device;
+        RecordsOverlay overlay;
+        if (overlay.Create(device, 640, 480)) return std::map<std::uint32_t, std::size_t>{};
+        RecordsView view = d.View(0);
+        view.panel = panel;
+        device.log.clear();
+        overlay.Draw(device, view);
+        return QuadsByTexture(device);
+    };
+    RecordsDesk plain = desk(false), light = desk(true);
+    const auto summaryPlain = draw(plain, RecordsPanel::Summary);
+    if (summaryPlain.empty()) GTEST_SKIP() << "no fonts";
+    const auto summaryLight = draw(light, RecordsPanel::Summary);
+    // Shapes are drawn on the body font's solid texels, in the same picture as its letters.
+    EXPECT_EQ(summaryLight.at(3), summaryPlain.at(3) + 3 * 4 + 4 + 8)
+        << "three framed bars, and a framed swatch with LIGHT CUE";
+    EXPECT_EQ(summaryLight.at(2), summaryPlain.at(2)) << "the titles as they were";
+
+    for (RecordsDesk* d : {&plain, &light}) {
+        d->OnCoinOrStart(1);
+        d->Tick(1 + kInitialsTimeoutMs, true);  // initials time out as "AAA"
+    }
+    int lightEntries = 0;
+    for (const auto& e : light.Table().Entries()) lightEntries += e.light ? 1 : 0;
+    EXPECT_EQ(lightEntries, 3);
+    const auto tablePlain = draw(plain, RecordsPanel::Table);
+    const auto tableLight = draw(light, RecordsPanel::Table);
+    EXPECT_EQ(tableLight.at(3), tablePlain.at(3) + 3 * 8) << "LIGHT CUE on three rows";
+}
+
+// A long batch (a full table with its marks is some 300 letters) goes out in strips the
+// device takes whole, each of whole quads, none lost or joined to the next run.
+TEST(TextBatch, ALongBatchGoesOutInStripsOfWholeQuads) {
+    for (const std::size_t quads : {1u, 199u, 200u, 201u, 650u}) {
+        RecordingDevice device;
+        TextBatch batch(nullptr, TextureHandle{7});
+        for (std::size_t i = 0; i < quads; ++i) {
+            const float x = static_cast<float>(i % 100) * 6, y = static_cast<float>(i / 100) * 6;
+            batch.Rect(x, y, x + 4, y + 4, 0xFF000000u | static_cast<std::uint32_t>(i));
+        }
+        batch.Flush(device);
+        std::size_t drawn = 0;
+        for (const auto& r : device.CallsOf(Call::DrawScreenStrip)) {
+            ASSERT_LE(r.vertices.size(), 1'600u) << quads;
+            ASSERT_EQ((r.vertices.size() + 2) % 6, 0u) << quads;
+            EXPECT_EQ(r.a + 2, r.vertices.size());
+            // Each run starts at a quad's first corner, in the order the quads were made.
+            EXPECT_EQ(r.vertices.front().colour & 0xFFFFFFu, drawn) << quads;
+            drawn += (r.vertices.size() + 2) / 6;
+        }
+        EXPECT_EQ(drawn, quads);
+    }
 }
 
 TEST(RecordsOverlay, AMissingFontLeavesThePanelsWithoutText) {
