@@ -14,7 +14,7 @@ constexpr std::int64_t kPaintIntervalUs = 10'000;
 }  // namespace
 
 FrmLoading::FrmLoading(WindowSystem& windows, const std::filesystem::path& programFolder,
-                       const Clock& clock)
+                       const Clock& clock, int display)
     : windows_(windows) {
     ImageData splash;
     const auto path = programFolder / "graphics" / "splash.png";
@@ -24,9 +24,11 @@ FrmLoading::FrmLoading(WindowSystem& windows, const std::filesystem::path& progr
         // The splash is only decoration: say so and carry on with a plain window.
         std::fprintf(stderr, "brasswood: no splash picture: %s\n", error.what());
     }
-    window_ = windows_.OpenPictureWindow(
-        {.caption = "Loading....", .clientWidth = kClientWidth, .clientHeight = kClientHeight},
-        splash.width > 0 ? &splash : nullptr);
+    window_ = windows_.OpenPictureWindow({.caption = "Loading....",
+                                          .clientWidth = kClientWidth,
+                                          .clientHeight = kClientHeight,
+                                          .display = display},
+                                         splash.width > 0 ? &splash : nullptr);
     window_->Show();
     window_->Focus();
     window_->Paint();

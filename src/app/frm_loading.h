@@ -13,9 +13,10 @@ class FrmLoading {
 public:
     static constexpr int kClientWidth = 312, kClientHeight = 206;
 
-    // Shows the window; `timFormLoad` counts from here.
+    // Shows the window on the monitor the game will use (display: as WindowOptions has it);
+    // `timFormLoad` counts from here.
     FrmLoading(WindowSystem& windows, const std::filesystem::path& programFolder,
-               const Clock& clock);
+               const Clock& clock, int display = -1);
 
     // Keeps the window until the first tick of `timFormLoad` (at once when the work done since
     // it showed took longer), then returns true. Events meanwhile belong to no game: keys are

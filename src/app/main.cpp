@@ -78,7 +78,7 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
     // The loading window shows for 300 ms; its timer's first tick opens the main window,
     // whose load handler runs the game until the process ends. Everything else is made while
     // it shows.
-    bw::FrmLoading loading(windows, dataFolder, clock);
+    bw::FrmLoading loading(windows, dataFolder, clock, line.display);
     // The six sound channels exist before the game starts; they open on a worker thread.
     // Without a sound device the game plays silently.
     struct OpenedSound {

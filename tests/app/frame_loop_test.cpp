@@ -210,6 +210,16 @@ TEST(LoadingWindow, ItsWaitEndsAtItsTimerOrWhenTheProgramIsToEnd) {
     }
 }
 
+// The loading window opens on the monitor the game is asked to start on.
+TEST(LoadingWindow, OpensOnTheGamesMonitor) {
+    for (const int display : {-1, 0, 1}) {
+        VirtualClock clock(1'000'000);
+        HeadlessWindowSystem windows(clock);
+        FrmLoading loading(windows, BW_GAME_DATA, clock, display);
+        EXPECT_EQ(static_cast<HeadlessWindow&>(loading.Get()).Options().display, display);
+    }
+}
+
 // Keys, buttons and focus of the "Loading...." window never reach the match; its close box
 // hides it and the game plays on.
 TEST(LoadingWindow, ItsEventsDoNotReachTheGame) {
