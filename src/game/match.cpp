@@ -110,6 +110,10 @@ void Match::Trace(std::string_view event, std::string_view detail) const {
     if (trace_) trace_(event, detail);
 }
 
+void Match::Count(Tally what) const {
+    if (tallyHook_) tallyHook_(what);
+}
+
 void Match::Enter(MatchState next) {
     if (trace_) {
         std::string detail(MatchStateName(state_));
@@ -166,8 +170,12 @@ void Match::InsertCoin() {
         s_.match.Coins = 0;
         // The count stops at the top of its 16-bit range: the coin still sounds, no credit is
         // lost.
-        if (s_.match.Credits < std::numeric_limits<std::int16_t>::max()) ++s_.match.Credits;
+        if (s_.match.Credits < std::numeric_limits<std::int16_t>::max()) {
+            ++s_.match.Credits;
+            Count(Tally::Credit);
+        }
     }
+    Count(Tally::Coin);
     PlayCue(SoundFx("coinup.mp3"), SoundGroup::Effects);
     if (s_.AttractMode) s_.SpinAngle = 180.0f;
     std::string detail = "credits=" + std::to_string(s_.match.Credits);
@@ -183,6 +191,7 @@ void Match::RequestStart(int playerCount) {
         --s_.match.Credits;
     }
     Trace("start", "players=" + std::to_string(playerCount));
+    Count(playerCount == 2 ? Tally::TwoPlayerGame : Tally::OnePlayerGame);
     if (playerCount == 2) {
         Start2PGame();
     } else {
@@ -211,6 +220,7 @@ void Match::TimWaitToSignalTick() {
     s_.P1Fired = false;
     s_.P2Fired = false;
     waitingTicks_ = 0;
+    Count(Tally::Round);
     if (!heardAtNextFrame_) Trace("bell", "heard=" + std::to_string(bellHeardUs_));
     Enter(MatchState::WaitingForFire);
 }
