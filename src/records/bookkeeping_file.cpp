@@ -140,7 +140,12 @@ BookkeepingText ParseBookkeeping(std::string_view text) {
         std::int64_t* count =
             equals == std::string_view::npos ? nullptr : CountNamed(out.counts, name);
         if (count == nullptr) {
-            out.unknownLines.emplace_back(raw.substr(0, raw.size() - (raw.ends_with('\r'))));
+            // Kept without the blanks at its end, which the next read would take off too.
+            std::string_view kept = raw;
+            while (!kept.empty() &&
+                   (kept.back() == ' ' || kept.back() == '\t' || kept.back() == '\r'))
+                kept.remove_suffix(1);
+            out.unknownLines.emplace_back(kept);
             continue;
         }
         if (const auto n = ReadCount(value)) {
@@ -185,7 +190,7 @@ BookkeepingSave SaveBookkeeping(const std::filesystem::path& file,
     using Outcome = BookkeepingSave::Outcome;
     const auto target = FollowLinks(file);
     if (auto why = MakeFolder(target.parent_path())) return {Outcome::Failed, *why, {}};
-    const FileLock lock(RecordsLockFor(target));
+    const FileLock lock(target.parent_path() / kRecordsLockName);
     if (lock.Failure()) return {Outcome::Failed, *lock.Failure(), {}};
     BookkeepingFile now = LoadBookkeeping(target);
     if (now.refused) return {Outcome::Refused, *now.refused, {}};
