@@ -119,6 +119,10 @@ const RecordsFrame* RecordsStation::Frame() {
     return &frame_;
 }
 
+std::optional<std::string> RecordsStation::ResetBookkeeping() {
+    return books_.Reset(LocalTime("%Y-%m-%d"));
+}
+
 void RecordsStation::Close() {
     desk_.Tick(clock_.TickMs(), false);
     books_.Close(clock_.TickMs());

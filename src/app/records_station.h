@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/clock.h"
@@ -44,6 +45,8 @@ public:
 
     RecordsDesk& Desk() { return desk_; }
     Bookkeeping& Books() { return books_; }
+    // The operator's reset: the bookkeeping counts from today. Returns why it failed.
+    std::optional<std::string> ResetBookkeeping();
 
 private:
     void Gun(int player, GunAction action);

@@ -165,6 +165,7 @@ void Match::Start2PGame() {
 }
 
 void Match::InsertCoin() {
+    Count(Tally::Coin);
     const int perCredit = std::max(1, s_.coinRules.coinsPerCredit);
     if (++s_.match.Coins >= perCredit) {
         s_.match.Coins = 0;
@@ -175,7 +176,6 @@ void Match::InsertCoin() {
             Count(Tally::Credit);
         }
     }
-    Count(Tally::Coin);
     PlayCue(SoundFx("coinup.mp3"), SoundGroup::Effects);
     if (s_.AttractMode) s_.SpinAngle = 180.0f;
     std::string detail = "credits=" + std::to_string(s_.match.Credits);

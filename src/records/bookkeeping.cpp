@@ -11,7 +11,7 @@ Bookkeeping::Bookkeeping(std::filesystem::path file, std::function<void(const st
     : file_(std::move(file)), say_(std::move(say)), today_(std::move(today)) {}
 
 void Bookkeeping::Load() {
-    since_ = today_();
+    since_ = today_ ? today_() : "";
     if (file_.empty()) return;
     BookkeepingFile loaded = LoadBookkeeping(file_);
     if (loaded.refused) SayRefused(*loaded.refused);

@@ -109,6 +109,14 @@ TEST(BookkeepingPlay, WholeGamesAndARestartAddUp) {
     EXPECT_EQ(Books(rig).View().coins, 3);
     EXPECT_EQ(Books(rig).View().rounds, 20);
     EXPECT_EQ(Books(again).View().rounds, 21) << "its round under way counts where it is";
+
+    // The operator's reset, dated today by the cabinet.
+    EXPECT_EQ(rig.frm->Records().ResetBookkeeping(), std::nullopt);
+    EXPECT_TRUE(Saved(folder).Empty());
+    EXPECT_EQ(Books(rig).View().coins, 0);
+    EXPECT_EQ(Books(rig).View().since.size(), 10u);
+    EXPECT_EQ(LoadBookkeeping(folder.Path() / kBookkeepingFileName).book.since,
+              Books(rig).View().since);
 }
 
 // Free play starts give no credit; two coins a credit give one credit for two coins.
