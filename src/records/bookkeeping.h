@@ -50,7 +50,9 @@ public:
     // At exit: a game under way counts its time until now; everything is saved.
     void Close(std::uint32_t nowMs);
 
-    BookkeepingView View() const;  // the file's counts plus this copy's unsaved ones
+    // The file's counts plus this copy's unsaved ones. Cheap enough for every frame: the file is
+    // read again only when it changed (another copy saved).
+    BookkeepingView View() const;
     // Empties the counts in the file and here, since = date; returns why it failed (nothing
     // changed then).
     std::optional<std::string> Reset(const std::string& date);
