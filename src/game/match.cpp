@@ -110,6 +110,10 @@ void Match::Trace(std::string_view event, std::string_view detail) const {
     if (trace_) trace_(event, detail);
 }
 
+void Match::Count(Tally what) const {
+    if (tallyHook_) tallyHook_(what);
+}
+
 void Match::Enter(MatchState next) {
     if (trace_) {
         std::string detail(MatchStateName(state_));
@@ -161,12 +165,16 @@ void Match::Start2PGame() {
 }
 
 void Match::InsertCoin() {
+    Count(Tally::Coin);
     const int perCredit = std::max(1, s_.coinRules.coinsPerCredit);
     if (++s_.match.Coins >= perCredit) {
         s_.match.Coins = 0;
         // The count stops at the top of its 16-bit range: the coin still sounds, no credit is
         // lost.
-        if (s_.match.Credits < std::numeric_limits<std::int16_t>::max()) ++s_.match.Credits;
+        if (s_.match.Credits < std::numeric_limits<std::int16_t>::max()) {
+            ++s_.match.Credits;
+            Count(Tally::Credit);
+        }
     }
     PlayCue(SoundFx("coinup.mp3"), SoundGroup::Effects);
     if (s_.AttractMode) s_.SpinAngle = 180.0f;
@@ -183,6 +191,7 @@ void Match::RequestStart(int playerCount) {
         --s_.match.Credits;
     }
     Trace("start", "players=" + std::to_string(playerCount));
+    Count(playerCount == 2 ? Tally::TwoPlayerGame : Tally::OnePlayerGame);
     if (playerCount == 2) {
         Start2PGame();
     } else {
@@ -216,6 +225,7 @@ void Match::TimWaitToSignalTick() {
     s_.P1Fired = false;
     s_.P2Fired = false;
     waitingTicks_ = 0;
+    Count(Tally::Round);
     if (!heardAtNextFrame_) Trace("bell", "heard=" + std::to_string(bellHeardUs_));
     Enter(MatchState::WaitingForFire);
 }

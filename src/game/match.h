@@ -83,6 +83,10 @@ enum class MatchState : std::uint8_t {
 };
 std::string_view MatchStateName(MatchState state);
 
+// What the cabinet's bookkeeping counts, as it happens: a coin, a credit the coins made, a game
+// started, a round whose bell rang.
+enum class Tally : std::uint8_t { Coin, Credit, OnePlayerGame, TwoPlayerGame, Round };
+
 // The match's timers, in the order they were added (timpan belongs to Cameras).
 struct MatchTimers {
     Timer* TimWaitToSignal = nullptr;
@@ -107,6 +111,7 @@ public:
     // a game (after its game-over call).
     using DrawHook = std::function<void(const DrawResult&)>;
     using GameOverHook = std::function<void()>;
+    using TallyHook = std::function<void(Tally)>;
 
     // programFolder: the program's folder without a trailing "/"; data paths are
     // programFolder + "/sound fx/" + "coinup.mp3" and so on.
@@ -122,6 +127,7 @@ public:
     void SetRandom(RandomSource random) { random_ = std::move(random); }
     void SetDrawHook(DrawHook hook) { drawHook_ = std::move(hook); }
     void SetGameOverHook(GameOverHook hook) { gameOverHook_ = std::move(hook); }
+    void SetTallyHook(TallyHook hook) { tallyHook_ = std::move(hook); }
     void SetClock(const Clock* clock) { clock_ = clock; }
     // Each sound group's loudness (all full until set): the music and gun channels at once,
     // the cue channel at each cue by what it plays.
@@ -191,6 +197,7 @@ private:
     std::int64_t InputTime() const;
     std::int64_t StepTime() const;  // now, for a timer tick
     void Trace(std::string_view event, std::string_view detail) const;
+    void Count(Tally what) const;
     std::string SoundFx(std::string_view file) const;
 
     GameState& s_;
@@ -222,6 +229,7 @@ private:
     RandomSource random_;
     DrawHook drawHook_;
     GameOverHook gameOverHook_;
+    TallyHook tallyHook_;
 };
 
 }  // namespace bw

@@ -186,6 +186,23 @@ void RecordsDesk::SaveTable(const std::vector<FastestDraw>& fresh) {
     }
 }
 
+std::optional<std::string> RecordsDesk::ClearTable() {
+    if (!recordsFile_.empty()) {
+        const TableSave save =
+            SaveMergedFastestDraws(recordsFile_, [](FastestDraws& onDisk) { onDisk = {}; });
+        if (save.outcome != TableSave::Outcome::Saved)
+            return recordsFile_.string() + ": " + save.why + "; the table is left as it was";
+    }
+    table_ = {};
+    unsaved_ = {};
+    newPlaces_.clear();
+    // Draws of the last game waiting for initials would enter the cleared table.
+    pending_.clear();
+    initials_[0].reset();
+    initials_[1].reset();
+    return std::nullopt;
+}
+
 const InitialsEntry* RecordsDesk::Initials(int player) const {
     if (player < 1 || player > 2 || !initials_[player - 1]) return nullptr;
     return &*initials_[player - 1];

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "another_user.h"
 #include "records/records_desk.h"
 #include "temp_folder.h"
 
@@ -141,35 +142,6 @@ TEST(RecordsSharedFile, SavesAtTheSameTimeLoseNothing) {
     two.join();
     EXPECT_EQ(TimesOf(LoadFastestDraws(file).parsed.table),
               (std::vector<double>{102, 103, 104, 105, 106, 107, 108, 109, 110, 111}));
-}
-
-// Runs `play` as another user when the tests run as root (so a file of mode 0600 is really
-// someone else's), else as ourselves; returns what it said.
-std::vector<std::string> AsAnotherUser(const std::function<std::vector<std::string>()>& play) {
-    if (::geteuid() != 0) return play();
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {"pipe failed"};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-        std::string out;
-        for (const auto& line : play()) out += line + "\n";
-        const ssize_t written = ::write(pipeFds[1], out.data(), out.size());
-        ::_exit(written == static_cast<ssize_t>(out.size()) ? 0 : 4);
-    }
-    ::close(pipeFds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::vector<std::string> said;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) said.push_back(line);
-    return said;
 }
 
 // A records.txt that exists but cannot be used: the game plays on with the table in memory,
