@@ -97,15 +97,38 @@ void FrmMain::SetOptions(const GameOptions& options) {
     if (testCueGroup_) sound_->SetChannelGain(Channel::Cue, volumes.Gain(*testCueGroup_));
 }
 
+namespace {
+// The bookkeeping page's figures.
+std::vector<MenuLine> BookkeepingLines(const BookkeepingView& books) {
+    const auto count = [](std::int64_t n) { return std::to_string(n); };
+    char median[32] = "-";
+    if (books.medianDrawMs) std::snprintf(median, sizeof median, "%.0f ms", *books.medianDrawMs);
+    char played[48];
+    std::snprintf(played, sizeof played, "%lld h %02lld min %02lld s",
+                  static_cast<long long>(books.playSeconds / 3600),
+                  static_cast<long long>(books.playSeconds / 60 % 60),
+                  static_cast<long long>(books.playSeconds % 60));
+    return {{.label = "Coins", .value = count(books.coins)},
+            {.label = "Credits given", .value = count(books.credits)},
+            {.label = "One-player games", .value = count(books.onePlayerGames)},
+            {.label = "Two-player games", .value = count(books.twoPlayerGames)},
+            {.label = "Rounds", .value = count(books.rounds)},
+            {.label = "Draws on record", .value = count(books.draws)},
+            {.label = "Median draw", .value = median},
+            {.label = "Play time", .value = played},
+            {.label = "Counted since", .value = books.since.empty() ? "-" : books.since}};
+}
+}  // namespace
+
 OperatorMenuHost FrmMain::MenuHost() {
     return OperatorMenuHost{
         .applyOptions = [this](const GameOptions& options) { SetOptions(options); },
         .playSound = [this](const TestSound& sound) { PlayTestSound(sound); },
         .stopSounds = [this] { StopTestSounds(); },
-        .bookkeeping = [] { return std::vector<MenuLine>{}; },
-        .resetBookkeeping = [] { return std::optional<std::string>("Not kept here."); },
+        .bookkeeping = [this] { return BookkeepingLines(records_->Books().View()); },
+        .resetBookkeeping = [this] { return records_->ResetBookkeeping(); },
         .tableEntries = [this] { return records_->Desk().Table().Entries().size(); },
-        .clearTable = [] { return std::optional<std::string>("Not kept here."); },
+        .clearTable = [this] { return records_->Desk().ClearTable(); },
         .trace = [this](const std::string& event) { trace_.Write("menu", event); },
     };
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/records_station.h"
 #include "match_rig.h"
 #include "settings/options_file.h"
 #include "temp_folder.h"
@@ -284,6 +285,74 @@ TEST(OperatorMenu, NothingChangedNothingWritten) {
     Press(rig, kF2);
     EXPECT_FALSE(Menu(rig).IsOpen());
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// --- Bookkeeping and records ----------------------------------------------------------------
+
+std::string ValueOf(MatchRig& rig, const std::string& label) {
+    const MenuView view = Menu(rig).View();
+    const MenuLine* line = LineOf(view, label);
+    return line != nullptr ? line->value : "(no line)";
+}
+
+// The bookkeeping page shows the counts of the game just played; a reset asks first, and "No"
+// keeps them.
+TEST(OperatorMenu, BookkeepingShowsTheCountsAndResetsThemAfterAsking) {
+    TempFolder folder;
+    RigOptions options;
+    options.recordsFolder = folder.Path();
+    MatchRig rig(options);
+    rig.Frames(5);
+    rig.StartGame(1);
+    for (int round = 0; round < 10; ++round) rig.PlayRound();
+    rig.Frames(5);
+    Press(rig, kF2);
+    ChooseLine(rig, "Bookkeeping");
+    EXPECT_EQ(ValueOf(rig, "Coins"), "1");
+    EXPECT_EQ(ValueOf(rig, "One-player games"), "1");
+    EXPECT_EQ(ValueOf(rig, "Rounds"), "10");
+    EXPECT_EQ(ValueOf(rig, "Draws on record"), "10");
+    EXPECT_NE(ValueOf(rig, "Median draw"), "-");
+
+    ChooseLine(rig, "Reset the counts");
+    ASSERT_EQ(Menu(rig).Page(), MenuPage::Confirm);
+    ChooseLine(rig, "No");
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::Bookkeeping);
+    EXPECT_EQ(ValueOf(rig, "Coins"), "1");
+    ChooseLine(rig, "Reset the counts");
+    ChooseLine(rig, "Yes");
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::Bookkeeping);
+    EXPECT_EQ(Menu(rig).View().note, "Done.");
+    EXPECT_EQ(ValueOf(rig, "Coins"), "0");
+    EXPECT_EQ(ValueOf(rig, "Median draw"), "-");
+}
+
+// Clearing the table of fastest draws empties records.txt and leaves the history of draws.
+TEST(OperatorMenu, RecordsClearTheTableAndKeepTheHistory) {
+    TempFolder folder;
+    {
+        std::ofstream(folder.Path() / "records.txt")
+            << "183.2 ABC 2025-03-14\n201.0 XYZ 2025-03-15\n";
+        std::ofstream(folder.Path() / "draws.csv")
+            << "time,player,round,draw_ms,reading,rank,cue\n"
+               "2025-03-14T15:04:05,1,3,183.2,87.40,fast,sound\n";
+    }
+    RigOptions options;
+    options.recordsFolder = folder.Path();
+    MatchRig rig(options);
+    rig.Frames(5);
+    Press(rig, kF2);
+    ChooseLine(rig, "Records");
+    EXPECT_EQ(ValueOf(rig, "Fastest draws on record"), "2");
+    ChooseLine(rig, "Clear the fastest draws");
+    ChooseLine(rig, "Yes");
+    EXPECT_EQ(ValueOf(rig, "Fastest draws on record"), "0");
+    EXPECT_TRUE(rig.frm->Records().Desk().Table().Entries().empty());
+    std::stringstream table, history;
+    table << std::ifstream(folder.Path() / "records.txt").rdbuf();
+    history << std::ifstream(folder.Path() / "draws.csv").rdbuf();
+    EXPECT_EQ(table.str().find("ABC"), std::string::npos);
+    EXPECT_NE(history.str().find("183.2,87.40,fast"), std::string::npos);
 }
 
 }  // namespace
