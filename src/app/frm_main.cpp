@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/caption_station.h"
 #include "app/records_station.h"
 #include "audio/setup_sounds.h"
 #include "render/frame.h"
@@ -71,6 +72,10 @@ FrmMain::FrmMain(FrmMainParts parts)
     match_->SetKillEngine([this] { KillEngine(); });
     match_->SetMouse(&mouse_);
     match_->SetClock(&clock_);
+    captions_ = std::make_unique<CaptionStation>(
+        parts_.programFolder / "sound fx" / kCaptionsFileName, clock_, *sound_);
+    match_->SetCueHook(
+        [this](std::string_view soundFx, SoundGroup group) { captions_->OnCue(soundFx, group); });
     SetOptions(options_);
     records_ = std::make_unique<RecordsStation>(parts_.recordsFolder, parts_.historyFolder,
                                                 settings_, state_, clock_, *match_);
@@ -88,6 +93,7 @@ void FrmMain::SetOptions(const GameOptions& options) {
     match_->SetVolumes({.music = options.volumeMusic,
                         .announcer = options.volumeAnnouncer,
                         .effects = options.volumeEffects});
+    captions_->SetOn(options.captions);
 }
 
 int FrmMain::Load() {
@@ -234,7 +240,7 @@ void FrmMain::Frame() {
     // presenting took last time.
     const std::int64_t drawStartUs = clock_.NowUs();
     match_->UpdateNeedle(drawStartUs + drawCostUs_);
-    Render(device, assets_, state_, settings_, transforms_, records_->Frame());
+    Render(device, assets_, state_, settings_, transforms_, records_->Frame(), captions_->Frame());
     const std::int64_t presentedUs = clock_.NowUs();
     drawCostUs_ = presentedUs - drawStartUs;
     match_->FramePresented(presentedUs);

@@ -32,6 +32,7 @@
 
 namespace bw {
 
+class CaptionStation;
 class RecordsStation;
 
 // The main window, hidden, and its device, made ahead of the game (OpenMainWindowHidden).
@@ -119,8 +120,8 @@ public:
     void OnQuit(const InputEvent& quit) override;
     void OnController(const InputEvent& input) override;
 
-    // The operator's options: the coin rules and the sound volumes take effect at once (the
-    // intro's attract_sounds at the next start).
+    // The operator's options: the coin rules, the sound volumes and the captions take effect
+    // at once (the intro's attract_sounds at the next start).
     void SetOptions(const GameOptions& options);
     const GameOptions& Options() const { return options_; }
 
@@ -137,6 +138,7 @@ public:
     SoundChannels& Sound() { return *sound_; }
     BufferedMouse& Mouse() { return mouse_; }
     RecordsStation& Records() { return *records_; }
+    CaptionStation& Captions() { return *captions_; }
     const FramePacer& Pacer() const { return pacer_; }
 
 private:
@@ -163,6 +165,7 @@ private:
     Cameras cameras_;
     std::unique_ptr<Match> match_;
     std::unique_ptr<RecordsStation> records_;
+    std::unique_ptr<CaptionStation> captions_;
     SceneAssets assets_;
     Transforms transforms_;
     std::array<LightRecord, 5> lights_{};

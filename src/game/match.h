@@ -101,6 +101,9 @@ public:
     // a game (after its game-over call).
     using DrawHook = std::function<void(const DrawResult&)>;
     using GameOverHook = std::function<void()>;
+    // Every cue played on the cue channel: its file below "sound fx" ("intro.mp3",
+    // "fast/fast1.mp3") and its group. The next cue replaces it.
+    using CueHook = std::function<void(std::string_view soundFx, SoundGroup group)>;
 
     // programFolder: the program's folder without a trailing "/"; data paths are
     // programFolder + "/sound fx/" + "coinup.mp3" and so on.
@@ -116,6 +119,7 @@ public:
     void SetRandom(RandomSource random) { random_ = std::move(random); }
     void SetDrawHook(DrawHook hook) { drawHook_ = std::move(hook); }
     void SetGameOverHook(GameOverHook hook) { gameOverHook_ = std::move(hook); }
+    void SetCueHook(CueHook hook) { cueHook_ = std::move(hook); }
     void SetClock(const Clock* clock) { clock_ = clock; }
     // Each sound group's loudness (all full until set): the music and gun channels at once,
     // the cue channel at each cue by what it plays.
@@ -209,6 +213,7 @@ private:
     RandomSource random_;
     DrawHook drawHook_;
     GameOverHook gameOverHook_;
+    CueHook cueHook_;
 };
 
 }  // namespace bw

@@ -53,7 +53,8 @@ void SetAlpha(Device& device, std::int16_t preset) {
 }
 
 void RenderHud(Device& device, const SceneAssets& assets, const GameState& state,
-               const GameSettings& settings, Transforms& transforms, const RecordsFrame* records) {
+               const GameSettings& settings, Transforms& transforms, const RecordsFrame* records,
+               const Caption* caption) {
     SetWorld(device, kOverlayMode, state, settings, transforms);
     SetAlpha(device, kAlphaOverlay);
     if (state.SplitMode && !state.match.DialShown) {
@@ -77,6 +78,8 @@ void RenderHud(Device& device, const SceneAssets& assets, const GameState& state
         }
     }
     RenderDrawTimeReadout(device, assets, state, settings);
+    if (caption != nullptr && records != nullptr && records->overlay != nullptr)
+        DrawCaption(device, records->overlay->Fonts(), *caption, state.match.DialShown);
     SetWorld(device, kSceneMode, state, settings, transforms);
 }
 
