@@ -58,7 +58,10 @@ TEST(CaptionOverlay, ALongCallWrapsInsideTheScreenAtItsFoot) {
                 EXPECT_GE(d.x0, 0);
                 EXPECT_LE(d.x1, w);
                 EXPECT_EQ(d.y1, std::round(h * (aboveReadout ? 0.865f : 0.985f)));
-                if (!aboveReadout) EXPECT_GT(d.y0, h * 0.79f);   // where the records' panels end
+                // The records' panels end at 0.79 of the height.
+                if (!aboveReadout) {
+                    EXPECT_GT(d.y0, h * 0.79f);
+                }
                 EXPECT_EQ(d.wordGlyphs, caption->rank ? 4 : 0);  // "FAST"
                 std::size_t letters = 0;
                 for (char c : caption->text) letters += c != ' ';
