@@ -73,7 +73,9 @@ void DrawCaption(Device& device, const OverlayFonts& fonts, const Caption& capti
     const float y1 = std::round(h * (aboveReadout ? 0.865f : 0.985f));
     const float y0 = y1 - 2 * pad - lineH * static_cast<float>(lines.size());
     const float x0 = std::round(w / 2 - textW / 2 - pad), x1 = std::round(w / 2 + textW / 2 + pad);
-    solid.Rect(x0, y0, x1, y1, kWood, true);
+    // Solid wood, unlike the records' shaded panels: in attract mode it lies over the blinking
+    // prompt, which would show through the words.
+    solid.Rect(x0, y0, x1, y1, kWood);
     solid.Frame(x0, y0, x1, y1, frame, kBrass);
 
     float y = y0 + pad + std::round((lineH + body.Ascent()) / 2) - std::round(u);

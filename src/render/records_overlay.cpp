@@ -107,7 +107,7 @@ void RecordsOverlay::DrawSummary(TextBatch& solid, TextBatch& title, TextBatch& 
         // bar has its time over it, in a band of its own below the player's line.
         const float cx0 = px0 + pw * 0.04f, cx1 = px0 + pw * 0.66f;
         const float cy0 = sTop + line * 2.1f, cy1 = sBottom - line * 1.1f;
-        body.Text(cx1, sTop + line * 0.9f, "TIMES IN MS", kDim, 1);
+        body.Text(cx0 + body.Width("PLAYER 1  "), sTop + line * 0.9f, "DRAW TIMES IN MS", kDim);
         double scaleMs = 1000;
         for (const auto& r : p.rounds)
             if (r) scaleMs = std::max(scaleMs, r->drawMs);
