@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/caption_station.h"
 #include "app/records_station.h"
 #include "audio/setup_sounds.h"
 #include "render/frame.h"
@@ -73,6 +74,10 @@ FrmMain::FrmMain(FrmMainParts parts)
     match_->SetKillEngine([this] { KillEngine(); });
     match_->SetMouse(&mouse_);
     match_->SetClock(&clock_);
+    captions_ = std::make_unique<CaptionStation>(
+        parts_.programFolder / "sound fx" / kCaptionsFileName, clock_, *sound_);
+    match_->SetCueHook(
+        [this](std::string_view soundFx, SoundGroup group) { captions_->OnCue(soundFx, group); });
     SetOptions(options_);
     records_ = std::make_unique<RecordsStation>(parts_.recordsFolder, parts_.historyFolder,
                                                 settings_, state_, clock_, *match_);
@@ -93,6 +98,7 @@ void FrmMain::SetOptions(const GameOptions& options) {
                                .effects = options.volumeEffects};
     match_->SetVolumes(volumes);
     match_->SetVisualBell(options.visualBell);
+    captions_->SetOn(options.captions);
     // A sound test's cue playing now is heard at its group's new volume at once.
     if (testCueGroup_) sound_->SetChannelGain(Channel::Cue, volumes.Gain(*testCueGroup_));
 }
@@ -346,7 +352,7 @@ void FrmMain::Frame() {
         menuView_ = menu_->View();
         records.menu = &menuView_;
     }
-    Render(device, assets_, state_, settings_, transforms_, &records);
+    Render(device, assets_, state_, settings_, transforms_, &records, captions_->Frame());
     const std::int64_t presentedUs = clock_.NowUs();
     drawCostUs_ = presentedUs - drawStartUs;
     match_->FramePresented(presentedUs);

@@ -96,7 +96,13 @@ void Match::SetVolumes(const SoundVolumes& volumes) {
 bool Match::PlayCue(const std::string& path, SoundGroup group) {
     sound_.SetChannelGain(Channel::Cue, volumes_.Gain(group));
     const bool loaded = sound_.LoadMP3(Channel::Cue, path);
-    return sound_.PlayMP3(Channel::Cue) && loaded;
+    const bool played = sound_.PlayMP3(Channel::Cue) && loaded;
+    if (cueHook_) {
+        const std::string folder = SoundFx("");
+        cueHook_(std::string_view(path).substr(path.rfind(folder, 0) == 0 ? folder.size() : 0),
+                 group);
+    }
+    return played;
 }
 
 void Match::StartMusic() {

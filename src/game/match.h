@@ -112,6 +112,9 @@ public:
     using DrawHook = std::function<void(const DrawResult&)>;
     using GameOverHook = std::function<void()>;
     using TallyHook = std::function<void(Tally)>;
+    // Every cue played on the cue channel: its file below "sound fx" ("intro.mp3",
+    // "fast/fast1.mp3") and its group. The next cue replaces it.
+    using CueHook = std::function<void(std::string_view soundFx, SoundGroup group)>;
 
     // programFolder: the program's folder without a trailing "/"; data paths are
     // programFolder + "/sound fx/" + "coinup.mp3" and so on.
@@ -128,6 +131,7 @@ public:
     void SetDrawHook(DrawHook hook) { drawHook_ = std::move(hook); }
     void SetGameOverHook(GameOverHook hook) { gameOverHook_ = std::move(hook); }
     void SetTallyHook(TallyHook hook) { tallyHook_ = std::move(hook); }
+    void SetCueHook(CueHook hook) { cueHook_ = std::move(hook); }
     void SetClock(const Clock* clock) { clock_ = clock; }
     // Each sound group's loudness (all full until set): the music and gun channels at once,
     // the cue channel at each cue by what it plays.
@@ -230,6 +234,7 @@ private:
     DrawHook drawHook_;
     GameOverHook gameOverHook_;
     TallyHook tallyHook_;
+    CueHook cueHook_;
 };
 
 }  // namespace bw

@@ -27,7 +27,8 @@ void AdvanceSpin(GameState& state) {
 }  // namespace
 
 void Render(Device& device, const SceneAssets& assets, GameState& state,
-            const GameSettings& settings, Transforms& transforms, const RecordsFrame* records) {
+            const GameSettings& settings, Transforms& transforms, const RecordsFrame* records,
+            const Caption* caption) {
     device.Clear(dev::kClearTarget | dev::kClearZBuffer, 0, 1.0f, 0);
     device.BeginScene();
     AdvanceSpin(state);
@@ -94,7 +95,7 @@ void Render(Device& device, const SceneAssets& assets, GameState& state,
         device.DrawSubset(assets.FloorMesh, i);
     }
 
-    RenderHud(device, assets, state, settings, transforms, records);
+    RenderHud(device, assets, state, settings, transforms, records, caption);
     device.EndScene();
     device.Present();
 }

@@ -55,7 +55,8 @@ void SetAlpha(Device& device, std::int16_t preset) {
 }
 
 void RenderHud(Device& device, const SceneAssets& assets, const GameState& state,
-               const GameSettings& settings, Transforms& transforms, const RecordsFrame* records) {
+               const GameSettings& settings, Transforms& transforms, const RecordsFrame* records,
+               const Caption* caption) {
     SetWorld(device, kOverlayMode, state, settings, transforms);
     SetAlpha(device, kAlphaOverlay);
     if (state.SplitMode && !state.match.DialShown) {
@@ -85,6 +86,8 @@ void RenderHud(Device& device, const SceneAssets& assets, const GameState& state
     if (state.BellFlash)
         DrawBellFrame(device, static_cast<float>(settings.ResWidth),
                       static_cast<float>(settings.ResHeight));
+    if (caption != nullptr && records != nullptr && records->overlay != nullptr)
+        DrawCaption(device, records->overlay->Fonts(), *caption, state.match.DialShown);
     SetWorld(device, kSceneMode, state, settings, transforms);
 }
 

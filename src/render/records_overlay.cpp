@@ -14,6 +14,15 @@ std::string FormatDrawMs(double ms) {
     return text;
 }
 
+std::string BarTimeText(double ms) {
+    char text[32];
+    if (ms < 1000)
+        std::snprintf(text, sizeof text, "%.0f", ms);
+    else
+        std::snprintf(text, sizeof text, "%.1fs", std::floor(ms / 100.0) / 10.0);
+    return text;
+}
+
 namespace {
 
 std::uint32_t RankColour(DrawRank rank) {
@@ -105,9 +114,11 @@ void RecordsOverlay::DrawSummary(TextBatch& solid, TextBatch& title, TextBatch& 
             body.Text(lx + s * 1.6f, ly, "LIGHT CUE", kCream);
         }
 
-        // Bars: taller is slower; the scale is a second, or the slowest draw above it.
-        const float cx0 = px0 + pw * 0.04f, cx1 = px0 + pw * 0.58f;
-        const float cy0 = sTop + line * 1.3f, cy1 = sBottom - line * 1.1f;
+        // Bars: taller is slower; the scale is a second, or the slowest draw above it. Each
+        // bar has its time over it, in a band of its own below the player's line.
+        const float cx0 = px0 + pw * 0.04f, cx1 = px0 + pw * 0.66f;
+        const float cy0 = sTop + line * 2.1f, cy1 = sBottom - line * 1.1f;
+        body.Text(cx0 + body.Width("PLAYER 1  "), sTop + line * 0.9f, "DRAW TIMES IN MS", kDim);
         double scaleMs = 1000;
         for (const auto& r : p.rounds)
             if (r) scaleMs = std::max(scaleMs, r->drawMs);
@@ -124,12 +135,14 @@ void RecordsOverlay::DrawSummary(TextBatch& solid, TextBatch& title, TextBatch& 
                 if (r->cue == DrawCue::Light)  // timed from the flash: framed as a lamp is
                     solid.Frame(std::round(bx + slot * 0.18f), std::round(cy1 - height),
                                 std::round(bx + slot * 0.82f), cy1, LightMarkWidth(h_), kCream);
+                body.Text(bx + slot / 2, std::round(cy1 - height - line * 0.25f),
+                          BarTimeText(r->drawMs), kCream, 0);
             }
             body.Text(bx + slot / 2, cy1 + line * 0.85f, std::to_string(i + 1), kDim, 0);
         }
 
         // Figures.
-        const float fx = px0 + pw * 0.63f, vx = px1 - pw * 0.04f;
+        const float fx = px0 + pw * 0.69f, vx = px1 - pw * 0.03f;
         float y = sTop + line * 0.9f;
         const auto row = [&](const std::string& label, const std::string& value,
                              std::uint32_t colour, bool swatch) {

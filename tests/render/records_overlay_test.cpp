@@ -166,6 +166,70 @@ TEST(TextBatch, ALongBatchGoesOutInStripsOfWholeQuads) {
     }
 }
 
+TEST(RecordsOverlay, ABarsTimeIsShortEnoughForItsBar) {
+    const struct {
+        double ms;
+        const char* text;
+    } cases[] = {{0, "0"},       {183, "183"},   {999, "999"},    {1000, "1.0s"},
+                 {1299, "1.2s"}, {2950, "2.9s"}, {12345, "12.3s"}};
+    for (const auto& c : cases) EXPECT_EQ(BarTimeText(c.ms), c.text) << c.ms;
+}
+
+// Each bar of the summary has its time over it, inside its own slot (so neighbouring times
+// never touch, even at 640 x 480 with the slowest three-figure times) and below the player's
+// line; one player and two.
+TEST(RecordsOverlay, EachBarHasItsTimeOverItInItsOwnSlot) {
+    for (const int players : {1, 2}) {
+        SCOPED_TRACE(std::to_string(players) + " players");
+        RecordsDesk desk({}, {}, [](const std::string&) {});
+        for (int round = 1; round <= 10; ++round)
+            for (int player = 1; player <= players; ++player)
+                desk.OnDraw(DrawResult{round, player, round % 2 ? 999.0 : 120.0 + 50 * round, 5,
+                                       round % 2 ? DrawRank::Slow : DrawRank::Medium},
+                            "t");
+        desk.OnGameOver(0, players, "2025-01-02");
+        const RecordsView view = desk.View(0);
+        ASSERT_EQ(view.panel, RecordsPanel::Summary);
+        for (const auto& size : {std::pair{640.0f, 480.0f}, std::pair{1280.0f, 1024.0f}}) {
+            const auto [w, h] = size;
+            SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)));
+            RecordingDevice device;
+            RecordsOverlay overlay;
+            if (const auto why = overlay.Create(device, w, h)) GTEST_SKIP() << *why;
+            overlay.Draw(device, view);
+            // The bars' slots, as the panel lays them out.
+            const float px0 = w * 0.06f, pw = w * 0.88f;
+            const float cx0 = px0 + pw * 0.04f, slot = pw * 0.62f / 10;
+            // The bars' times are the cream text left of the figures.
+            std::vector<std::pair<float, float>> extent(10, {1e9f, -1e9f});
+            int glyphs = 0;
+            float highest = h;
+            for (const auto& r : device.log) {
+                if (r.call != Call::DrawScreenStrip) continue;
+                for (std::size_t q = 0; q + 3 < r.vertices.size(); q += 6) {
+                    const ScreenVertex& a = r.vertices[q];
+                    const ScreenVertex& d = r.vertices[q + 3];
+                    if (a.colour != records_colour::kCream || a.x >= px0 + pw * 0.66f) continue;
+                    const int i = static_cast<int>((a.x - cx0) / slot);
+                    ASSERT_GE(i, 0);
+                    ASSERT_LT(i, 10);
+                    extent[i] = {std::min(extent[i].first, a.x), std::max(extent[i].second, d.x)};
+                    highest = std::min(highest, a.y);
+                    ++glyphs;
+                }
+            }
+            EXPECT_EQ(glyphs, players * (5 * 3 + 3 + 3 + 3 + 3 + 3));  // 999 and 170..620
+            for (int i = 0; i < 10; ++i) {
+                SCOPED_TRACE("round " + std::to_string(i + 1));
+                EXPECT_GT(extent[i].first, cx0 + slot * static_cast<float>(i));
+                EXPECT_LT(extent[i].second, cx0 + slot * static_cast<float>(i + 1));
+            }
+            // Below the "PLAYER 1" line (its baseline at 0.9 of a line into the section).
+            EXPECT_GT(highest, h * 0.13f + h * 0.046f * 0.9f);
+        }
+    }
+}
+
 TEST(RecordsOverlay, AMissingFontLeavesThePanelsWithoutText) {
     RecordingDevice device;
     RecordsOverlay overlay;
