@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/plain_text.h"
 #include "core/quoted_text.h"
 #include "files/bounded_read.h"
 
@@ -10,13 +11,6 @@ namespace bw {
 namespace {
 
 constexpr std::size_t kMaxCaptionsBytes = 64 * 1024;
-
-std::string_view Trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 }  // namespace
 
@@ -38,14 +32,15 @@ CaptionsFile ReadCaptionsFile(const std::filesystem::path& file) {
         const std::size_t end = text.find('\n');
         const std::string_view raw = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        const std::string_view line = Trimmed(raw);
+        const std::string_view line = TrimLine(raw);
         if (line.empty() || line.front() == '#') continue;
         const std::size_t equals = line.find('=');
-        const std::string_view name =
-            equals == std::string_view::npos ? std::string_view{} : Trimmed(line.substr(0, equals));
+        const std::string_view name = equals == std::string_view::npos
+                                          ? std::string_view{}
+                                          : TrimLine(line.substr(0, equals));
         const std::string_view caption = equals == std::string_view::npos
                                              ? std::string_view{}
-                                             : Trimmed(line.substr(equals + 1));
+                                             : TrimLine(line.substr(equals + 1));
         if (name.empty() || caption.empty()) {
             captions.messages.push_back(file.string() + " line " + std::to_string(number) + ": " +
                                         QuotedText(line, 40) +

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "core/plain_text.h"
 #include "core/quoted_text.h"
 #include "files/bounded_read.h"
 #include "files/file_lock.h"
@@ -36,13 +37,6 @@ constexpr Field kFields[] = {
     {"draws", &BookkeepingCounts::draws},
     {"play_seconds", &BookkeepingCounts::playSeconds},
 };
-
-std::string_view Trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 std::optional<std::int64_t> ReadCount(std::string_view text) {
     std::int64_t value = 0;
@@ -121,14 +115,14 @@ BookkeepingText ParseBookkeeping(std::string_view text) {
         const std::string_view raw = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
         ++lineNumber;
-        const std::string_view line = Trim(raw);
+        const std::string_view line = TrimLine(raw);
         if (line.empty() || line.front() == '#' || line.front() == ';') continue;
         const std::size_t equals = line.find('=');
-        std::string name(Trim(line.substr(0, std::min(equals, line.size()))));
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        const std::string_view value =
-            equals == std::string_view::npos ? std::string_view{} : Trim(line.substr(equals + 1));
+        const std::string name =
+            LowerAscii(TrimLine(line.substr(0, std::min(equals, line.size()))));
+        const std::string_view value = equals == std::string_view::npos
+                                           ? std::string_view{}
+                                           : TrimLine(line.substr(equals + 1));
         const std::string where = "line " + std::to_string(lineNumber) + ": " + name + " = ";
         if (equals != std::string_view::npos && name == "since") {
             if (IsDate(value))

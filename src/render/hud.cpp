@@ -86,7 +86,7 @@ void RenderHud(Device& device, const SceneAssets& assets, const GameState& state
     if (state.BellFlash)
         DrawBellFrame(device, static_cast<float>(settings.ResWidth),
                       static_cast<float>(settings.ResHeight));
-    if (caption != nullptr && records != nullptr && records->overlay != nullptr)
+    if (caption != nullptr && !menu && records != nullptr && records->overlay != nullptr)
         DrawCaption(device, records->overlay->Fonts(), *caption, state.match.DialShown);
     SetWorld(device, kSceneMode, state, settings, transforms);
 }
