@@ -10,8 +10,6 @@
 #include "core/plain_text.h"
 #include "core/quoted_text.h"
 #include "files/bounded_read.h"
-#include "files/file_lock.h"
-#include "files/replace_file.h"
 #include "records/records_files.h"
 
 namespace bw {
@@ -67,14 +65,6 @@ std::int64_t* CountNamed(BookkeepingCounts& counts, std::string_view name) {
             return &counts.drawsAtMs[static_cast<std::size_t>(*n)];
     }
     return nullptr;
-}
-
-std::optional<std::string> MakeFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    if (folder.empty()) return std::nullopt;
-    std::filesystem::create_directories(folder, error);
-    if (error) return "cannot make the folder " + folder.string() + ": " + error.message();
-    return std::nullopt;
 }
 
 }  // namespace
@@ -181,22 +171,18 @@ BookkeepingFile LoadBookkeeping(const std::filesystem::path& file) {
 
 BookkeepingSave SaveBookkeeping(const std::filesystem::path& file,
                                 const std::function<void(BookkeepingText&)>& change) {
-    using Outcome = BookkeepingSave::Outcome;
-    const auto target = FollowLinks(file);
-    if (auto why = MakeFolder(target.parent_path())) return {Outcome::Failed, *why, {}};
-    const FileLock lock(target.parent_path() / kRecordsLockName);
-    if (lock.Failure()) return {Outcome::Failed, *lock.Failure(), {}};
-    BookkeepingFile now = LoadBookkeeping(target);
-    if (now.refused) return {Outcome::Refused, *now.refused, {}};
-    now.book.bad.clear();
-    change(now.book);
-    if (const auto failure = ReplaceFileAtomically(target, FormatBookkeeping(now.book))) {
-        if (failure->readOnly) return {Outcome::Refused, "it is read-only", {}};
-        return {Outcome::Failed,
-                failure->step + " for " + target.string() + ": " + failure->reason,
-                {}};
-    }
-    return {Outcome::Saved, {}, std::move(now.book)};
+    BookkeepingText saved;
+    const LockedSave save = SaveUnderLock(
+        file, kRecordsLockName, [&](const std::filesystem::path& target) -> RemadeText {
+            BookkeepingFile now = LoadBookkeeping(target);
+            if (now.refused) return LockedSave{LockedSave::Outcome::Refused, *now.refused};
+            now.book.bad.clear();
+            change(now.book);
+            saved = now.book;
+            return FormatBookkeeping(now.book);
+        });
+    if (save.outcome != LockedSave::Outcome::Saved) saved = {};
+    return {save.outcome, save.why, std::move(saved)};
 }
 
 }  // namespace bw

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/locked_save.h"
+
 namespace bw {
 
 inline constexpr const char* kBookkeepingFileName = "bookkeeping.txt";
@@ -76,7 +78,8 @@ struct BookkeepingFile {
 BookkeepingFile LoadBookkeeping(const std::filesystem::path& file);
 
 struct BookkeepingSave {
-    enum class Outcome { Saved, Refused, Failed } outcome = Outcome::Saved;
+    using Outcome = LockedSave::Outcome;
+    Outcome outcome = Outcome::Saved;
     std::string why;        // Refused: why the file is left; Failed: what failed
     BookkeepingText saved;  // what the file holds now, when Saved
 };

@@ -12,18 +12,11 @@
 
 #include "files/bounded_read.h"
 #include "files/file_lock.h"
+#include "files/locked_save.h"
 #include "files/replace_file.h"
 
 namespace bw {
 namespace {
-
-std::optional<std::string> MakeFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    if (folder.empty()) return std::nullopt;
-    std::filesystem::create_directories(folder, error);
-    if (error) return "cannot make the folder " + folder.string() + ": " + error.message();
-    return std::nullopt;
-}
 
 // Closes fd on every way out.
 struct OpenFile {
@@ -93,20 +86,14 @@ TableFile LoadFastestDraws(const std::filesystem::path& file) {
 
 TableSave SaveMergedFastestDraws(const std::filesystem::path& file,
                                  const std::function<void(FastestDraws&)>& merge) {
-    using Outcome = TableSave::Outcome;
-    const auto target = FollowLinks(file);
-    if (auto why = MakeFolder(target.parent_path())) return {Outcome::Failed, *why};
-    const FileLock lock(target.parent_path() / kRecordsLockName);
-    if (lock.Failure()) return {Outcome::Failed, *lock.Failure()};
-    TableFile now = LoadFastestDraws(target);
-    if (now.refused) return {Outcome::Refused, *now.refused};
-    merge(now.parsed.table);
-    if (const auto failure = ReplaceFileAtomically(target, FormatFastestDraws(now.parsed.table))) {
-        if (failure->readOnly) return {Outcome::Refused, "it is read-only"};
-        return {Outcome::Failed,
-                failure->step + " for " + target.string() + ": " + failure->reason};
-    }
-    return {};
+    return SaveUnderLock(file, kRecordsLockName,
+                         [&](const std::filesystem::path& target) -> RemadeText {
+                             TableFile now = LoadFastestDraws(target);
+                             if (now.refused)
+                                 return LockedSave{LockedSave::Outcome::Refused, *now.refused};
+                             merge(now.parsed.table);
+                             return FormatFastestDraws(now.parsed.table);
+                         });
 }
 
 std::string FormatHistoryLine(const DrawResult& draw, const std::string& localTime) {

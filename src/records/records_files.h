@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 
+#include "files/locked_save.h"
 #include "game/draw_result.h"
 #include "records/fastest_draws.h"
 
@@ -53,10 +54,7 @@ struct TableFile {
 // The table in file, read at most kRecordsFileMaxBytes.
 TableFile LoadFastestDraws(const std::filesystem::path& file);
 
-struct TableSave {
-    enum class Outcome { Saved, Refused, Failed } outcome = Outcome::Saved;
-    std::string why;  // Refused: why the file is left (see TableFile); Failed: what failed
-};
+using TableSave = LockedSave;
 // Under the lock: reads the file again, hands its table to `merge` (which puts this game's
 // entries into it) and replaces the file with the result through a temporary file, flushed to
 // the disk and renamed, making the folder first. `merge` is not called when the file cannot be

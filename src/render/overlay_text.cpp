@@ -26,6 +26,14 @@ void TextBatch::Frame(float x0, float y0, float x1, float y1, float t, std::uint
     Rect(x1 - t, y0 + t, x1, y1 - t, colour);
 }
 
+void TextBatch::Panel(float x0, float y0, float x1, float y1, float u) {
+    using namespace records_colour;
+    Rect(x0, y0, x1, y1, kWood, true);
+    Frame(x0, y0, x1, y1, std::max(2.0f, std::round(2 * u)), kBrass);
+    const float in = std::round(5 * u);
+    Frame(x0 + in, y0 + in, x1 - in, y1 - in, std::max(1.0f, std::round(u)), kDim);
+}
+
 float TextBatch::Width(std::string_view text) const {
     if (atlas_ == nullptr) return 0;
     float w = 0;

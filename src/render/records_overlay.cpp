@@ -67,10 +67,7 @@ void RecordsOverlay::Draw(Device& device, const RecordsView& view) const {
     const float u = h_ / 480.0f;
     const float x0 = std::round(w_ * 0.06f), x1 = std::round(w_ * 0.94f);
     const float y0 = std::round(h_ * 0.03f), y1 = std::round(h_ * 0.79f);
-    solid.Rect(x0, y0, x1, y1, kWood, true);
-    solid.Frame(x0, y0, x1, y1, std::max(2.0f, std::round(2 * u)), kBrass);
-    solid.Frame(x0 + std::round(5 * u), y0 + std::round(5 * u), x1 - std::round(5 * u),
-                y1 - std::round(5 * u), std::max(1.0f, std::round(u)), kDim);
+    solid.Panel(x0, y0, x1, y1, u);
     switch (view.panel) {
         case RecordsPanel::Summary:
             DrawSummary(solid, title, body, view);
