@@ -257,9 +257,7 @@ TEST(OperatorMenu, GameSettingsAreSavedAndInForceWhenItCloses) {
     EXPECT_EQ(saved.options.coinsPerCredit, 2);
     EXPECT_EQ(saved.options.serviceInput, 'P');
     EXPECT_EQ(saved.options.volumeMusic, 40);
-    std::stringstream text;
-    text << std::ifstream(file).rdbuf();
-    EXPECT_NE(text.str().find("# the arcade's cabinet"), std::string::npos);
+    EXPECT_NE(ReadFile(file).find("# the arcade's cabinet"), std::string::npos);
 
     Press(rig, test::kKeyStart1);
     EXPECT_EQ(rig.match->State(), MatchState::SignalWait) << "free play: a start with no coin";
@@ -348,11 +346,8 @@ TEST(OperatorMenu, RecordsClearTheTableAndKeepTheHistory) {
     ChooseLine(rig, "Yes");
     EXPECT_EQ(ValueOf(rig, "Fastest draws on record"), "0");
     EXPECT_TRUE(rig.frm->Records().Desk().Table().Entries().empty());
-    std::stringstream table, history;
-    table << std::ifstream(folder.Path() / "records.txt").rdbuf();
-    history << std::ifstream(folder.Path() / "draws.csv").rdbuf();
-    EXPECT_EQ(table.str().find("ABC"), std::string::npos);
-    EXPECT_NE(history.str().find("183.2,87.40,fast"), std::string::npos);
+    EXPECT_EQ(ReadFile(folder.Path() / "records.txt").find("ABC"), std::string::npos);
+    EXPECT_NE(ReadFile(folder.Path() / "draws.csv").find("183.2,87.40,fast"), std::string::npos);
 }
 
 }  // namespace

@@ -19,13 +19,6 @@ namespace {
 
 constexpr int kFps = 60;
 
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 Bookkeeping& Books(MatchRig& rig) {
     return rig.frm->Records().Books();
 }

@@ -14,6 +14,7 @@
 #include "records/records_desk.h"
 #include "records/records_files.h"
 #include "settings/records_location.h"
+#include "temp_folder.h"
 
 namespace bw {
 namespace {
@@ -24,13 +25,6 @@ std::filesystem::path TempFolder(const std::string& name) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 FastestDraw Entry(double ms, const char* initials) {
