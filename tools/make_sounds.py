@@ -6,7 +6,11 @@ written as ABC notes, turned into MIDI by abc2midi and played by fluidsynth with
 sound font. Everything is encoded with lame, keeping its LAME header (exact length, encoder delay
 and padding) so that a gapless decoder gives back exactly the samples written here.
 
+The same table of spoken lines gives the captions file, "sound fx/captions.txt", which the game
+shows as text while a call plays; --captions writes that file alone, without making a sound.
+
 Usage: make_sounds.py DATA_DIR WORK_DIR
+       make_sounds.py --captions DATA_DIR
 """
 
 import os
@@ -307,10 +311,53 @@ def Music(work):
     return Normalise(loop, kMusicPeakDb)
 
 
+# ---- spoken lines and captions --------------------------------------------------------------------
+
+kIntroLine = "Welcome to Brasswood! Step right up, partner, and show us your draw."
+kGameOverLine = "Game over. Thanks for playing, partner."
+# Each rank call is the rank's word, then a line; the caption holds the line, and the game
+# writes the rank's word beside it.
+kRankLines = {
+    "fast": [("Fast!", "Lightning on the draw."), ("Fast!", "Fastest gun in the west."),
+             ("Fast!", "Nobody saw your hand move.")],
+    "medium": [("Medium.", "Not bad, partner."), ("Medium.", "Steady hand, keep practising."),
+               ("Medium.", "You'll live to see sundown.")],
+    "slow": [("Slow!", "Too slow, partner."), ("Slow.", "Better luck next time."),
+             ("Slow!", "You're pushing up daisies.")],
+}
+
+
+def RankCalls():
+    """(file below "sound fx", spoken text, caption) of each rank call."""
+    for rank, lines in kRankLines.items():
+        for n, (word, line) in enumerate(lines, start=1):
+            yield f"{rank}/{rank}{n}.mp3", f"{word} {line}", line
+
+
+def CaptionsText():
+    out = ["# The announcer's calls as text, shown while each plays (options.ini: captions = on).",
+           "# Made by tools/make_sounds.py from the lines it speaks: file below \"sound fx\" = text.",
+           "# A rank call holds the words after the rank's; the game shows the rank itself."]
+    out.append(f"intro.mp3 = {kIntroLine}")
+    out.append(f"gameover.mp3 = {kGameOverLine}")
+    out += [f"{path} = {caption}" for path, _, caption in RankCalls()]
+    return "\n".join(out) + "\n"
+
+
+def WriteCaptions(data):
+    fx = os.path.join(data, "sound fx")
+    os.makedirs(fx, exist_ok=True)
+    with open(os.path.join(fx, "captions.txt"), "w", encoding="utf-8") as f:
+        f.write(CaptionsText())
+
+
 # ---- main ----------------------------------------------------------------------------------------
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--captions":
+        WriteCaptions(sys.argv[2])
+        return
     data, work = sys.argv[1], sys.argv[2]
     os.makedirs(work, exist_ok=True)
     fx = os.path.join(data, "sound fx")
@@ -327,28 +374,25 @@ def main():
     Cue("bell", Bell())
     Cue("coinup", CoinUp(rng))
 
-    welcome = Speak("Welcome to Brasswood! Step right up, partner, and show us your draw.", work, "intro")
+    welcome = Speak(kIntroLine, work, "intro")
     intro = np.zeros(int(0.9 * kRate) + len(welcome) + int(0.2 * kRate))
     Place(intro, shot[: int(0.6 * kRate)] * 0.7, 0.0)
     Place(intro, Ricochet(rng), 0.08)
     Place(intro, welcome, 0.9)
     Cue("intro", intro)
 
-    over = Speak("Game over. Thanks for playing, partner.", work, "gameover")
+    over = Speak(kGameOverLine, work, "gameover")
     tc = Time(1.0)
     jingle = np.zeros(int(1.2 * kRate))
     for k, f in enumerate([783.99, 659.26, 523.25]):  # G5 E5 C5
         Place(jingle, Chime(tc, f) * 0.5, k * 0.25)
     Cue("gameover", np.concatenate([jingle, Pad(over, 0.0, 0.2)]))
 
-    lines = {
-        "fast": ["Fast! Lightning on the draw.", "Fast! Fastest gun in the west.", "Fast! Nobody saw your hand move."],
-        "medium": ["Medium. Not bad, partner.", "Medium. Steady hand, keep practising.", "Medium. You'll live to see sundown."],
-        "slow": ["Slow! Too slow, partner.", "Slow. Better luck next time.", "Slow! You're pushing up daisies."],
-    }
-    for rank, texts in lines.items():
-        for n, text in enumerate(texts, start=1):
-            Cue(f"{rank}{n}", Pad(Speak(text, work, f"{rank}{n}"), 0.05, 0.15), os.path.join(fx, rank))
+    for path, spoken, _ in RankCalls():
+        rank, name = os.path.split(path[: -len(".mp3")])
+        Cue(name, Pad(Speak(spoken, work, name), 0.05, 0.15), os.path.join(fx, rank))
+
+    WriteCaptions(data)
 
     music = Music(work)
     wav = os.path.join(work, "background.wav")

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/caption_station.h"
 #include "app/records_station.h"
 #include "audio/setup_sounds.h"
 #include "render/backbox_screen.h"
@@ -75,6 +76,10 @@ FrmMain::FrmMain(FrmMainParts parts)
     match_->SetKillEngine([this] { KillEngine(); });
     match_->SetMouse(&mouse_);
     match_->SetClock(&clock_);
+    captions_ = std::make_unique<CaptionStation>(
+        parts_.programFolder / "sound fx" / kCaptionsFileName, clock_, *sound_);
+    match_->SetCueHook(
+        [this](std::string_view soundFx, SoundGroup group) { captions_->OnCue(soundFx, group); });
     SetOptions(options_);
     records_ = std::make_unique<RecordsStation>(parts_.recordsFolder, parts_.historyFolder,
                                                 settings_, state_, clock_, *match_);
@@ -94,19 +99,44 @@ void FrmMain::SetOptions(const GameOptions& options) {
                                .announcer = options.volumeAnnouncer,
                                .effects = options.volumeEffects};
     match_->SetVolumes(volumes);
+    match_->SetVisualBell(options.visualBell);
+    captions_->SetOn(options.captions);
     // A sound test's cue playing now is heard at its group's new volume at once.
     if (testCueGroup_) sound_->SetChannelGain(Channel::Cue, volumes.Gain(*testCueGroup_));
 }
+
+namespace {
+// The bookkeeping page's figures.
+std::vector<MenuLine> BookkeepingLines(const BookkeepingView& books) {
+    const auto count = [](std::int64_t n) { return std::to_string(n); };
+    char median[32] = "-";
+    if (books.medianDrawMs) std::snprintf(median, sizeof median, "%.0f ms", *books.medianDrawMs);
+    char played[48];
+    std::snprintf(played, sizeof played, "%lld h %02lld min %02lld s",
+                  static_cast<long long>(books.playSeconds / 3600),
+                  static_cast<long long>(books.playSeconds / 60 % 60),
+                  static_cast<long long>(books.playSeconds % 60));
+    return {{.label = "Coins", .value = count(books.coins)},
+            {.label = "Credits given", .value = count(books.credits)},
+            {.label = "One-player games", .value = count(books.onePlayerGames)},
+            {.label = "Two-player games", .value = count(books.twoPlayerGames)},
+            {.label = "Rounds", .value = count(books.rounds)},
+            {.label = "Draws on record", .value = count(books.draws)},
+            {.label = "Median draw", .value = median},
+            {.label = "Play time", .value = played},
+            {.label = "Counted since", .value = books.since.empty() ? "-" : books.since}};
+}
+}  // namespace
 
 OperatorMenuHost FrmMain::MenuHost() {
     return OperatorMenuHost{
         .applyOptions = [this](const GameOptions& options) { SetOptions(options); },
         .playSound = [this](const TestSound& sound) { PlayTestSound(sound); },
         .stopSounds = [this] { StopTestSounds(); },
-        .bookkeeping = [] { return std::vector<MenuLine>{}; },
-        .resetBookkeeping = [] { return std::optional<std::string>("Not kept here."); },
+        .bookkeeping = [this] { return BookkeepingLines(records_->Books().View()); },
+        .resetBookkeeping = [this] { return records_->ResetBookkeeping(); },
         .tableEntries = [this] { return records_->Desk().Table().Entries().size(); },
-        .clearTable = [] { return std::optional<std::string>("Not kept here."); },
+        .clearTable = [this] { return records_->Desk().ClearTable(); },
         .trace = [this](const std::string& event) { trace_.Write("menu", event); },
     };
 }
@@ -374,7 +404,7 @@ void FrmMain::Frame() {
         menuView_ = menu_->View();
         records.menu = &menuView_;
     }
-    Render(device, assets_, state_, settings_, transforms_, &records);
+    Render(device, assets_, state_, settings_, transforms_, &records, captions_->Frame());
     DrawBackboxFrame();
     const std::int64_t presentedUs = clock_.NowUs();
     drawCostUs_ = presentedUs - drawStartUs;

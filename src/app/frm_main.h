@@ -35,6 +35,7 @@
 
 namespace bw {
 
+class CaptionStation;
 class RecordsStation;
 
 // The main window, hidden, and its device, made ahead of the game (OpenMainWindowHidden).
@@ -129,8 +130,8 @@ public:
     void OnQuit(const InputEvent& quit) override;
     void OnController(const InputEvent& input) override;
 
-    // The operator's options: the coin rules and the sound volumes take effect at once (the
-    // intro's attract_sounds at the next start).
+    // The operator's options: the coin rules, the sound volumes and the captions take effect
+    // at once (the intro's attract_sounds at the next start).
     void SetOptions(const GameOptions& options);
     const GameOptions& Options() const { return options_; }
 
@@ -148,6 +149,7 @@ public:
     BufferedMouse& Mouse() { return mouse_; }
     RecordsStation& Records() { return *records_; }
     const OperatorMenu& Menu() const { return *menu_; }
+    CaptionStation& Captions() { return *captions_; }
     const FramePacer& Pacer() const { return pacer_; }
 
 private:
@@ -192,6 +194,7 @@ private:
     bool testMusic_ = false;
     // Inputs the menu took the press of, until their release (which is the menu's too).
     std::vector<std::pair<MenuInput::Kind, int>> menuHeld_;
+    std::unique_ptr<CaptionStation> captions_;
     SceneAssets assets_;
     Transforms transforms_;
     std::array<LightRecord, 5> lights_{};

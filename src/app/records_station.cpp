@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "records/bookkeeping_file.h"
 #include "records/records_files.h"
 
 namespace bw {
@@ -36,12 +37,32 @@ RecordsStation::RecordsStation(const std::filesystem::path& recordsFolder,
     : settings_(settings),
       state_(state),
       clock_(clock),
-      desk_(FileIn(recordsFolder, kRecordsFileName), FileIn(historyFolder, kHistoryFileName), Say) {
+      desk_(FileIn(recordsFolder, kRecordsFileName), FileIn(historyFolder, kHistoryFileName), Say),
+      books_(FileIn(historyFolder, kBookkeepingFileName), Say,
+             [] { return LocalTime("%Y-%m-%d"); }) {
     desk_.Load();
-    match.SetDrawHook(
-        [this](const DrawResult& draw) { desk_.OnDraw(draw, LocalTime("%Y-%m-%dT%H:%M:%S")); });
+    books_.Load();
+    match.SetDrawHook([this](const DrawResult& draw) {
+        books_.OnDraw(draw.drawMs);
+        desk_.OnDraw(draw, LocalTime("%Y-%m-%dT%H:%M:%S"));
+    });
     match.SetGameOverHook([this] {
+        books_.OnGameOver(clock_.TickMs());
         desk_.OnGameOver(clock_.TickMs(), state_.match.PlayerCount, LocalTime("%Y-%m-%d"));
+    });
+    match.SetTallyHook([this](Tally what) {
+        switch (what) {
+            case Tally::Coin:
+                return books_.OnCoin();
+            case Tally::Credit:
+                return books_.OnCredit();
+            case Tally::OnePlayerGame:
+                return books_.OnGameStarted(1, clock_.TickMs());
+            case Tally::TwoPlayerGame:
+                return books_.OnGameStarted(2, clock_.TickMs());
+            case Tally::Round:
+                return books_.OnRound();
+        }
     });
     frame_.overlay = &overlay_;
 }
@@ -98,8 +119,13 @@ const RecordsFrame* RecordsStation::Frame() {
     return &frame_;
 }
 
+std::optional<std::string> RecordsStation::ResetBookkeeping() {
+    return books_.Reset(LocalTime("%Y-%m-%d"));
+}
+
 void RecordsStation::Close() {
     desk_.Tick(clock_.TickMs(), false);
+    books_.Close(clock_.TickMs());
 }
 
 }  // namespace bw

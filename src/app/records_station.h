@@ -1,10 +1,12 @@
 #pragma once
-// The records at the cabinet: wires the match's draw and game-over hooks, the players' keys and
-// buttons to the records desk, and steps the desk and hands its view to each frame (the match's
-// timers stay as the cabinet has them). Lives as long as the main window.
+// The records at the cabinet: wires the match's draw, game-over and tally hooks, the players'
+// keys and buttons to the records desk and the bookkeeping (bookkeeping.txt beside the history),
+// and steps the desk and hands its view to each frame (the match's timers stay as the cabinet has
+// them). Lives as long as the main window.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/clock.h"
@@ -12,6 +14,7 @@
 #include "core/events.h"
 #include "game/game_state.h"
 #include "game/match.h"
+#include "records/bookkeeping.h"
 #include "records/records_desk.h"
 #include "render/records_overlay.h"
 #include "settings/game_settings.h"
@@ -36,10 +39,14 @@ public:
     // Steps the desk and returns the records of this frame.
     const RecordsFrame* Frame();
 
-    // At exit: initials being entered are kept as shown.
+    // At exit: initials being entered are kept as shown; the bookkeeping is saved with the
+    // time of a game under way.
     void Close();
 
     RecordsDesk& Desk() { return desk_; }
+    Bookkeeping& Books() { return books_; }
+    // The operator's reset: the bookkeeping counts from today. Returns why it failed.
+    std::optional<std::string> ResetBookkeeping();
     // The overlay's fonts, once made (null before).
     const OverlayFonts* Fonts() const { return &overlay_.Fonts(); }
 
@@ -50,6 +57,7 @@ private:
     const GameState& state_;
     const Clock& clock_;
     RecordsDesk desk_;
+    Bookkeeping books_;
     RecordsOverlay overlay_;
     RecordsFrame frame_;
 };

@@ -1,5 +1,7 @@
 #include "audio/mod_direct_show.h"
 
+#include <cmath>
+
 namespace bw {
 
 ModDirectShow::ModDirectShow(std::unique_ptr<MediaPlatform> platform)
@@ -89,6 +91,14 @@ bool ModDirectShow::LoopMP3(Channel channel) {
         return false;
     }
     if (position >= duration) return c->position->PutCurrentPosition(0.0);
+    return true;
+}
+
+bool ModDirectShow::LengthUs(Channel channel, std::int64_t& us) {
+    SoundChannel* c = Find(channel);
+    double seconds = 0;
+    if (c == nullptr || c->position == nullptr || !c->position->GetDuration(seconds)) return false;
+    us = std::llround(seconds * 1e6);
     return true;
 }
 

@@ -32,6 +32,7 @@ public:
     bool RewindMP3(Channel channel) override;
     bool LoopMP3(Channel channel) override;
     bool OutputLatencyUs(std::int64_t& us) override;
+    bool LengthUs(Channel channel, std::int64_t& us) override;
 
 private:
     // Lives from LoadMP3 to the next LoadMP3 or TerminateEngine of the same channel.

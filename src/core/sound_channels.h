@@ -54,6 +54,9 @@ public:
     // The output latency of the sound device now, in microseconds: a sound played now is heard
     // that much later. False without a sound device (or one that does not say).
     virtual bool OutputLatencyUs(std::int64_t& /*us*/) { return false; }
+    // The decoded length of the file loaded on the channel, in microseconds. False when the
+    // channel holds no file it could open (or the channels play nothing).
+    virtual bool LengthUs(Channel /*channel*/, std::int64_t& /*us*/) { return false; }
 };
 
 }  // namespace bw

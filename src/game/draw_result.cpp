@@ -21,4 +21,16 @@ std::string_view DrawRankName(DrawRank rank) {
     return "?";
 }
 
+std::string_view DrawCueName(DrawCue cue) {
+    switch (cue) {
+        case DrawCue::Sound:
+            return "sound";
+        case DrawCue::Light:
+            return "light";
+        case DrawCue::Frame:
+            return "frame";
+    }
+    return "?";
+}
+
 }  // namespace bw

@@ -33,6 +33,8 @@ struct GameState {
     bool P1Cocked = false, P2Cocked = false;
     bool P1Fired = false, P2Fired = false;
     bool BlinkOn = false;  // prompt blink phase
+    // The visual bell is shown in this frame: marquee, score windows, a frame round the screen.
+    bool BellFlash = false;
 
     float NeedleValue = 0;  // dial reading in degrees; 107 is full scale
     // The round's draw times in seconds from the bell heard, -1 for a player who did not fire.

@@ -96,7 +96,13 @@ void Match::SetVolumes(const SoundVolumes& volumes) {
 bool Match::PlayCue(const std::string& path, SoundGroup group) {
     sound_.SetChannelGain(Channel::Cue, volumes_.Gain(group));
     const bool loaded = sound_.LoadMP3(Channel::Cue, path);
-    return sound_.PlayMP3(Channel::Cue) && loaded;
+    const bool played = sound_.PlayMP3(Channel::Cue) && loaded;
+    if (cueHook_) {
+        const std::string folder = SoundFx("");
+        cueHook_(std::string_view(path).substr(path.rfind(folder, 0) == 0 ? folder.size() : 0),
+                 group);
+    }
+    return played;
 }
 
 void Match::StartMusic() {
@@ -108,6 +114,10 @@ void Match::StartMusic() {
 
 void Match::Trace(std::string_view event, std::string_view detail) const {
     if (trace_) trace_(event, detail);
+}
+
+void Match::Count(Tally what) const {
+    if (tallyHook_) tallyHook_(what);
 }
 
 void Match::Enter(MatchState next) {
@@ -161,12 +171,16 @@ void Match::Start2PGame() {
 }
 
 void Match::InsertCoin() {
+    Count(Tally::Coin);
     const int perCredit = std::max(1, s_.coinRules.coinsPerCredit);
     if (++s_.match.Coins >= perCredit) {
         s_.match.Coins = 0;
         // The count stops at the top of its 16-bit range: the coin still sounds, no credit is
         // lost.
-        if (s_.match.Credits < std::numeric_limits<std::int16_t>::max()) ++s_.match.Credits;
+        if (s_.match.Credits < std::numeric_limits<std::int16_t>::max()) {
+            ++s_.match.Credits;
+            Count(Tally::Credit);
+        }
     }
     PlayCue(SoundFx("coinup.mp3"), SoundGroup::Effects);
     if (s_.AttractMode) s_.SpinAngle = 180.0f;
@@ -183,6 +197,7 @@ void Match::RequestStart(int playerCount) {
         --s_.match.Credits;
     }
     Trace("start", "players=" + std::to_string(playerCount));
+    Count(playerCount == 2 ? Tally::TwoPlayerGame : Tally::OnePlayerGame);
     if (playerCount == 2) {
         Start2PGame();
     } else {
@@ -199,7 +214,12 @@ void Match::TimWaitToSignalTick() {
     std::int64_t latencyUs = 0;
     heardAtNextFrame_ =
         !(rung && sound_.OutputLatencyUs(latencyUs) && UsableOutputLatency(latencyUs));
+    // The visual bell is seen: its draws count from the flash's frame, rung or not.
+    if (visualBell_) heardAtNextFrame_ = true;
     bellHeardUs_ = heardAtNextFrame_ ? kNoTime : bellPlayUs_ + latencyUs;
+    cue_ = visualBell_ ? DrawCue::Light : heardAtNextFrame_ ? DrawCue::Frame : DrawCue::Sound;
+    s_.BellFlash = visualBell_;
+    flashShownUs_ = kNoTime;
     p1FireUs_ = p2FireUs_ = kNoTime;
     s_.P1DrawSeconds = s_.P2DrawSeconds = -1;
     s_.match.P1DisplayImage = kDrawSignalImage;
@@ -211,6 +231,7 @@ void Match::TimWaitToSignalTick() {
     s_.P1Fired = false;
     s_.P2Fired = false;
     waitingTicks_ = 0;
+    Count(Tally::Round);
     if (!heardAtNextFrame_) Trace("bell", "heard=" + std::to_string(bellHeardUs_));
     Enter(MatchState::WaitingForFire);
 }

@@ -32,6 +32,9 @@
 // millisecond that the readout shows; the frozen reading, the rank call and the records all
 // come from that rounded time. Each frame's needle shows 107 x (1 - seconds) for the frame's
 // presentation time, so the reading depends on no frame rate.
+// With the visual bell on, the bell is seen rather than heard: the draw counts from the first
+// frame presented with its flash, whether the bell rings or not, and the flash stays
+// kBellFlashUs from that frame.
 //
 // Threading: everything runs on the frame loop's thread inside its message step. The match
 // reads the clock right after the bell's play call and at the waiting ticks of a two-player
@@ -66,6 +69,9 @@ constexpr bool UsableOutputLatency(std::int64_t us) {
     return us > 0 && us <= kMaxUsableOutputLatencyUs;
 }
 
+// How long the visual bell's flash stays, from its first presented frame.
+constexpr std::int64_t kBellFlashUs = 150'000;
+
 enum class MatchState : std::uint8_t {
     Attract,
     SignalWait,
@@ -76,6 +82,10 @@ enum class MatchState : std::uint8_t {
     ReturnPan,
 };
 std::string_view MatchStateName(MatchState state);
+
+// What the cabinet's bookkeeping counts, as it happens: a coin, a credit the coins made, a game
+// started, a round whose bell rang.
+enum class Tally : std::uint8_t { Coin, Credit, OnePlayerGame, TwoPlayerGame, Round };
 
 // The match's timers, in the order they were added (timpan belongs to Cameras).
 struct MatchTimers {
@@ -101,6 +111,10 @@ public:
     // a game (after its game-over call).
     using DrawHook = std::function<void(const DrawResult&)>;
     using GameOverHook = std::function<void()>;
+    using TallyHook = std::function<void(Tally)>;
+    // Every cue played on the cue channel: its file below "sound fx" ("intro.mp3",
+    // "fast/fast1.mp3") and its group. The next cue replaces it.
+    using CueHook = std::function<void(std::string_view soundFx, SoundGroup group)>;
 
     // programFolder: the program's folder without a trailing "/"; data paths are
     // programFolder + "/sound fx/" + "coinup.mp3" and so on.
@@ -116,10 +130,14 @@ public:
     void SetRandom(RandomSource random) { random_ = std::move(random); }
     void SetDrawHook(DrawHook hook) { drawHook_ = std::move(hook); }
     void SetGameOverHook(GameOverHook hook) { gameOverHook_ = std::move(hook); }
+    void SetTallyHook(TallyHook hook) { tallyHook_ = std::move(hook); }
+    void SetCueHook(CueHook hook) { cueHook_ = std::move(hook); }
     void SetClock(const Clock* clock) { clock_ = clock; }
     // Each sound group's loudness (all full until set): the music and gun channels at once,
     // the cue channel at each cue by what it plays.
     void SetVolumes(const SoundVolumes& volumes);
+    // The visual bell (off until set): from the next bell on.
+    void SetVisualBell(bool on) { visualBell_ = on; }
 
     // The arrival time of the input event handled next (microseconds, monotonic clock).
     void SetInputTime(std::int64_t us) { inputTimeUs_ = us; }
@@ -178,9 +196,12 @@ private:
     // LoadMP3 + PlayMP3 on channel 2 at the group's gain; true if both took.
     bool PlayCue(const std::string& path, SoundGroup group);
     void RegisterDraws();  // the frozen reading, draw times, hook and trace
+    // Ends the flash for a frame presented kBellFlashUs or more after its first.
+    void UpdateBellFlash(std::int64_t presentUs);
     std::int64_t InputTime() const;
     std::int64_t StepTime() const;  // now, for a timer tick
     void Trace(std::string_view event, std::string_view detail) const;
+    void Count(Tally what) const;
     std::string SoundFx(std::string_view file) const;
 
     GameState& s_;
@@ -198,6 +219,9 @@ private:
     std::int64_t bellPlayUs_ = kNoTime;   // the bell's play call (or its tick)
     std::int64_t bellHeardUs_ = kNoTime;
     bool heardAtNextFrame_ = false;  // no sound: the next presented frame rings the bell
+    bool visualBell_ = false;
+    DrawCue cue_ = DrawCue::Sound;         // what this round's draws are timed from
+    std::int64_t flashShownUs_ = kNoTime;  // the flash's first presented frame
     std::int64_t p1FireUs_ = kNoTime, p2FireUs_ = kNoTime;
     const Clock* clock_ = nullptr;
     SoundVolumes volumes_;
@@ -209,6 +233,8 @@ private:
     RandomSource random_;
     DrawHook drawHook_;
     GameOverHook gameOverHook_;
+    TallyHook tallyHook_;
+    CueHook cueHook_;
 };
 
 }  // namespace bw

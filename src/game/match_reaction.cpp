@@ -12,18 +12,28 @@
 namespace bw {
 
 void Match::UpdateNeedle(std::int64_t presentUs) {
+    UpdateBellFlash(presentUs);
     if (state_ != MatchState::WaitingForFire) return;
     s_.NeedleValue = bellHeardUs_ == kNoTime
                          ? kNeedleFullScale
                          : NeedleReading(static_cast<double>(presentUs - bellHeardUs_) / 1e6);
 }
 
+// The flash shows in every frame whose presentation falls within kBellFlashUs of its first.
+void Match::UpdateBellFlash(std::int64_t presentUs) {
+    if (s_.BellFlash && flashShownUs_ != kNoTime && presentUs - flashShownUs_ >= kBellFlashUs)
+        s_.BellFlash = false;
+}
+
 void Match::FramePresented(std::int64_t presentedUs) {
+    if (s_.BellFlash && flashShownUs_ == kNoTime) flashShownUs_ = presentedUs;
     if (!heardAtNextFrame_ || state_ != MatchState::WaitingForFire) return;
-    // No sound: the bell is "heard" when the needle is first seen at full scale.
+    // No sound, or the visual bell: the bell is "heard" when the needle at full scale (and the
+    // flash) is first seen.
     heardAtNextFrame_ = false;
     bellHeardUs_ = presentedUs;
-    Trace("bell", "heard=" + std::to_string(bellHeardUs_) + " from=frame");
+    Trace("bell", "heard=" + std::to_string(bellHeardUs_) +
+                      (cue_ == DrawCue::Light ? " from=light" : " from=frame"));
 }
 
 // At the waiting tick that finds a shot: each player's draw time from the fire's time stamp,
@@ -58,6 +68,7 @@ void Match::RegisterDraws() {
         draw.drawMs = static_cast<double>(std::llround(t * 1000.0));  // whole ms already
         draw.reading = NeedleReading(t);
         draw.rank = RankOfReading(draw.reading);
+        draw.cue = cue_;
         if (drawHook_) drawHook_(draw);
         if (trace_) {
             char text[48];

@@ -12,13 +12,14 @@ std::vector<PlayerSummary> SummarizeGame(const std::vector<DrawResult>& draws, i
         for (const DrawResult& draw : draws) {
             if (draw.player != player || draw.round < 1 || draw.round > kSummaryRounds) continue;
             summary.rounds[static_cast<std::size_t>(draw.round - 1)] =
-                RoundDraw{draw.drawMs, draw.rank};
+                RoundDraw{draw.drawMs, draw.rank, draw.cue};
         }
         std::vector<double> times;
         for (const auto& round : summary.rounds) {
             if (!round) continue;
             times.push_back(round->drawMs);
             ++summary.rankCounts[static_cast<std::size_t>(round->rank)];
+            if (round->cue == DrawCue::Light) ++summary.lightCues;
         }
         if (!times.empty()) {
             std::sort(times.begin(), times.end());

@@ -14,6 +14,7 @@ constexpr int kSummaryRounds = 10;
 struct RoundDraw {
     double drawMs = 0;
     DrawRank rank = DrawRank::Slow;
+    DrawCue cue = DrawCue::Sound;
 };
 
 struct PlayerSummary {
@@ -21,6 +22,7 @@ struct PlayerSummary {
     std::array<std::optional<RoundDraw>, kSummaryRounds> rounds;  // index = round - 1
     std::optional<double> bestMs, medianMs;                       // none without a draw
     std::array<int, 3> rankCounts{};                              // fast, medium, slow
+    int lightCues = 0;  // draws timed from the visual bell's flash
     int Draws() const { return rankCounts[0] + rankCounts[1] + rankCounts[2]; }
 };
 

@@ -11,6 +11,8 @@ namespace {
 
 // No draw of a round takes longer than the round itself can wait; larger values are damage.
 constexpr double kLongestDrawMs = 60'000;
+// The last word of an entry timed from the visual bell's flash.
+constexpr std::string_view kLightWord = "light";
 
 bool ValidDate(std::string_view date) {
     if (date.size() != 10 || date[4] != '-' || date[7] != '-') return false;
@@ -37,11 +39,12 @@ std::string ParseLine(std::string_view line, FastestDraw& out) {
     while (!line.empty()) {
         const std::size_t space = line.find_first_of(" \t");
         fields.push_back(line.substr(0, space));
-        if (space == std::string_view::npos || fields.size() > 3) break;
+        if (space == std::string_view::npos || fields.size() > 4) break;
         line.remove_prefix(space);
         line = Trimmed(line);
     }
-    if (fields.size() != 3) return "expected draw ms, initials and date";
+    const bool light = fields.size() == 4 && fields[3] == kLightWord;
+    if (fields.size() != 3 && !light) return "expected draw ms, initials, date and perhaps light";
     double ms = 0;
     const auto [end, error] =
         std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), ms);
@@ -53,7 +56,7 @@ std::string ParseLine(std::string_view line, FastestDraw& out) {
         return "the initials " + QuotedText(fields[1], kQuotedChars) + " are not three letters A-Z";
     if (!ValidDate(fields[2]))
         return "the date " + QuotedText(fields[2], kQuotedChars) + " is not YYYY-MM-DD";
-    out = FastestDraw{ms, std::string(fields[1]), std::string(fields[2])};
+    out = FastestDraw{ms, std::string(fields[1]), std::string(fields[2]), light};
     return "";
 }
 
@@ -89,7 +92,8 @@ int FastestDraws::Insert(FastestDraw draw) {
 std::string FormatFastestDraw(const FastestDraw& draw) {
     char ms[32];
     std::snprintf(ms, sizeof ms, "%.1f", draw.drawMs);
-    return std::string(ms) + " " + draw.initials + " " + draw.date;
+    return std::string(ms) + " " + draw.initials + " " + draw.date +
+           (draw.light ? " " + std::string(kLightWord) : "");
 }
 
 std::string FormatFastestDraws(const FastestDraws& table) {

@@ -5,8 +5,9 @@
 //   183.2 ABC 2025-03-14
 //
 // One entry a line: the draw time in milliseconds with one decimal, three capital letters, the
-// date as YYYY-MM-DD, separated by single spaces. Lines beginning with "#" and blank lines are
-// ignored; any other line that does not read as an entry is skipped and reported.
+// date as YYYY-MM-DD, separated by single spaces; a draw timed from the visual bell's flash has
+// a fourth word, "light" ("183.0 ABC 2025-03-14 light"). Lines beginning with "#" and blank lines
+// are ignored; any other line that does not read as an entry is skipped and reported.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@ struct FastestDraw {
     double drawMs = 0;
     std::string initials;  // three letters A..Z
     std::string date;      // YYYY-MM-DD
+    bool light = false;    // timed from the visual bell's flash ("light cue")
     friend bool operator==(const FastestDraw&, const FastestDraw&) = default;
 };
 
@@ -40,7 +42,7 @@ private:
     std::vector<FastestDraw> entries_;  // fastest first, at most kFastestDrawsKept
 };
 
-// One line of the file without its end of line, e.g. "183.2 ABC 2025-03-14".
+// One line of the file without its end of line, e.g. "183.2 ABC 2025-03-14" (or with " light").
 std::string FormatFastestDraw(const FastestDraw& draw);
 std::string FormatFastestDraws(const FastestDraws& table);
 

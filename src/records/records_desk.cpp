@@ -72,7 +72,7 @@ void RecordsDesk::OnGameOver(std::uint32_t nowMs, int playerCount, const std::st
     for (const FastestDraw& entry : trial.Entries()) {
         if (entry.initials.empty() || entry.initials[0] != '#') continue;
         const DrawResult& d = draws[std::stoul(entry.initials.substr(1))];
-        pending_.push_back(Pending{d.player, d.drawMs});
+        pending_.push_back(Pending{d.player, d.drawMs, d.cue == DrawCue::Light});
     }
     gameDraws_.clear();
     initials_[0].reset();
@@ -136,7 +136,8 @@ void RecordsDesk::FinishInitials() {
     std::vector<FastestDraw> fresh;
     for (const Pending& p : pending_) {
         const auto& entry = initials_[p.player - 1];
-        fresh.push_back(FastestDraw{p.drawMs, entry ? entry->Letters() : "AAA", gameDate_});
+        fresh.push_back(
+            FastestDraw{p.drawMs, entry ? entry->Letters() : "AAA", gameDate_, p.light});
     }
     pending_.clear();
     SaveTable(fresh);
@@ -183,6 +184,23 @@ void RecordsDesk::SaveTable(const std::vector<FastestDraw>& fresh) {
         say_("the fastest draws are not saved (" + save.why + "); the game plays on");
         tableFailed_ = true;
     }
+}
+
+std::optional<std::string> RecordsDesk::ClearTable() {
+    if (!recordsFile_.empty()) {
+        const TableSave save =
+            SaveMergedFastestDraws(recordsFile_, [](FastestDraws& onDisk) { onDisk = {}; });
+        if (save.outcome != TableSave::Outcome::Saved)
+            return recordsFile_.string() + ": " + save.why + "; the table is left as it was";
+    }
+    table_ = {};
+    unsaved_ = {};
+    newPlaces_.clear();
+    // Draws of the last game waiting for initials would enter the cleared table.
+    pending_.clear();
+    initials_[0].reset();
+    initials_[1].reset();
+    return std::nullopt;
 }
 
 const InitialsEntry* RecordsDesk::Initials(int player) const {

@@ -71,6 +71,10 @@ public:
     void OnGun(int player, GunAction action, std::uint32_t nowMs);
     // Once per frame loop step; attractMode false means a game runs.
     void Tick(std::uint32_t nowMs, bool attractMode);
+    // The operator's clear: the table of fastest draws emptied in the file (saved as every
+    // table save is, under the lock) and on screen, with the entries a game has yet to enter;
+    // the draw history stays. Returns why it failed (nothing changed then).
+    std::optional<std::string> ClearTable();
 
     RecordsPhase Phase() const { return phase_; }
     const FastestDraws& Table() const { return table_; }
@@ -82,6 +86,7 @@ private:
     struct Pending {
         int player = 0;
         double drawMs = 0;
+        bool light = false;  // timed from the visual bell's flash
     };
     void FinishInitials();
     void EnterIdle(std::uint32_t nowMs);

@@ -7,22 +7,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 #include "files/bounded_read.h"
 #include "files/file_lock.h"
+#include "files/locked_save.h"
 #include "files/replace_file.h"
 
 namespace bw {
 namespace {
-
-std::optional<std::string> MakeFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    if (folder.empty()) return std::nullopt;
-    std::filesystem::create_directories(folder, error);
-    if (error) return "cannot make the folder " + folder.string() + ": " + error.message();
-    return std::nullopt;
-}
 
 // Closes fd on every way out.
 struct OpenFile {
@@ -31,6 +25,48 @@ struct OpenFile {
         if (fd >= 0) ::close(fd);
     }
 };
+
+// The history's text with the cue column added: the new header, and each row given an empty
+// cue (a last row cut off by a crash too, ended with its newline).
+std::string WithCueColumn(std::string_view text) {
+    std::string out = std::string(kHistoryHeader) + "\n";
+    const std::size_t eol = text.find('\n');
+    text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view row = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+        if (row.empty()) continue;
+        out.append(row);
+        out += ",\n";
+    }
+    return out;
+}
+
+// Under the lock: a history begun before the cue column gets it, in one atomic replace, so the
+// file stays one CSV; `replaced` tells whether it was. Returns what failed.
+std::optional<std::string> AddCueColumn(const std::filesystem::path& target, int fd,
+                                        std::uint64_t maxBytes, bool& replaced) {
+    const std::string_view old = kHistoryHeaderWithoutCue;
+    std::string head(old.size() + 2, '\0');
+    const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+    if (n < static_cast<ssize_t>(old.size())) return std::nullopt;
+    head.resize(static_cast<std::size_t>(n));
+    if (head.compare(0, old.size(), old) != 0) return std::nullopt;
+    const std::string_view rest = std::string_view(head).substr(old.size());
+    if (!rest.empty() && rest[0] != '\n' && rest.substr(0, 2) != "\r\n") return std::nullopt;
+
+    // The rows to carry over are at most the roll-over size, plus what an older game let by.
+    const BoundedRead read = ReadBoundedFile(target, maxBytes + maxBytes / 2);
+    if (read.outcome != BoundedRead::Outcome::Read)
+        return "cannot add the cue column to " + target.string() + ": " + read.reason;
+    if (const auto failure = ReplaceFileAtomically(target, WithCueColumn(read.text)))
+        return "cannot add the cue column to " + target.string() + ": " + failure->step + ": " +
+               failure->reason;
+    replaced = true;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -50,27 +86,22 @@ TableFile LoadFastestDraws(const std::filesystem::path& file) {
 
 TableSave SaveMergedFastestDraws(const std::filesystem::path& file,
                                  const std::function<void(FastestDraws&)>& merge) {
-    using Outcome = TableSave::Outcome;
-    const auto target = FollowLinks(file);
-    if (auto why = MakeFolder(target.parent_path())) return {Outcome::Failed, *why};
-    const FileLock lock(target.parent_path() / kRecordsLockName);
-    if (lock.Failure()) return {Outcome::Failed, *lock.Failure()};
-    TableFile now = LoadFastestDraws(target);
-    if (now.refused) return {Outcome::Refused, *now.refused};
-    merge(now.parsed.table);
-    if (const auto failure = ReplaceFileAtomically(target, FormatFastestDraws(now.parsed.table))) {
-        if (failure->readOnly) return {Outcome::Refused, "it is read-only"};
-        return {Outcome::Failed,
-                failure->step + " for " + target.string() + ": " + failure->reason};
-    }
-    return {};
+    return SaveUnderLock(file, kRecordsLockName,
+                         [&](const std::filesystem::path& target) -> RemadeText {
+                             TableFile now = LoadFastestDraws(target);
+                             if (now.refused)
+                                 return LockedSave{LockedSave::Outcome::Refused, *now.refused};
+                             merge(now.parsed.table);
+                             return FormatFastestDraws(now.parsed.table);
+                         });
 }
 
 std::string FormatHistoryLine(const DrawResult& draw, const std::string& localTime) {
     char line[160];
-    std::snprintf(line, sizeof line, "%s,%d,%d,%.1f,%.2f,%s", localTime.c_str(), draw.player,
+    std::snprintf(line, sizeof line, "%s,%d,%d,%.1f,%.2f,%s,%s", localTime.c_str(), draw.player,
                   draw.round, draw.drawMs, static_cast<double>(draw.reading),
-                  std::string(DrawRankName(draw.rank)).c_str());
+                  std::string(DrawRankName(draw.rank)).c_str(),
+                  std::string(DrawCueName(draw.cue)).c_str());
     return line;
 }
 
@@ -91,6 +122,17 @@ std::optional<std::string> AppendHistoryRows(const std::filesystem::path& file,
     struct stat st {};
     if (::fstat(out.fd, &st) != 0) return failed("cannot read the size of " + target.string());
     off_t size = st.st_size;
+    bool replaced = false;
+    if (size > 0) {
+        if (auto why = AddCueColumn(target, out.fd, how.rollOverBytes, replaced)) return why;
+    }
+    if (replaced) {  // append to the new file
+        ::close(out.fd);
+        out.fd = ::open(target.c_str(), kFlags, 0644);
+        if (out.fd < 0) return failed("cannot open " + target.string());
+        if (::fstat(out.fd, &st) != 0) return failed("cannot read the size of " + target.string());
+        size = st.st_size;
+    }
 
     const std::string newRows = rows + "\n";
     if (size > 0 && static_cast<std::uint64_t>(size) + newRows.size() > how.rollOverBytes) {

@@ -2,8 +2,12 @@
 // The records on disk: the table of fastest draws (records.txt, replaced whole and atomically)
 // and the history of every draw (draws.csv, one row appended per draw):
 //
-//   time,player,round,draw_ms,reading,rank
-//   2025-03-14T15:04:05,1,3,183.2,87.40,fast
+//   time,player,round,draw_ms,reading,rank,cue
+//   2025-03-14T15:04:05,1,3,183.2,87.40,fast,sound
+//
+// The cue is what the draw was timed from: sound, light (the visual bell's flash) or frame
+// (the first frame after a silent bell). A file begun before the cue column is rewritten once
+// with it, its rows given an empty cue.
 //
 // Several copies of the game may share these files. Every write takes an exclusive lock on
 // records.lock in the folder of the file it writes (after following links), a file made once
@@ -20,6 +24,7 @@
 #include <optional>
 #include <string>
 
+#include "files/locked_save.h"
 #include "game/draw_result.h"
 #include "records/fastest_draws.h"
 
@@ -28,7 +33,9 @@ namespace bw {
 inline constexpr const char* kRecordsFileName = "records.txt";
 inline constexpr const char* kHistoryFileName = "draws.csv";
 inline constexpr const char* kRecordsLockName = "records.lock";
-inline constexpr const char* kHistoryHeader = "time,player,round,draw_ms,reading,rank";
+inline constexpr const char* kHistoryHeader = "time,player,round,draw_ms,reading,rank,cue";
+// The header of files written before the cue column.
+inline constexpr const char* kHistoryHeaderWithoutCue = "time,player,round,draw_ms,reading,rank";
 
 // A table of ten lines is under 300 bytes; a file far larger is not one to read or replace.
 inline constexpr std::size_t kRecordsFileMaxBytes = 64 * 1024;
@@ -47,10 +54,7 @@ struct TableFile {
 // The table in file, read at most kRecordsFileMaxBytes.
 TableFile LoadFastestDraws(const std::filesystem::path& file);
 
-struct TableSave {
-    enum class Outcome { Saved, Refused, Failed } outcome = Outcome::Saved;
-    std::string why;  // Refused: why the file is left (see TableFile); Failed: what failed
-};
+using TableSave = LockedSave;
 // Under the lock: reads the file again, hands its table to `merge` (which puts this game's
 // entries into it) and replaces the file with the result through a temporary file, flushed to
 // the disk and renamed, making the folder first. `merge` is not called when the file cannot be
@@ -75,7 +79,9 @@ struct HistoryWriting {
 // in one write, creating the folder and the file (with the header line first). A file not
 // ending in a newline gets one before the rows; a failed or short write is cut back to where
 // the file ended. When the rows would take the file past rollOverBytes, the file is renamed to
-// RolledHistoryFile first (replacing the older one) and a new one begun. A link is followed.
+// RolledHistoryFile first (replacing the older one) and a new one begun. A file with the header
+// of kHistoryHeaderWithoutCue is first replaced whole (atomically) by the same rows with an
+// empty cue under the new header. A link is followed.
 // Returns the reason when the rows were not written.
 std::optional<std::string> AppendHistoryRows(const std::filesystem::path& file,
                                              const std::string& rows,

@@ -129,9 +129,7 @@ void DrawBackbox(Device& device, const SceneAssets& assets, const GameState& sta
     TextBatch title = fonts->Title();
     TextBatch body = fonts->Body();
     const float dw = layout.designWidth, dh = layout.designHeight;
-    shapes.Rect(0, 0, dw, dh, kWood, true);
-    shapes.Frame(0, 0, dw, dh, 6, kBrass);
-    shapes.Frame(12, 12, dw - 12, dh - 12, 2, kDim);
+    shapes.Panel(0, 0, dw, dh, 3);
 
     const bool attract = state.AttractMode;
     const bool showTable = attract && frame.table != nullptr && !frame.table->Entries().empty() &&

@@ -1,5 +1,6 @@
 #include "render/frame.h"
 
+#include "render/bell_flash.h"
 #include "render/hud.h"
 
 namespace bw {
@@ -26,7 +27,8 @@ void AdvanceSpin(GameState& state) {
 }  // namespace
 
 void Render(Device& device, const SceneAssets& assets, GameState& state,
-            const GameSettings& settings, Transforms& transforms, const RecordsFrame* records) {
+            const GameSettings& settings, Transforms& transforms, const RecordsFrame* records,
+            const Caption* caption) {
     device.Clear(dev::kClearTarget | dev::kClearZBuffer, 0, 1.0f, 0);
     device.BeginScene();
     AdvanceSpin(state);
@@ -62,7 +64,10 @@ void Render(Device& device, const SceneAssets& assets, GameState& state,
                                      MatrixTranslation(0, 0, 25));
     const bool game = !state.AttractMode;
     for (std::int32_t i = 0; i < assets.CabinetMaterialCount; ++i) {
-        device.SetMaterial(assets.CabinetMaterials[i]);
+        const bool lit =
+            i == assets.P1DisplaySubset || i == assets.P2DisplaySubset || i == assets.MarqueeSubset;
+        device.SetMaterial(lit && state.BellFlash ? BellFlashMaterial(assets.CabinetMaterials[i])
+                                                  : assets.CabinetMaterials[i]);
         TextureHandle texture = assets.CabinetTextures[i];
         if (i == assets.P1DisplaySubset && game) {
             texture = assets.DisplayTextures[state.match.P1DisplayImage];
@@ -90,7 +95,7 @@ void Render(Device& device, const SceneAssets& assets, GameState& state,
         device.DrawSubset(assets.FloorMesh, i);
     }
 
-    RenderHud(device, assets, state, settings, transforms, records);
+    RenderHud(device, assets, state, settings, transforms, records, caption);
     device.EndScene();
     device.Present();
 }

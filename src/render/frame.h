@@ -3,6 +3,7 @@
 // the overlays, then present. Called once per pass of the frame loop.
 #include "core/device.h"
 #include "game/game_state.h"
+#include "render/caption_overlay.h"
 #include "render/records_overlay.h"
 #include "scene/graphics_device.h"
 #include "scene/scene_assets.h"
@@ -15,9 +16,9 @@ namespace bw {
 // device in scene mode, as the previous frame's RenderHud or the start-up left it, and leaves
 // it so. transforms.WorldMatrix is used as scratch; view and projection are rebuilt from
 // state.LiveCamera and settings at the end. records: the records' panels of attract mode, if
-// any.
+// any; caption: the announcer's call as text, if any.
 void Render(Device& device, const SceneAssets& assets, GameState& state,
             const GameSettings& settings, Transforms& transforms,
-            const RecordsFrame* records = nullptr);
+            const RecordsFrame* records = nullptr, const Caption* caption = nullptr);
 
 }  // namespace bw

@@ -1,6 +1,7 @@
 #include "render/hud.h"
 
 #include "render/attract_prompt.h"
+#include "render/bell_flash.h"
 #include "render/menu_panel.h"
 #include "render/readout.h"
 
@@ -54,7 +55,8 @@ void SetAlpha(Device& device, std::int16_t preset) {
 }
 
 void RenderHud(Device& device, const SceneAssets& assets, const GameState& state,
-               const GameSettings& settings, Transforms& transforms, const RecordsFrame* records) {
+               const GameSettings& settings, Transforms& transforms, const RecordsFrame* records,
+               const Caption* caption) {
     SetWorld(device, kOverlayMode, state, settings, transforms);
     SetAlpha(device, kAlphaOverlay);
     if (state.SplitMode && !state.match.DialShown) {
@@ -81,6 +83,11 @@ void RenderHud(Device& device, const SceneAssets& assets, const GameState& state
         }
     }
     RenderDrawTimeReadout(device, assets, state, settings);
+    if (state.BellFlash)
+        DrawBellFrame(device, static_cast<float>(settings.ResWidth),
+                      static_cast<float>(settings.ResHeight));
+    if (caption != nullptr && !menu && records != nullptr && records->overlay != nullptr)
+        DrawCaption(device, records->overlay->Fonts(), *caption, state.match.DialShown);
     SetWorld(device, kSceneMode, state, settings, transforms);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/device.h"
 #include "game/game_state.h"
+#include "render/caption_overlay.h"
 #include "render/records_overlay.h"
 #include "scene/graphics_device.h"
 #include "scene/scene_assets.h"
@@ -28,9 +29,9 @@ void SetAlpha(Device& device, std::int16_t preset);
 
 // Draws the overlays of this frame and leaves the device in scene mode. Called by Render,
 // inside the scene. In attract mode a records panel, when records shows one, takes the logos'
-// place; the prompts blink as ever.
+// place; the prompts blink as ever. A caption, when given, is drawn last, in any view.
 void RenderHud(Device& device, const SceneAssets& assets, const GameState& state,
                const GameSettings& settings, Transforms& transforms,
-               const RecordsFrame* records = nullptr);
+               const RecordsFrame* records = nullptr, const Caption* caption = nullptr);
 
 }  // namespace bw

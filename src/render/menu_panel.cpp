@@ -22,10 +22,7 @@ void DrawMenuPanel(Device& device, const OverlayFonts& fonts, const MenuView& vi
 
     const float x0 = std::round(w * 0.05f), x1 = std::round(w * 0.95f);
     const float y0 = std::round(h * 0.03f), y1 = std::round(h * 0.97f);
-    solid.Rect(x0, y0, x1, y1, kWood, true);
-    solid.Frame(x0, y0, x1, y1, std::max(2.0f, std::round(2 * u)), kBrass);
-    solid.Frame(x0 + std::round(5 * u), y0 + std::round(5 * u), x1 - std::round(5 * u),
-                y1 - std::round(5 * u), std::max(1.0f, std::round(u)), kDim);
+    solid.Panel(x0, y0, x1, y1, u);
     title.Text(w / 2, y0 + h * 0.075f, view.title, kBrass, 0);
 
     // Lines share the space between the title and the note; never taller than a body line and

@@ -1,5 +1,6 @@
 #include "render/overlay_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/mip_levels.h"
@@ -23,6 +24,14 @@ void TextBatch::Frame(float x0, float y0, float x1, float y1, float t, std::uint
     Rect(x0, y1 - t, x1, y1, colour);
     Rect(x0, y0 + t, x0 + t, y1 - t, colour);
     Rect(x1 - t, y0 + t, x1, y1 - t, colour);
+}
+
+void TextBatch::Panel(float x0, float y0, float x1, float y1, float u) {
+    using namespace records_colour;
+    Rect(x0, y0, x1, y1, kWood, true);
+    Frame(x0, y0, x1, y1, std::max(2.0f, std::round(2 * u)), kBrass);
+    const float in = std::round(5 * u);
+    Frame(x0 + in, y0 + in, x1 - in, y1 - in, std::max(1.0f, std::round(u)), kDim);
 }
 
 float TextBatch::Width(std::string_view text) const {
@@ -58,7 +67,15 @@ void TextBatch::Text(float x, float y, std::string_view text, std::uint32_t colo
 void TextBatch::Flush(Device& device) {
     if (vertices_.size() < 4 || !texture_) return;
     device.SetTexture(0, texture_);
-    device.DrawScreenStrip(static_cast<int>(vertices_.size()) - 2, vertices_.data());
+    // Quad i is vertices 6i to 6i + 3, joined to the next by two more; the strip goes out in
+    // runs of whole quads, as long a strip as the device takes in one draw (the OpenGL
+    // device's stream holds about 1,600 vertices and drops a longer strip).
+    constexpr std::size_t kQuadsPerDraw = 200;
+    const std::size_t quads = (vertices_.size() + 2) / 6;
+    for (std::size_t first = 0; first < quads; first += kQuadsPerDraw) {
+        const std::size_t count = std::min(kQuadsPerDraw, quads - first);
+        device.DrawScreenStrip(static_cast<int>(6 * count - 4), vertices_.data() + 6 * first);
+    }
     vertices_.clear();
 }
 

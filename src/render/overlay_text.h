@@ -34,6 +34,9 @@ public:
     void Rect(float x0, float y0, float x1, float y1, std::uint32_t colour, bool shade = false);
     // Frame of thickness t inside the rectangle.
     void Frame(float x0, float y0, float x1, float y1, float t, std::uint32_t colour);
+    // The overlays' panel: wood shade in a brass frame with a dim line inside it; u is the
+    // screen's height / 480, which sets the frames' thickness.
+    void Panel(float x0, float y0, float x1, float y1, float u);
     float Width(std::string_view text) const;
     float Ascent() const { return atlas_ != nullptr ? atlas_->ascent : 0; }
     // Text from the pen at (x, baseline y); align -1 left, 0 centre, 1 right of x.

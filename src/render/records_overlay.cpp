@@ -14,6 +14,15 @@ std::string FormatDrawMs(double ms) {
     return text;
 }
 
+std::string BarTimeText(double ms) {
+    char text[32];
+    if (ms < 1000)
+        std::snprintf(text, sizeof text, "%.0f", ms);
+    else
+        std::snprintf(text, sizeof text, "%.1fs", std::floor(ms / 100.0) / 10.0);
+    return text;
+}
+
 namespace {
 
 std::uint32_t RankColour(DrawRank rank) {
@@ -32,6 +41,11 @@ std::uint32_t RankColour(DrawRank rank) {
 struct Box {
     float x0, y0, x1, y1;
 };
+
+// The frame that marks a draw timed from the visual bell's flash.
+float LightMarkWidth(float screenHeight) {
+    return std::max(1.0f, std::round(screenHeight / 240));
+}
 
 }  // namespace
 
@@ -53,10 +67,7 @@ void RecordsOverlay::Draw(Device& device, const RecordsView& view) const {
     const float u = h_ / 480.0f;
     const float x0 = std::round(w_ * 0.06f), x1 = std::round(w_ * 0.94f);
     const float y0 = std::round(h_ * 0.03f), y1 = std::round(h_ * 0.79f);
-    solid.Rect(x0, y0, x1, y1, kWood, true);
-    solid.Frame(x0, y0, x1, y1, std::max(2.0f, std::round(2 * u)), kBrass);
-    solid.Frame(x0 + std::round(5 * u), y0 + std::round(5 * u), x1 - std::round(5 * u),
-                y1 - std::round(5 * u), std::max(1.0f, std::round(u)), kDim);
+    solid.Panel(x0, y0, x1, y1, u);
     switch (view.panel) {
         case RecordsPanel::Summary:
             DrawSummary(solid, title, body, view);
@@ -93,10 +104,18 @@ void RecordsOverlay::DrawSummary(TextBatch& solid, TextBatch& title, TextBatch& 
                        kDim);
         body.Text(px0 + pw * 0.04f, sTop + line * 0.9f, "PLAYER " + std::to_string(p.player),
                   kBrass);
+        if (p.lightCues > 0) {  // the key to the framed bars
+            const float s = std::round(body.Ascent() * 0.8f), lx = px0 + pw * 0.26f;
+            const float ly = sTop + line * 0.9f;
+            solid.Frame(lx, ly - s, lx + s, ly, LightMarkWidth(h_), kCream);
+            body.Text(lx + s * 1.6f, ly, "LIGHT CUE", kCream);
+        }
 
-        // Bars: taller is slower; the scale is a second, or the slowest draw above it.
-        const float cx0 = px0 + pw * 0.04f, cx1 = px0 + pw * 0.58f;
-        const float cy0 = sTop + line * 1.3f, cy1 = sBottom - line * 1.1f;
+        // Bars: taller is slower; the scale is a second, or the slowest draw above it. Each
+        // bar has its time over it, in a band of its own below the player's line.
+        const float cx0 = px0 + pw * 0.04f, cx1 = px0 + pw * 0.66f;
+        const float cy0 = sTop + line * 2.1f, cy1 = sBottom - line * 1.1f;
+        body.Text(cx0 + body.Width("PLAYER 1  "), sTop + line * 0.9f, "DRAW TIMES IN MS", kDim);
         double scaleMs = 1000;
         for (const auto& r : p.rounds)
             if (r) scaleMs = std::max(scaleMs, r->drawMs);
@@ -110,12 +129,17 @@ void RecordsOverlay::DrawSummary(TextBatch& solid, TextBatch& title, TextBatch& 
                     std::max(2.0f, static_cast<float>(r->drawMs / scaleMs) * (cy1 - cy0));
                 solid.Rect(std::round(bx + slot * 0.18f), std::round(cy1 - height),
                            std::round(bx + slot * 0.82f), cy1, RankColour(r->rank));
+                if (r->cue == DrawCue::Light)  // timed from the flash: framed as a lamp is
+                    solid.Frame(std::round(bx + slot * 0.18f), std::round(cy1 - height),
+                                std::round(bx + slot * 0.82f), cy1, LightMarkWidth(h_), kCream);
+                body.Text(bx + slot / 2, std::round(cy1 - height - line * 0.25f),
+                          BarTimeText(r->drawMs), kCream, 0);
             }
             body.Text(bx + slot / 2, cy1 + line * 0.85f, std::to_string(i + 1), kDim, 0);
         }
 
         // Figures.
-        const float fx = px0 + pw * 0.63f, vx = px1 - pw * 0.04f;
+        const float fx = px0 + pw * 0.69f, vx = px1 - pw * 0.03f;
         float y = sTop + line * 0.9f;
         const auto row = [&](const std::string& label, const std::string& value,
                              std::uint32_t colour, bool swatch) {
@@ -191,7 +215,9 @@ void RecordsOverlay::DrawTable(TextBatch& solid, TextBatch& title, TextBatch& bo
                 rowH = (h_ * 0.755f - top) / static_cast<float>(kFastestDrawsKept);
     // Columns centred as a block: place, time, initials, date.
     const float cw = body.Width("0");
-    const float blockW = cw * 30;
+    const bool anyLight =
+        std::any_of(entries.begin(), entries.end(), [](const FastestDraw& e) { return e.light; });
+    const float blockW = cw * (anyLight ? 41 : 30);
     const float x = std::round(w_ / 2 - blockW / 2);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const FastestDraw& e = entries[i];
@@ -203,6 +229,7 @@ void RecordsOverlay::DrawTable(TextBatch& solid, TextBatch& title, TextBatch& bo
         body.Text(x + cw * 13, y, FormatDrawMs(e.drawMs), colour, 1);
         body.Text(x + cw * 16, y, e.initials, colour);
         body.Text(x + cw * 20, y, e.date, fresh ? kBrass : kDim);
+        if (e.light) body.Text(x + cw * 32, y, "LIGHT CUE", fresh ? kBrass : kCream);
     }
 }
 

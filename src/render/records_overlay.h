@@ -1,8 +1,9 @@
 #pragma once
 // The records' panels in the overlay pass: the game summary (each player's ten draws as bars
-// coloured by the dial's zones, the best and median draw, the count of each rank), the initials
-// entry, and the table of fastest draws. Text comes from the overlay's fonts (overlay_text.h),
-// sharp at any resolution. Without a font the panels, bars and frames are drawn without text.
+// coloured by the dial's zones, each with its time over it, the best and median draw, the
+// count of each rank), the initials entry, and the table of fastest draws. Text comes from the
+// overlay's fonts (overlay_text.h), sharp at any resolution. Without a font the panels, bars and
+// frames are drawn without text.
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,5 +55,8 @@ struct RecordsFrame {
 
 // A draw time as the panels show it: "183 ms".
 std::string FormatDrawMs(double ms);
+// A draw time over its bar in the summary, short enough for the bar's width: milliseconds
+// under a second ("183"), tenths of a second, cut down, from a second on ("1.2s").
+std::string BarTimeText(double ms);
 
 }  // namespace bw

@@ -15,17 +15,12 @@
 #include <thread>
 
 #include "core/mip_levels.h"
+#include "core/plain_text.h"
 #include "scene/file_lookup.h"
 #include "scene/image_info.h"
 
 namespace bw {
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // ReadImageSize with its failures turned into AssetError.
 std::string MeasureImage(const std::string& path) {
@@ -425,7 +420,7 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
             const std::string name = TextureNameOf(cabinet.textureNames[i]);
             path = LookUpFile(cabinetFolder, name);
             MeasureTexture(path, maxTex, w, h);
-            const std::string lower = Lower(name);
+            const std::string lower = LowerAscii(name);
             const auto subset = static_cast<std::int16_t>(i);
             if (lower == "playerdisplay.png") {
                 if (assets.P2DisplaySubset == 0) {

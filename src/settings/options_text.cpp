@@ -5,23 +5,10 @@
 #include <cstdint>
 
 #include "core/input_names.h"
+#include "core/plain_text.h"
 
 namespace bw {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // A whole decimal number, nothing else.
 std::optional<int> WholeNumber(std::string_view text) {
@@ -56,7 +43,7 @@ std::string WriteNumber(const GameOptions& options) {
 
 template <bool GameOptions::*Field>
 bool ReadSwitch(std::string_view value, GameOptions& options) {
-    const std::string word = Lower(value);
+    const std::string word = LowerAscii(value);
     for (const bool on : {true, false}) {
         const auto words =
             on ? std::array{"on", "yes", "true", "1"} : std::array{"off", "no", "false", "0"};
@@ -93,7 +80,7 @@ std::string WriteInput(const GameOptions& options) {
 
 // "off" (no backbox) or a monitor's number.
 bool ReadBackboxDisplay(std::string_view value, GameOptions& options) {
-    const std::string word = Lower(value);
+    const std::string word = LowerAscii(value);
     if (word == "off" || word == "no" || word == "none") {
         options.backboxDisplay = kNoBackbox;
         return true;
@@ -135,7 +122,8 @@ const std::array<OptionSpec, 11> kOptions = {{
     {"attract_sounds", kSwitch,
      "\n# on: the announcer's intro is heard while the cabinet waits for players.\n",
      ReadSwitch<&GameOptions::attractSounds>, WriteSwitch<&GameOptions::attractSounds>},
-    {"visual_bell", kSwitch, "# on: the bell is also shown on the screen.\n",
+    {"visual_bell", kSwitch,
+     "# on: the bell is also shown on the screen, and draws count from its flash.\n",
      ReadSwitch<&GameOptions::visualBell>, WriteSwitch<&GameOptions::visualBell>},
     {"captions", kSwitch, "# on: the announcer's calls are also written on the screen.\n",
      ReadSwitch<&GameOptions::captions>, WriteSwitch<&GameOptions::captions>},
@@ -153,7 +141,7 @@ const std::array<OptionSpec, 11> kOptions = {{
 }};
 
 const OptionSpec* FindOption(std::string_view name) {
-    const std::string lower = Lower(name);
+    const std::string lower = LowerAscii(name);
     for (const OptionSpec& spec : kOptions)
         if (spec.name == lower) return &spec;
     return nullptr;
@@ -192,7 +180,7 @@ std::optional<Setting> SplitSetting(std::string_view content, bool firstLine, bo
     noValue = false;
     std::size_t skip = 0;
     if (firstLine && content.starts_with(kByteOrderMark)) skip = kByteOrderMark.size();
-    const std::string_view body = Trim(content.substr(skip));
+    const std::string_view body = TrimBlanks(content.substr(skip));
     if (body.empty() || body.front() == '#' || body.front() == ';' || body.front() == '[')
         return std::nullopt;
     const std::size_t equals = content.find('=', skip);
@@ -201,12 +189,12 @@ std::optional<Setting> SplitSetting(std::string_view content, bool firstLine, bo
         return std::nullopt;
     }
     Setting setting;
-    setting.name = Trim(content.substr(skip, equals - skip));
+    setting.name = TrimBlanks(content.substr(skip, equals - skip));
     setting.valueStart = equals + 1;
     while (setting.valueStart < content.size() &&
            (content[setting.valueStart] == ' ' || content[setting.valueStart] == '\t'))
         ++setting.valueStart;
-    setting.value = Trim(content.substr(setting.valueStart));
+    setting.value = TrimBlanks(content.substr(setting.valueStart));
     return setting;
 }
 
@@ -225,7 +213,7 @@ ParsedOptions ParseOptions(std::string_view text) {
         bool noValue = false;
         const auto setting = SplitSetting(lines[i].content, i == 0, noValue);
         if (noValue) {
-            parsed.notes.push_back({number, Quoted(Trim(lines[i].content)) +
+            parsed.notes.push_back({number, Quoted(TrimBlanks(lines[i].content)) +
                                                 " is no \"name = value\" line; it is passed over"});
             continue;
         }

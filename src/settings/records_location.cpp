@@ -36,7 +36,7 @@ std::optional<std::string> MissingFoldersMessage(const EnvironmentLookup& getEnv
     if (!savingSettings && records.recordsFolder.empty())
         missing.push_back({"the fastest draws are not kept", XdgBase::Data});
     if (!savingSettings && records.historyFolder.empty())
-        missing.push_back({"the draw history is not kept", XdgBase::State});
+        missing.push_back({"the draw history and the bookkeeping are not kept", XdgBase::State});
     if (missing.empty()) return std::nullopt;
 
     // "HOME is not set; XDG_DATA_HOME is not set and XDG_STATE_HOME is empty"

@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/plain_text.h"
 #include "files/replace_file.h"
 
 namespace bw {
@@ -18,24 +19,10 @@ namespace {
 
 constexpr int kLineCount = 20;
 
-std::string_view Trim(std::string_view text) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 }  // namespace
 
 std::optional<double> ParseSettingsNumber(std::string_view text) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -77,7 +64,7 @@ struct LineBuffer {
     }
     std::optional<bool> Bool() const {
         if (auto n = Number()) return *n != 0.0;
-        const std::string word = Lower(Trim(text));
+        const std::string word = LowerAscii(TrimBlanks(text));
         if (word == "true") return true;
         if (word == "false") return false;
         return std::nullopt;
@@ -155,7 +142,7 @@ SettingsReading ReadSettingsFromMemory(std::optional<std::string_view> fileText)
             buffer.pristine = false;
         }
         const auto index = static_cast<std::size_t>(next++);
-        reading.text[index] = std::string(Trim(buffer.text));
+        reading.text[index] = std::string(TrimBlanks(buffer.text));
         const auto got = value();
         reading.used[index] = got.has_value();
         return got;
@@ -207,7 +194,7 @@ GameSettings loadcfg(const std::filesystem::path& programFolder) {
 }
 
 std::optional<std::pair<float, float>> ParseResolution(std::string_view text) {
-    const std::string lower = Lower(text);
+    const std::string lower = LowerAscii(text);
     const auto x = lower.find('x');
     if (x == std::string::npos) return std::nullopt;
     const auto secondEnd = lower.find('x', x + 1);

@@ -15,6 +15,7 @@ public:
     bool StopMP3(Channel) override { return false; }
     bool RewindMP3(Channel) override { return false; }
     bool LoopMP3(Channel) override { return false; }
+    bool LengthUs(Channel, std::int64_t&) override { return false; }
 };
 
 }  // namespace bw

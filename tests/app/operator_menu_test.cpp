@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/records_station.h"
 #include "match_rig.h"
 #include "settings/options_file.h"
 #include "temp_folder.h"
@@ -256,9 +257,7 @@ TEST(OperatorMenu, GameSettingsAreSavedAndInForceWhenItCloses) {
     EXPECT_EQ(saved.options.coinsPerCredit, 2);
     EXPECT_EQ(saved.options.serviceInput, 'P');
     EXPECT_EQ(saved.options.volumeMusic, 40);
-    std::stringstream text;
-    text << std::ifstream(file).rdbuf();
-    EXPECT_NE(text.str().find("# the arcade's cabinet"), std::string::npos);
+    EXPECT_NE(ReadFile(file).find("# the arcade's cabinet"), std::string::npos);
 
     Press(rig, test::kKeyStart1);
     EXPECT_EQ(rig.match->State(), MatchState::SignalWait) << "free play: a start with no coin";
@@ -284,6 +283,71 @@ TEST(OperatorMenu, NothingChangedNothingWritten) {
     Press(rig, kF2);
     EXPECT_FALSE(Menu(rig).IsOpen());
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// --- Bookkeeping and records ----------------------------------------------------------------
+
+std::string ValueOf(MatchRig& rig, const std::string& label) {
+    const MenuView view = Menu(rig).View();
+    const MenuLine* line = LineOf(view, label);
+    return line != nullptr ? line->value : "(no line)";
+}
+
+// The bookkeeping page shows the counts of the game just played; a reset asks first, and "No"
+// keeps them.
+TEST(OperatorMenu, BookkeepingShowsTheCountsAndResetsThemAfterAsking) {
+    TempFolder folder;
+    RigOptions options;
+    options.recordsFolder = folder.Path();
+    MatchRig rig(options);
+    rig.Frames(5);
+    rig.StartGame(1);
+    for (int round = 0; round < 10; ++round) rig.PlayRound();
+    rig.Frames(5);
+    Press(rig, kF2);
+    ChooseLine(rig, "Bookkeeping");
+    EXPECT_EQ(ValueOf(rig, "Coins"), "1");
+    EXPECT_EQ(ValueOf(rig, "One-player games"), "1");
+    EXPECT_EQ(ValueOf(rig, "Rounds"), "10");
+    EXPECT_EQ(ValueOf(rig, "Draws on record"), "10");
+    EXPECT_NE(ValueOf(rig, "Median draw"), "-");
+
+    ChooseLine(rig, "Reset the counts");
+    ASSERT_EQ(Menu(rig).Page(), MenuPage::Confirm);
+    ChooseLine(rig, "No");
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::Bookkeeping);
+    EXPECT_EQ(ValueOf(rig, "Coins"), "1");
+    ChooseLine(rig, "Reset the counts");
+    ChooseLine(rig, "Yes");
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::Bookkeeping);
+    EXPECT_EQ(Menu(rig).View().note, "Done.");
+    EXPECT_EQ(ValueOf(rig, "Coins"), "0");
+    EXPECT_EQ(ValueOf(rig, "Median draw"), "-");
+}
+
+// Clearing the table of fastest draws empties records.txt and leaves the history of draws.
+TEST(OperatorMenu, RecordsClearTheTableAndKeepTheHistory) {
+    TempFolder folder;
+    {
+        std::ofstream(folder.Path() / "records.txt")
+            << "183.2 ABC 2025-03-14\n201.0 XYZ 2025-03-15\n";
+        std::ofstream(folder.Path() / "draws.csv")
+            << "time,player,round,draw_ms,reading,rank,cue\n"
+               "2025-03-14T15:04:05,1,3,183.2,87.40,fast,sound\n";
+    }
+    RigOptions options;
+    options.recordsFolder = folder.Path();
+    MatchRig rig(options);
+    rig.Frames(5);
+    Press(rig, kF2);
+    ChooseLine(rig, "Records");
+    EXPECT_EQ(ValueOf(rig, "Fastest draws on record"), "2");
+    ChooseLine(rig, "Clear the fastest draws");
+    ChooseLine(rig, "Yes");
+    EXPECT_EQ(ValueOf(rig, "Fastest draws on record"), "0");
+    EXPECT_TRUE(rig.frm->Records().Desk().Table().Entries().empty());
+    EXPECT_EQ(ReadFile(folder.Path() / "records.txt").find("ABC"), std::string::npos);
+    EXPECT_NE(ReadFile(folder.Path() / "draws.csv").find("183.2,87.40,fast"), std::string::npos);
 }
 
 }  // namespace

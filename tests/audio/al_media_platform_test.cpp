@@ -178,5 +178,33 @@ TEST(OpenSoundChannels, ChannelsOnTheDeviceFollowTheGameSemantics) {
     for (int c = 1; c <= 6; ++c) EXPECT_TRUE(channels->TerminateEngine(Ch(c))) << c;
 }
 
+// A channel's length is its file's decoded length (the captions stay that long); a channel
+// whose file did not open has none.
+TEST(OpenSoundChannels, AChannelsLengthIsItsFilesDecodedLength) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    std::string whyOff = "stale";
+    std::unique_ptr<SoundChannels> channels = OpenSoundChannels(whyOff);
+    ASSERT_EQ(whyOff, "");
+    const struct {
+        const char* file;
+        std::int64_t us;
+    } cases[] = {{"cue_a.mp3", 1'000'000},
+                 {"short.mp3", 300'000},
+                 {"music.mp3", 6'000'000},
+                 {"stream.mp3", 12'000'000}};  // music.mp3 at 32 kHz, stream.mp3 streamed
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(channels->LoadMP3(Ch(2), kFixtures + "/" + c.file));
+        std::int64_t us = 0;
+        ASSERT_TRUE(channels->LengthUs(Ch(2), us));
+        EXPECT_NEAR(static_cast<double>(us), static_cast<double>(c.us), 2'000.0);
+    }
+    std::int64_t us = 12345;
+    EXPECT_FALSE(channels->LoadMP3(Ch(2), kFixtures + "/missing/intro.mp3"));
+    EXPECT_FALSE(channels->LengthUs(Ch(2), us));
+    EXPECT_FALSE(channels->LengthUs(Ch(3), us)) << "an empty channel";
+    EXPECT_EQ(us, 12345);
+}
+
 }  // namespace
 }  // namespace bw

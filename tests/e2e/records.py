@@ -54,7 +54,7 @@ def play_game(g):
     for index, delay in enumerate(DELAYS):
         bell = g.wait_event("bell", timeout=15, after=after)
         if bell is None:
-            return check(False, "round %d: the bell rings" % (index + 1)) and None
+            return start, check(False, "round %d: the bell rings" % (index + 1)) and None
         target = bell[0] / 1e6
         time.sleep(max(0.0, target + 0.05 - h.now_us() / 1e6))
         g.key("p1cock")
@@ -62,9 +62,19 @@ def play_game(g):
         g.key("p1fire")
         shot = g.wait_event("shot", timeout=5, after=bell[0])
         if shot is None:
-            return check(False, "round %d: the shot registers" % (index + 1)) and None
+            return start, check(False, "round %d: the shot registers" % (index + 1)) and None
         after = shot[0]
-    return g.wait_event("gameover", timeout=30, after=after)
+    return start, g.wait_event("gameover", timeout=30, after=after)
+
+
+def read_bookkeeping(path):
+    counts = {}
+    if os.path.exists(path):
+        for line in open(path).read().splitlines():
+            if "=" in line and not line.startswith("#"):
+                name, value = line.split("=", 1)
+                counts[name.strip()] = value.strip()
+    return counts
 
 
 def main(game_dir, shots_dir):
@@ -74,10 +84,11 @@ def main(game_dir, shots_dir):
            "XDG_STATE_HOME": os.path.join(home, "state")}
     records = os.path.join(home, "data", "brasswood", "records.txt")
     history = os.path.join(home, "state", "brasswood", "draws.csv")
+    bookkeeping = os.path.join(home, "state", "brasswood", "bookkeeping.txt")
     g = h.Game(game_dir, capture=False, env=env, cfg_read_only=True)
     try:
         check(g.wait_window(), "the game is ready")
-        over = play_game(g)
+        start, over = play_game(g)
         check(over is not None, "the game ends after ten rounds")
         if over is None:
             return check.finish()
@@ -125,6 +136,20 @@ def main(game_dir, shots_dir):
     finally:
         g.close(keep=bool(check.failed))
 
+    # The bookkeeping beside the history counted the game; the play time is the game's, from
+    # its start to its game over.
+    counts = read_bookkeeping(bookkeeping)
+    check({k: counts.get(k) for k in ("coins", "credits", "one_player_games", "rounds", "draws")}
+          == {"coins": "1", "credits": "1", "one_player_games": "1", "rounds": "10",
+              "draws": "10"}, "bookkeeping.txt counts the coin, the game, its rounds and draws (%s)"
+          % counts)
+    game_seconds = (over[0] - start[0]) / 1e6
+    check(abs(int(counts.get("play_seconds", "-9")) - game_seconds) <= 1.5,
+          "bookkeeping.txt's play time is the game's (%s s, %.1f s)"
+          % (counts.get("play_seconds"), game_seconds))
+    check(sum(int(v) for k, v in counts.items() if k.startswith("draw_ms_")) == 10,
+          "each draw is counted by its millisecond")
+
     # A restart finds the table and shows it in turn with the logos.
     g = h.Game(game_dir, capture=False, env=env, cfg_read_only=True)
     try:
@@ -136,6 +161,8 @@ def main(game_dir, shots_dir):
         again = g.screenshot(os.path.join(shots_dir, "restart_table.png"))
         check(panel_shown(again) > 0.9, "after a restart the table shows in attract mode")
         g.quit()
+        check(read_bookkeeping(bookkeeping) == counts,
+              "a restart without play leaves bookkeeping.txt's counts as they were")
     finally:
         g.close(keep=bool(check.failed))
         if not check.failed:

@@ -122,15 +122,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     {"HOME \"p\" is not an absolute path", "XDG_DATA_HOME is not set",
                      "XDG_STATE_HOME is not set",
-                     "the fastest draws are not kept and the draw history is not kept"}},
+                     "the fastest draws are not kept and the draw history and the bookkeeping are "
+                     "not kept"}},
         // Only the data folder named: the history has none, and that is said.
-        FoldersCase{
-            "NoHomeOnlyXdgData",
-            {{"XDG_DATA_HOME", "/d"}},
-            "",
-            "/d/brasswood",
-            "",
-            {"HOME is not set", "XDG_STATE_HOME is not set", "the draw history is not kept"}},
+        FoldersCase{"NoHomeOnlyXdgData",
+                    {{"XDG_DATA_HOME", "/d"}},
+                    "",
+                    "/d/brasswood",
+                    "",
+                    {"HOME is not set", "XDG_STATE_HOME is not set",
+                     "the draw history and the bookkeeping are not kept"}},
         // Relative XDG values are ignored for the folder below HOME.
         FoldersCase{"XdgRelative",
                     {{"HOME", "/h"},

@@ -69,6 +69,14 @@ public:
         us = latencyUs;
         return !negativeLatencyFails || latencyUs >= 0;
     }
+    // Each file's decoded length, as the sound layer would give it; a file not listed has none.
+    std::map<std::string, std::int64_t> lengthsUs;
+    bool LengthUs(Channel c, std::int64_t& us) override {
+        const auto found = lengthsUs.find(loaded[static_cast<int>(c)]);
+        if (found == lengthsUs.end()) return false;
+        us = found->second;
+        return true;
+    }
     // The log so far, which is then cleared.
     std::vector<std::string> Take() {
         std::vector<std::string> out(log.begin(), log.end());
@@ -132,6 +140,8 @@ struct RigOptions {
     GameOptions options{};                  // the operator's options (options.ini)
     int backboxDisplay = -1;                // the backbox screen's monitor (-1: none)
     std::filesystem::path optionsFile{};    // where the menu saves them (empty: not saved)
+    // Data paths start here.
+    std::filesystem::path programFolder = kFolder;
 };
 
 struct MatchRig {
@@ -273,7 +283,7 @@ private:
     static std::unique_ptr<FrmMain> MakeFrm(MatchRig& rig, const RigOptions& options) {
         FrmMainParts parts;
         parts.recordsFolder = parts.historyFolder = options.recordsFolder;
-        parts.programFolder = kFolder;
+        parts.programFolder = options.programFolder;
         parts.settings = &rig.settings;
         parts.options = options.options;
         parts.backboxDisplay = options.backboxDisplay;

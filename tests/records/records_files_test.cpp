@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "another_user.h"
 #include "records/records_desk.h"
 #include "temp_folder.h"
 
@@ -26,17 +27,6 @@ namespace bw {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 mode_t ModeOf(const fs::path& path) {
     struct stat st {};
@@ -141,35 +131,6 @@ TEST(RecordsSharedFile, SavesAtTheSameTimeLoseNothing) {
     two.join();
     EXPECT_EQ(TimesOf(LoadFastestDraws(file).parsed.table),
               (std::vector<double>{102, 103, 104, 105, 106, 107, 108, 109, 110, 111}));
-}
-
-// Runs `play` as another user when the tests run as root (so a file of mode 0600 is really
-// someone else's), else as ourselves; returns what it said.
-std::vector<std::string> AsAnotherUser(const std::function<std::vector<std::string>()>& play) {
-    if (::geteuid() != 0) return play();
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {"pipe failed"};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-        std::string out;
-        for (const auto& line : play()) out += line + "\n";
-        const ssize_t written = ::write(pipeFds[1], out.data(), out.size());
-        ::_exit(written == static_cast<ssize_t>(out.size()) ? 0 : 4);
-    }
-    ::close(pipeFds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::vector<std::string> said;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) said.push_back(line);
-    return said;
 }
 
 // A records.txt that exists but cannot be used: the game plays on with the table in memory,
@@ -419,6 +380,55 @@ TEST(History, RowsStayWholeAndTheFileBounded) {
     }
 }
 
+// A history begun before the cue column is rewritten once, under the lock and atomically, with
+// the new header and each old row given an empty cue, so the file stays one CSV and loses
+// nothing; its mode is kept. A file with the cue column is appended to, never replaced.
+TEST(History, AFileBegunBeforeTheCueColumnGetsItOnce) {
+    const std::string oldHeader = std::string(kHistoryHeaderWithoutCue) + "\n";
+    const std::string oldRow = "2025-06-01T10:00:00,1,1,183.3,87.40,fast";
+    const std::string newRow = "2025-06-01T10:00:09,2,2,612.0,41.50,slow,light";
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;  // before the new row
+        bool replaced;
+    } cases[] = {
+        {"old rows get an empty cue", oldHeader + oldRow + "\n" + oldRow + "\n",
+         kHeader + oldRow + ",\n" + oldRow + ",\n", true},
+        {"a header alone", oldHeader, kHeader, true},
+        {"a last row cut off by a crash", oldHeader + oldRow + "\n2025-06-01T10:0",
+         kHeader + oldRow + ",\n2025-06-01T10:0,\n", true},
+        {"lines from another system",
+         "time,player,round,draw_ms,reading,rank\r\n" + oldRow + "\r\n", kHeader + oldRow + ",\n",
+         true},
+        {"a file with the cue column", kHeader + oldRow + ",sound\n", kHeader + oldRow + ",sound\n",
+         false},
+        {"some other first line", "time,player\n" + oldRow + "\n", "time,player\n" + oldRow + "\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const auto file = folder.Path() / kHistoryFileName;
+        WriteFile(file, c.before);
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        ASSERT_EQ(AppendHistoryRows(file, newRow), std::nullopt);
+        EXPECT_EQ(ReadFile(file), c.after + newRow + "\n");
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);
+        EXPECT_EQ(ModeOf(file), 0640u);
+        // Once is enough: the next row is only appended.
+        ASSERT_EQ(AppendHistoryRows(file, newRow), std::nullopt);
+        struct stat again {};
+        ASSERT_EQ(::stat(file.c_str(), &again), 0);
+        EXPECT_EQ(again.st_ino, after.st_ino);
+        EXPECT_EQ(ReadFile(file), c.after + newRow + "\n" + newRow + "\n");
+    }
+}
+
 // The history through a link and with the roll-over's permissions: the new file keeps the
 // old one's mode, the lock lies beside the file written.
 TEST(History, ALinkIsFollowedAndTheModeKept) {
@@ -451,9 +461,9 @@ TEST(History, RowsThatCouldNotBeWrittenGoInLater) {
     }
     EXPECT_EQ(said.size(), 1u);
     EXPECT_EQ(ReadFile(file), kHeader +
-                                  "2025-06-01T10:00:01,1,1,101.0,90.00,fast\n"
-                                  "2025-06-01T10:00:02,1,2,102.0,90.00,fast\n"
-                                  "2025-06-01T10:00:03,1,3,103.0,90.00,fast\n");
+                                  "2025-06-01T10:00:01,1,1,101.0,90.00,fast,sound\n"
+                                  "2025-06-01T10:00:02,1,2,102.0,90.00,fast,sound\n"
+                                  "2025-06-01T10:00:03,1,3,103.0,90.00,fast,sound\n");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "records/records_desk.h"
 #include "records/records_files.h"
 #include "settings/records_location.h"
+#include "temp_folder.h"
 
 namespace bw {
 namespace {
@@ -24,13 +25,6 @@ std::filesystem::path TempFolder(const std::string& name) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 FastestDraw Entry(double ms, const char* initials) {
@@ -89,6 +83,43 @@ TEST(FastestDrawsText, RoundTripsAndSkipsDamagedLinesByNumber) {
     EXPECT_EQ(parsed.moreSkipped, 1u);
 }
 
+// An entry timed from the visual bell's flash carries "light" as a fourth word; files written
+// before read as ever, and any other fourth word is damage.
+TEST(FastestDrawsText, ALightCueEntryHasAWordOfItsOwn) {
+    FastestDraw light = Entry(120, "LUX");
+    light.light = true;
+    EXPECT_EQ(FormatFastestDraw(light), "120.0 LUX 2025-01-02 light");
+    EXPECT_EQ(FormatFastestDraw(Entry(120, "SND")), "120.0 SND 2025-01-02");
+    FastestDraws table;
+    table.Insert(light);
+    table.Insert(Entry(130, "SND"));
+    const auto back = ParseFastestDraws(FormatFastestDraws(table));
+    EXPECT_TRUE(back.skipped.empty());
+    EXPECT_EQ(back.table.Entries(), table.Entries());
+
+    const struct {
+        const char* line;
+        bool read;
+        bool light;
+    } rows[] = {
+        {"183.0 ABC 2025-03-14", true, false},  // as every file before
+        {"183.0 ABC 2025-03-14 light", true, true},
+        {"183.0   ABC 2025-03-14\tlight \r", true, true},
+        {"183.0 ABC 2025-03-14 LIGHT", false, false},
+        {"183.0 ABC 2025-03-14 sound", false, false},
+        {"183.0 ABC 2025-03-14 light light", false, false},
+        {"183.0 ABC light", false, false},
+    };
+    for (const auto& row : rows) {
+        const auto parsed = ParseFastestDraws(row.line);
+        ASSERT_EQ(parsed.table.Entries().size(), row.read ? 1u : 0u) << row.line;
+        EXPECT_EQ(parsed.skipped.size(), row.read ? 0u : 1u) << row.line;
+        if (row.read) {
+            EXPECT_EQ(parsed.table.Entries()[0].light, row.light) << row.line;
+        }
+    }
+}
+
 TEST(RecordsFiles, TableSurvivesARoundTripAndLeavesNoTemporaryFile) {
     const auto folder = TempFolder("roundtrip");
     const auto file = folder / "deep" / kRecordsFileName;
@@ -120,13 +151,16 @@ TEST(RecordsFiles, HistoryGetsOneHeaderAndOneLinePerDraw) {
     const auto folder = TempFolder("history");
     const auto file = folder / kHistoryFileName;
     const DrawResult a{1, 1, 183.33, 87.4f, DrawRank::Fast};
-    const DrawResult b{2, 2, 612.0, 41.5f, DrawRank::Slow};
+    const DrawResult b{2, 2, 612.0, 41.5f, DrawRank::Slow, DrawCue::Light};
+    const DrawResult c{3, 1, 250.0, 80.25f, DrawRank::Medium, DrawCue::Frame};
     ASSERT_EQ(AppendHistoryRows(file, FormatHistoryLine(a, "2025-03-14T15:04:05")), std::nullopt);
     ASSERT_EQ(AppendHistoryRows(file, FormatHistoryLine(b, "2025-03-14T15:04:09")), std::nullopt);
+    ASSERT_EQ(AppendHistoryRows(file, FormatHistoryLine(c, "2025-03-14T15:04:20")), std::nullopt);
     EXPECT_EQ(ReadFile(file),
-              "time,player,round,draw_ms,reading,rank\n"
-              "2025-03-14T15:04:05,1,1,183.3,87.40,fast\n"
-              "2025-03-14T15:04:09,2,2,612.0,41.50,slow\n");
+              "time,player,round,draw_ms,reading,rank,cue\n"
+              "2025-03-14T15:04:05,1,1,183.3,87.40,fast,sound\n"
+              "2025-03-14T15:04:09,2,2,612.0,41.50,slow,light\n"
+              "2025-03-14T15:04:20,1,3,250.0,80.25,medium,frame\n");
     std::filesystem::remove_all(folder);
 }
 
@@ -208,6 +242,15 @@ TEST(GameSummary, FiguresPerPlayer) {
     const auto two = SummarizeGame({d(1, 2, 150), d(3, 2, 160)}, 2);
     EXPECT_FALSE(two[1].rounds[1].has_value());
     EXPECT_TRUE(two[1].rounds[2].has_value());
+
+    // Each round keeps what its draw was timed from; light cues are counted per player.
+    DrawResult lit = d(2, 1, 180);
+    lit.cue = DrawCue::Light;
+    const auto cued = SummarizeGame({d(1, 1, 150), lit, d(1, 2, 170)}, 2);
+    EXPECT_EQ(cued[0].rounds[0]->cue, DrawCue::Sound);
+    EXPECT_EQ(cued[0].rounds[1]->cue, DrawCue::Light);
+    EXPECT_EQ(cued[0].lightCues, 1);
+    EXPECT_EQ(cued[1].lightCues, 0);
 }
 
 TEST(Initials, StepConfirmAndTimeOut) {

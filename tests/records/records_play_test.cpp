@@ -119,6 +119,64 @@ TEST(RecordsPlay, AGameEndsInItsSummaryThenInitialsEnterTheTable) {
     std::filesystem::remove_all(folder);
 }
 
+// Each draw keeps what it was timed from, through the whole game: the history's cue column,
+// the summary's light cues, the table's entries and records.txt, and a restart reads them back.
+TEST(RecordsPlay, EachDrawKeepsItsCue) {
+    const struct {
+        const char* name;
+        bool visualBell;
+        bool effectsOn;
+        const char* cue;
+    } rows[] = {
+        {"the bell's sound", false, true, "sound"},
+        {"a silent bell", false, false, "frame"},
+        {"the visual bell, with sound", true, true, "light"},
+        {"the visual bell, without sound", true, false, "light"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto folder = TempFolder("cue");
+        GameOptions options;
+        options.visualBell = row.visualBell;
+        const bool light = std::string(row.cue) == "light";
+        {
+            MatchRig rig(RigOptions{.recordsFolder = folder, .options = options});
+            rig.settings.SoundFxOn = row.effectsOn;
+            PlayOnePlayerGame(rig, std::vector<int>(10, 12));
+            const RecordsView view = View(rig);
+            ASSERT_EQ(view.summary->size(), 1u);
+            EXPECT_EQ(view.summary->front().lightCues, light ? 10 : 0);
+            for (const auto& round : view.summary->front().rounds)
+                EXPECT_EQ(round->cue == DrawCue::Light, light);
+            rig.Frames(30 * kFps);  // the summary, then the initials time out
+            ASSERT_EQ(Desk(rig).Table().Entries().size(), 10u);
+            for (const auto& e : Desk(rig).Table().Entries()) EXPECT_EQ(e.light, light);
+        }
+        std::ifstream history(folder / kHistoryFileName);
+        std::string line;
+        std::getline(history, line);
+        EXPECT_EQ(line, kHistoryHeader);
+        int written = 0;
+        while (std::getline(history, line)) {
+            ++written;
+            EXPECT_TRUE(line.ends_with(std::string(",") + row.cue)) << line;
+        }
+        EXPECT_EQ(written, 10);
+        std::ifstream table(folder / kRecordsFileName);
+        int entries = 0;
+        while (std::getline(table, line)) {
+            if (line.starts_with("#")) continue;
+            ++entries;
+            EXPECT_EQ(line.ends_with(" light"), light) << line;
+        }
+        EXPECT_EQ(entries, 10);
+
+        MatchRig again(true, false, folder);
+        for (const auto& e : Desk(again).Table().Entries()) EXPECT_EQ(e.light, light);
+        std::filesystem::remove_all(folder);
+    }
+}
+
 TEST(RecordsPlay, TheTimeOutKeepsTheShownLetters) {
     MatchRig rig;
     PlayOnePlayerGame(rig, std::vector<int>(10, 12));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/hud.h"
+#include "render/overlay_text.h"
 #include "standins/recording_device.h"
 
 namespace bw {
@@ -433,6 +434,73 @@ TEST(SetAlpha, ScenePresetModulatesAlpha) {
     RecordingDevice other;
     SetWorld(other, 2, GameState{}, Settings(), *std::make_unique<Transforms>());
     EXPECT_TRUE(other.log.empty()) << "modes other than 0 and 1 do nothing";
+}
+
+// The visual bell: while it flashes, the marquee and both score windows of every cabinet drawn
+// glow (their own material lit from within, their own pictures), the rest of the cabinet is as
+// ever, and a brass frame lies round the whole screen; without it nothing of this is drawn.
+TEST(Render, TheBellFlashLightsTheMarqueeAndWindowsAndFramesTheScreen) {
+    for (const bool split : {false, true}) {
+        for (const bool flash : {false, true}) {
+            RecordingDevice device;
+            GameState state;
+            Transforms transforms;
+            state.AttractMode = false;
+            state.SplitMode = split;
+            state.BellFlash = flash;
+            state.match.P1DisplayImage = state.match.P2DisplayImage = 11;
+            const SceneAssets assets = Assets(5);
+            const GameSettings settings = Settings();
+            Render(device, assets, state, settings, transforms);
+            const std::string what = std::string(split ? "split" : "one cabinet") +
+                                     (flash ? ", flashing" : ", no flash");
+
+            // Each cabinet subset with the material in effect when it was drawn.
+            MaterialRecord material;
+            int glowing = 0, drawn = 0;
+            for (const auto& r : device.log) {
+                if (r.call == Call::SetMaterial) material = r.material;
+                if (r.call != Call::DrawSubset || r.a != assets.CabinetMesh.id) continue;
+                ++drawn;
+                const int subset = static_cast<int>(r.b);
+                const bool lit = subset == assets.P1DisplaySubset ||
+                                 subset == assets.P2DisplaySubset || subset == assets.MarqueeSubset;
+                MaterialRecord own = assets.CabinetMaterials[static_cast<std::size_t>(subset)];
+                EXPECT_EQ(material.power, own.power) << what << ", subset " << subset;
+                if (lit && flash) {
+                    EXPECT_GE(material.emissive.r, 0.9f) << what << ", subset " << subset;
+                    EXPECT_GE(material.emissive.g, 0.8f) << what << ", subset " << subset;
+                    ++glowing;
+                } else {
+                    EXPECT_EQ(material, own) << what << ", subset " << subset;
+                }
+            }
+            EXPECT_EQ(drawn, split ? 10 : 5) << what;
+            EXPECT_EQ(glowing, flash ? (split ? 6 : 3) : 0) << what;
+            // The pictures stay the match's (the draw signal), only brighter.
+            const auto cabinet = Of(SubsetDraws(device), assets.CabinetMesh);
+            EXPECT_EQ(cabinet[static_cast<std::size_t>(assets.P1DisplaySubset)].texture, 211u);
+
+            // The frame: untextured strips in brass reaching the screen's corners.
+            bool corners[4] = {};
+            std::uint32_t texture = 99;
+            for (const auto& r : device.log) {
+                if (r.call == Call::SetTexture && r.stage == 0) texture = r.a;
+                if (r.call != Call::DrawScreenStrip) continue;
+                for (const ScreenVertex& v : r.vertices) {
+                    if (v.colour != records_colour::kBrass) continue;
+                    EXPECT_EQ(texture, 0u) << what;
+                    const bool left = v.x == 0, top = v.y == 0;
+                    const bool right = v.x == settings.ResWidth, bottom = v.y == settings.ResHeight;
+                    if (left && top) corners[0] = true;
+                    if (right && top) corners[1] = true;
+                    if (right && bottom) corners[2] = true;
+                    if (left && bottom) corners[3] = true;
+                }
+            }
+            for (bool corner : corners) EXPECT_EQ(corner, flash) << what;
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "core/plain_text.h"
+
 namespace bw {
 
 namespace {
@@ -16,13 +18,6 @@ std::string Trim(std::string_view text) {
     if (first == std::string_view::npos) return {};
     const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
     return std::string(text.substr(first, last - first + 1));
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 std::string InFolder(std::string folder, const char* name) {
@@ -46,7 +41,7 @@ void ReadConfigText(std::string_view text, std::map<std::string, std::string>& k
             if (close == std::string::npos || close == 1) continue;
             const std::string rest = Trim(std::string_view(line).substr(close + 1));
             if (!rest.empty() && rest[0] != '#') continue;
-            section = Lower(line.substr(1, close - 1));
+            section = LowerAscii(line.substr(1, close - 1));
             if (section == "general") section.clear();
             continue;
         }
@@ -54,7 +49,7 @@ void ReadConfigText(std::string_view text, std::map<std::string, std::string>& k
         if (hash != std::string::npos) line.erase(hash);
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos || eq == 0) continue;
-        const std::string key = Lower(Trim(std::string_view(line).substr(0, eq)));
+        const std::string key = LowerAscii(Trim(std::string_view(line).substr(0, eq)));
         if (key.empty()) continue;
         std::string value = Trim(std::string_view(line).substr(eq + 1));
         if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'')) {

@@ -1,0 +1,88 @@
+#pragma once
+// The cabinet's bookkeeping, as an operator reads it: coins, credits, games, rounds, draws and
+// their median, play time, since a date. Counted as they happen and saved into
+// bookkeeping.txt (see bookkeeping_file.h) after each coin and credit, at each game's end and
+// at exit, so a crash loses at most the game under way. Each copy of the game adds only what it
+// counted since its last save, so copies sharing the file add up.
+//
+// Times are the frame loop's tick milliseconds, handed in; dates come from the caller. Nothing
+// here reads a clock.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "records/bookkeeping_file.h"
+
+namespace bw {
+
+struct BookkeepingView {
+    // Coins inserted, credits given (a credit the coins made; free-play starts give none).
+    std::int64_t coins = 0, credits = 0;
+    std::int64_t onePlayerGames = 0, twoPlayerGames = 0;  // games started
+    std::int64_t rounds = 0;                              // rounds played (a round whose bell rang)
+    std::int64_t draws = 0;              // draws measured (one per player who fired)
+    std::optional<double> medianDrawMs;  // of every draw counted since `since`
+    std::int64_t playSeconds = 0;        // time spent in games (start to game over)
+    std::string since;                   // "YYYY-MM-DD" the counts start from
+};
+
+class Bookkeeping {
+public:
+    // An empty path keeps the counts in memory only. say: one line for standard error.
+    // today: the local date, "YYYY-MM-DD" (the counts of a new file start from it).
+    Bookkeeping(std::filesystem::path file, std::function<void(const std::string&)> say,
+                std::function<std::string()> today);
+
+    // Reads the file, naming its lines that do not read. A file that exists but cannot be
+    // read is said once and never saved over: the counts are kept in memory.
+    void Load();
+
+    // Counting. A coin and a credit are saved at once.
+    void OnCoin();
+    void OnCredit();  // a credit the coins made
+    void OnGameStarted(int players, std::uint32_t nowMs);
+    void OnRound();
+    void OnDraw(double drawMs);
+    // The game over: its play time is counted and everything saved.
+    void OnGameOver(std::uint32_t nowMs);
+    // At exit: a game under way counts its time until now; everything is saved.
+    void Close(std::uint32_t nowMs);
+
+    // The file's counts plus this copy's unsaved ones. Cheap enough for every frame: the file is
+    // read again only when it changed (another copy saved).
+    BookkeepingView View() const;
+    // Empties the counts in the file and here, since = date; returns why it failed (nothing
+    // changed then).
+    std::optional<std::string> Reset(const std::string& date);
+
+private:
+    void Save();
+    void EndGame(std::uint32_t nowMs);
+    void SayRefused(const std::string& why);
+    // The file's text as last read or written; read again when the file changed.
+    const BookkeepingText& OnDisk() const;
+
+    std::filesystem::path file_;
+    std::function<void(const std::string&)> say_;
+    std::function<std::string()> today_;
+    bool refusedSaid_ = false, failedSaid_ = false;
+
+    std::string since_;                         // this copy's date when the file names none
+    BookkeepingCounts unsaved_;                 // counted here and not in the file yet
+    std::int64_t unsavedPlayMs_ = 0;            // play time not yet a whole second of unsaved_
+    std::optional<std::uint32_t> gameStartMs_;  // a game under way
+
+    struct Stamp {
+        bool exists = false;
+        std::uintmax_t size = 0;
+        std::int64_t modifiedNs = 0, inode = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    Stamp StampOfFile() const;
+    mutable Stamp diskStamp_;
+    mutable BookkeepingText disk_;
+};
+
+}  // namespace bw
