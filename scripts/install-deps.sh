@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config clang
-       libsdl2-dev libepoxy-dev libassimp-dev libopenal-dev libmpg123-dev libimgui-dev libstb-dev
+       libsdl2-dev libxrandr-dev libepoxy-dev libassimp-dev libopenal-dev libmpg123-dev libimgui-dev libstb-dev
        libpng-dev
        fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
        dpkg-dev file)  # the Debian package's Depends come from dpkg-shlibdeps, which needs both

@@ -303,16 +303,23 @@ bool FrmMain::StartUp() {
 // which keeps the keyboard and the pointer.
 void FrmMain::OpenBackbox() {
     if (parts_.backboxDisplay < 0 || backbox_) return;
+    backboxMonitor_ = parts_.windows->WatchMonitor(parts_.backboxDisplay);
+    OpenBackboxWindow(std::nullopt);
+}
+
+void FrmMain::OpenBackboxWindow(const std::optional<WindowArea>& area) {
     try {
         backbox_ = parts_.windows->OpenWindow({.caption = "Brasswood Backbox",
-                                               .clientWidth = 640,
-                                               .clientHeight = 200,
+                                               .clientWidth = area ? area->width : 640,
+                                               .clientHeight = area ? area->height : 200,
                                                .openGl = true,
                                                .fullScreen = true,
                                                .display = parts_.backboxDisplay,
-                                               .borderless = true});
+                                               .borderless = true,
+                                               .area = area});
     } catch (const std::exception& error) {
         std::fprintf(stderr, "brasswood: no backbox screen: %s\n", error.what());
+        backboxMonitor_.reset();
         return;
     }
     backboxTarget_ = parts_.windows->CreateWindowTarget(*device_, *backbox_);
@@ -321,6 +328,7 @@ void FrmMain::OpenBackbox() {
                      "brasswood: no backbox screen: the device cannot draw a second "
                      "window\n");
         backbox_.reset();
+        backboxMonitor_.reset();
         return;
     }
     backbox_->Show();
@@ -332,7 +340,23 @@ void FrmMain::OpenBackbox() {
                                 " size=" + std::to_string(w) + "x" + std::to_string(h));
 }
 
+// The backbox's monitor switched off or unplugged: the window goes and the game plays on;
+// back on, the backbox opens there again.
+void FrmMain::FollowBackboxMonitor() {
+    if (!backboxMonitor_) return;
+    const bool on = backboxMonitor_->On();
+    if (backbox_ && !on) {
+        backboxTarget_.reset();
+        backbox_.reset();
+        window_->Focus();
+        trace_.Write("backbox", "gone");
+    } else if (!backbox_ && on) {
+        OpenBackboxWindow(backboxMonitor_->Area());
+    }
+}
+
 void FrmMain::DrawBackboxFrame() {
+    FollowBackboxMonitor();
     if (!backboxTarget_) return;
     int w = 0, h = 0;
     if (!backboxTarget_->Begin(w, h)) return;
@@ -530,6 +554,7 @@ void FrmMain::KillEngine() {
     for (Channel channel : kAllChannels) sound_->TerminateEngine(channel);
     backboxTarget_.reset();
     backbox_.reset();
+    backboxMonitor_.reset();
     device_.reset();
     sound_.reset();  // closes the sound device (a captured mix gets its final header)
     window_.reset();

@@ -166,6 +166,8 @@ private:
     void StopTestSounds();
     void MenuClosed();
     void OpenBackbox();
+    void OpenBackboxWindow(const std::optional<WindowArea>& area);
+    void FollowBackboxMonitor();
     void DrawBackboxFrame();
 
     // Whole process.
@@ -189,6 +191,7 @@ private:
     // The backbox screen's window and the device's way into it (none without a backbox).
     std::unique_ptr<Window> backbox_;
     std::unique_ptr<WindowTarget> backboxTarget_;
+    std::unique_ptr<MonitorWatch> backboxMonitor_;  // its monitor switched off and on again
     MenuView menuView_;
     std::optional<SoundGroup> testCueGroup_;  // what the sound test plays on the cue channel
     bool testMusic_ = false;

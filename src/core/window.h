@@ -4,6 +4,7 @@
 // tests without an X server.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/device.h"
@@ -11,6 +12,12 @@
 #include "core/events.h"
 
 namespace bw {
+
+// A rectangle of the desktop, in pixels.
+struct WindowArea {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const WindowArea&, const WindowArea&) = default;
+};
 
 struct WindowOptions {
     std::string caption;
@@ -21,6 +28,9 @@ struct WindowOptions {
     bool resizable = false;
     int display = -1;         // the monitor to open on (0 first); -1 the default one
     bool borderless = false;  // no frame, no taskbar entry (a cabinet's second screen)
+    // Full screen on the monitor at this area instead of the display number (a monitor that
+    // came back, which the display list may not know yet).
+    std::optional<WindowArea> area{};
     friend bool operator==(const WindowOptions&, const WindowOptions&) = default;
 };
 
@@ -59,6 +69,16 @@ public:
     virtual void Present() = 0;
 };
 
+// One monitor followed while the game runs (the backbox's): whether it shows a picture now
+// (switched off or unplugged, it does not), and where it is on the desktop.
+class MonitorWatch {
+public:
+    virtual ~MonitorWatch() = default;
+    // Looks at what changed since the last call; cheap when nothing did.
+    virtual bool On() = 0;
+    virtual WindowArea Area() const = 0;
+};
+
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
@@ -75,6 +95,12 @@ public:
     virtual std::unique_ptr<WindowTarget> CreateWindowTarget(Device& device, Window& window) {
         (void)device;
         (void)window;
+        return nullptr;
+    }
+    // Follows monitor `display`; null when this system cannot (the monitor is then taken to
+    // stay as it is).
+    virtual std::unique_ptr<MonitorWatch> WatchMonitor(int display) {
+        (void)display;
         return nullptr;
     }
     virtual EventSource& Events() = 0;

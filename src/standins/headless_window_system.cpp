@@ -1,5 +1,7 @@
 #include "standins/headless_window_system.h"
 
+#include <vector>
+
 namespace bw {
 
 std::unique_ptr<Window> HeadlessWindowSystem::OpenWindow(const WindowOptions& options) {
@@ -8,6 +10,7 @@ std::unique_ptr<Window> HeadlessWindowSystem::OpenWindow(const WindowOptions& op
     window->refreshRateHz = refreshRateHz;
     window->vsyncAvailable = vsyncAvailable;
     opened_.push_back(window.get());
+    window->onClose = [this](HeadlessWindow* gone) { std::erase(opened_, gone); };
     return window;
 }
 
@@ -28,6 +31,12 @@ std::unique_ptr<WindowTarget> HeadlessWindowSystem::CreateWindowTarget(Device&, 
         std::make_unique<HeadlessWindowTarget>(clock_, static_cast<HeadlessWindow&>(window));
     target_ = target.get();
     return target;
+}
+
+std::unique_ptr<MonitorWatch> HeadlessWindowSystem::WatchMonitor(int) {
+    auto watch = std::make_unique<HeadlessMonitorWatch>();
+    watch_ = watch.get();
+    return watch;
 }
 
 }  // namespace bw

@@ -2,6 +2,7 @@
 // Windows without a screen: each is an id with a focus flag, a cursor flag and a swap interval;
 // the device is a RecordingDevice; events come from a ScriptedEventSource on a virtual clock.
 // The frame loop runs on it in tests exactly as on the real platform.
+#include <functional>
 #include <vector>
 
 #include "core/window.h"
@@ -14,6 +15,11 @@ class HeadlessWindow final : public Window {
 public:
     explicit HeadlessWindow(std::uint32_t id, WindowOptions options)
         : id_(id), options_(std::move(options)) {}
+    ~HeadlessWindow() override {
+        if (onClose) onClose(this);
+    }
+    // Told when the window goes (the system forgets it).
+    std::function<void(HeadlessWindow*)> onClose;
     std::uint32_t Id() const override { return id_; }
     void Show() override { shown = true; }
     void Hide() override { shown = false; }
@@ -68,6 +74,15 @@ private:
     HeadlessWindow& window_;
 };
 
+// A monitor switched on and off by the test.
+class HeadlessMonitorWatch final : public MonitorWatch {
+public:
+    bool On() override { return on; }
+    WindowArea Area() const override { return area; }
+    bool on = true;
+    WindowArea area{1024, 0, 800, 300};
+};
+
 class HeadlessWindowSystem final : public WindowSystem {
 public:
     explicit HeadlessWindowSystem(VirtualClock& clock) : clock_(clock), events_(clock) {}
@@ -78,13 +93,16 @@ public:
     // The device is a RecordingDevice; the last one made is Device().
     std::unique_ptr<Device> CreateDevice(Window& window, const DeviceParams& params) override;
     std::unique_ptr<WindowTarget> CreateWindowTarget(Device& device, Window& window) override;
+    std::unique_ptr<MonitorWatch> WatchMonitor(int display) override;
     EventSource& Events() override { return events_; }
+    // The last monitor watch made (owned by whoever made it).
+    HeadlessMonitorWatch* LastWatch() const { return watch_; }
     // The last window target made (owned by whoever made it).
     HeadlessWindowTarget* LastTarget() const { return target_; }
 
     ScriptedEventSource& Script() { return events_; }
     RecordingDevice* LastDevice() const { return device_; }
-    // Windows opened so far, in order (owned by whoever opened them).
+    // Windows open now, in the order they opened (owned by whoever opened them).
     const std::vector<HeadlessWindow*>& Opened() const { return opened_; }
     // Applied to each window as it opens.
     int refreshRateHz = 0;
@@ -97,6 +115,7 @@ private:
     ScriptedEventSource events_;
     RecordingDevice* device_ = nullptr;
     HeadlessWindowTarget* target_ = nullptr;
+    HeadlessMonitorWatch* watch_ = nullptr;
     std::vector<HeadlessWindow*> opened_;
     std::uint32_t nextId_ = 1;
 };

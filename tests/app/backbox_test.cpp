@@ -91,5 +91,32 @@ TEST(BackboxScreen, AFrameItCannotTakeIsLeftOut) {
     EXPECT_EQ(rig.match->State(), MatchState::WaitingForFire);
 }
 
+// Its monitor switched off mid-game: the backbox goes and the game plays on; switched on again,
+// the backbox opens where the monitor now is.
+TEST(BackboxScreen, GoesWithItsMonitorAndComesBack) {
+    RigOptions options;
+    options.backboxDisplay = 1;
+    MatchRig rig(options);
+    HeadlessMonitorWatch* monitor = rig.windows.LastWatch();
+    ASSERT_NE(monitor, nullptr);
+    rig.StartGame(1);
+    monitor->on = false;
+    rig.Frame();
+    EXPECT_EQ(Backbox(rig), nullptr) << "its window is closed";
+    rig.PlayRound();
+    EXPECT_EQ(rig.state.match.RoundsLeft, 9) << "the game plays on";
+    monitor->area = {1024, 0, 1280, 400};
+    monitor->on = true;
+    rig.Frame();
+    HeadlessWindow* back = Backbox(rig);
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->Options().area.has_value());
+    EXPECT_EQ(*back->Options().area, (WindowArea{1024, 0, 1280, 400}));
+    EXPECT_TRUE(rig.frm->MainWindow()->HasInputFocus());
+    const int presents = rig.windows.LastTarget()->presents;
+    rig.Frames(10);
+    EXPECT_EQ(rig.windows.LastTarget()->presents - presents, 10);
+}
+
 }  // namespace
 }  // namespace bw

@@ -28,6 +28,12 @@ SdlWindow::SdlWindow(const WindowOptions& options) {
         x = bounds.x;
         y = bounds.y;
     }
+    if (options.area) {
+        x = options.area->x;
+        y = options.area->y;
+        width = options.area->width;
+        height = options.area->height;
+    }
     window_ = SDL_CreateWindow(options.caption.c_str(), x, y, width, height, flags);
     if (!window_)
         throw std::runtime_error("cannot open the window \"" + options.caption +

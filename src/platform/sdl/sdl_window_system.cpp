@@ -8,6 +8,7 @@
 #include "platform/gl/gl_device.h"
 #include "platform/sdl/sdl_event_source.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/x11_monitor_watch.h"
 
 namespace bw {
 
@@ -50,6 +51,10 @@ private:
     SdlWindow& window_;
 };
 }  // namespace
+
+std::unique_ptr<MonitorWatch> SdlWindowSystem::WatchMonitor(int display) {
+    return WatchX11Monitor(display);
+}
 
 std::unique_ptr<WindowTarget> SdlWindowSystem::CreateWindowTarget(Device& device, Window& window) {
     auto* gl = dynamic_cast<GlDevice*>(&device);

@@ -16,6 +16,7 @@ public:
                                               const ImageData* picture) override;
     std::unique_ptr<Device> CreateDevice(Window& window, const DeviceParams& params) override;
     std::unique_ptr<WindowTarget> CreateWindowTarget(Device& device, Window& window) override;
+    std::unique_ptr<MonitorWatch> WatchMonitor(int display) override;
     EventSource& Events() override { return *events_; }
 
 private:
