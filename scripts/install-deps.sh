@@ -9,7 +9,7 @@ build=(build-essential cmake ninja-build pkg-config clang
        fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
        dpkg-dev file)  # the Debian package's Depends come from dpkg-shlibdeps, which needs both
 # Headless display, input and sound for the tests.
-headless=(xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1 mesa-utils xdotool imagemagick
+headless=(xvfb xserver-xorg-core xserver-xorg-video-dummy xauth libgl1-mesa-dri libegl-mesa0 libegl1 mesa-utils xdotool imagemagick
           x11-utils x11-xserver-utils openbox lame sox libsox-fmt-mp3 mpg123 time python3-numpy python3-pil
           desktop-file-utils appstream
           lintian man-db groff-base)  # the package test: Debian's checker, the manual page

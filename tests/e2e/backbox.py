@@ -1,0 +1,207 @@
+#!/usr/bin/python3
+"""The backbox screen through the real program on a real X server with two monitors (Xorg's
+dummy driver: a 1024 x 768 monitor and an 800 x 300 one beside it): the game on monitor 0 and
+the backbox on monitor 1, screenshots of both in attract mode, during a round and at the dial
+close-up; the backbox's monitor switched off mid-game and on again; a turned backbox on a
+300 x 800 monitor. Screenshots are kept in the shots folder."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness as h  # noqa: E402
+
+XORG_CONF = """Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0 - 1000.0
+    VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 3000 1200
+    EndSubSection
+EndSection
+"""
+MODES = {"800x300": "19.0 800 816 896 992 300 301 304 319",
+         "300x800": "19.0 300 316 396 492 800 801 804 819"}
+
+check = h.Checks()
+
+
+class DummyServer:
+    """Xorg with the dummy driver on a free display, its first two outputs side by side."""
+
+    def __init__(self, folder):
+        conf = os.path.join(folder, "xorg.conf")
+        with open(conf, "w") as f:
+            f.write(XORG_CONF)
+        self.number = next(n for n in range(70, 100)
+                           if not os.path.exists("/tmp/.X11-unix/X%d" % n))
+        self.display = ":%d" % self.number
+        self.process = subprocess.Popen(
+            ["Xorg", self.display, "-config", conf, "-noreset", "-nolisten", "tcp",
+             "-logfile", os.path.join(folder, "xorg.log")],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        end = time.time() + 20
+        while time.time() < end and self.xrandr("--query").returncode != 0:
+            time.sleep(0.2)
+
+    def xrandr(self, *args):
+        return subprocess.run(["xrandr", "--display", self.display] + list(args),
+                              capture_output=True, text=True)
+
+    def second_monitor(self, mode):
+        self.xrandr("--newmode", mode, *MODES[mode].split())
+        self.xrandr("--addmode", "DUMMY1", mode)
+        done = self.xrandr("--output", "DUMMY0", "--mode", "1024x768", "--output", "DUMMY1",
+                           "--mode", mode, "--right-of", "DUMMY0")
+        # A full probe of the outputs once they are set: without it the next client to look
+        # (the game) is told of one monitor only.
+        self.xrandr("--query")
+        return done.returncode == 0
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+def crop(shot, box, path):
+    from PIL import Image
+    Image.open(shot).crop(box).save(path)
+    return path
+
+
+def lit(path):
+    """The share of the picture that is not black (the backbox's dark wood counts)."""
+    from PIL import Image
+    a = np.asarray(Image.open(path).convert("L"), dtype=np.int16)
+    return float((a > 12).mean())
+
+
+def extent(path):
+    """The bounding box of what is not black."""
+    from PIL import Image
+    a = np.asarray(Image.open(path).convert("L"), dtype=np.int16) > 12
+    ys, xs = np.nonzero(a)
+    if len(xs) == 0:
+        return None
+    return int(xs.min()), int(ys.min()), int(xs.max()) + 1, int(ys.max()) + 1
+
+
+def both_screens(g, shots_dir, name, backbox_box):
+    shot = g.screenshot(os.path.join(shots_dir, name + ".png"))
+    game = crop(shot, (0, 0, 1024, 768), os.path.join(shots_dir, name + "_game.png"))
+    backbox = crop(shot, backbox_box, os.path.join(shots_dir, name + "_backbox.png"))
+    return game, backbox
+
+
+def beside_the_game(server, game_dir, shots_dir):
+    if not check(server.second_monitor("800x300"), "two monitors: 1024 x 768 and 800 x 300"):
+        return
+    env = {"DISPLAY": server.display}
+    g = h.Game(game_dir, capture=False, args=["--backbox", "1"], env=env,
+               settings=[1024, 768] + h.DEFAULT_SETTINGS[2:])
+    try:
+        if not check(g.wait_window(), "the game is ready with a backbox"):
+            return
+        opened = g.find("backbox")
+        check(opened and opened[0][2] == "display=1 size=800x300",
+              "trace: backbox display=1 size=800x300 (%s)" % (opened[0][2] if opened else None))
+        time.sleep(1.0)
+        box = (1024, 0, 1824, 300)
+        game, backbox = both_screens(g, shots_dir, "attract", box)
+        check(lit(game) > 0.3 and lit(backbox) > 0.3,
+              "attract: both screens show a picture (%.2f, %.2f lit)" % (lit(game), lit(backbox)))
+        g.key("coin")
+        time.sleep(0.3)
+        g.key("start1")
+        bell = g.wait_event("bell", timeout=15)
+        _, in_round = both_screens(g, shots_dir, "round", box)
+        if bell:
+            time.sleep(0.25)
+        g.key("p1cock")
+        time.sleep(0.1)
+        g.key("p1fire")
+        shown = g.wait_event("state", timeout=10, detail="-> DialShown")
+        time.sleep(0.4)
+        _, at_dial = both_screens(g, shots_dir, "dial", box)
+        from PIL import Image
+        a = np.asarray(Image.open(in_round).convert("L"), dtype=np.int16)
+        b = np.asarray(Image.open(at_dial).convert("L"), dtype=np.int16)
+        changed = float((abs(a - b) > 30).mean())
+        check(shown is not None and changed > 0.005,
+              "the backbox follows the game: score and last draw change by the dial close-up "
+              "(%.3f of its pixels)" % changed)
+
+        server.xrandr("--output", "DUMMY1", "--off")
+        gone = g.wait_event("backbox", timeout=5, detail="gone")
+        check(gone is not None, "DUMMY1 switched off: trace backbox gone")
+        after = g.find("state")[-1][0] if g.find("state") else 0
+        moved = g.wait_event("state", timeout=15, after=max(after, gone[0] if gone else 0))
+        check(moved is not None and g.process.poll() is None,
+              "the game plays on without its backbox (%s)" % (moved[2] if moved else None))
+        server.xrandr("--output", "DUMMY1", "--mode", "800x300", "--right-of", "DUMMY0")
+        back = g.wait_event("backbox", timeout=5, after=gone[0] if gone else 0, detail="size=")
+        check(back is not None and back[2] == "display=1 size=800x300",
+              "DUMMY1 on again: the backbox opens there (%s)" % (back[2] if back else None))
+        time.sleep(1.0)
+        _, again = both_screens(g, shots_dir, "back_on", box)
+        check(lit(again) > 0.3, "the backbox shows its panel again (%.2f lit)" % lit(again))
+        check(g.quit() == 0, "the exit key ends the program")
+    finally:
+        g.close(keep=bool(check.failed))
+
+
+def turned(server, game_dir, shots_dir):
+    if not check(server.second_monitor("300x800"), "a 300 x 800 monitor beside the game's"):
+        return
+    g = h.Game(game_dir, capture=False, args=["--backbox", "1"],
+               env={"DISPLAY": server.display}, options_text="backbox_rotation = 90\n")
+    try:
+        if not check(g.wait_window(), "the game is ready with a turned backbox"):
+            return
+        time.sleep(1.0)
+        shot = g.screenshot(os.path.join(shots_dir, "turned.png"))
+        panel = crop(shot, (1024, 0, 1324, 800), os.path.join(shots_dir, "turned_backbox.png"))
+        box = extent(panel)
+        check(box is not None and (box[3] - box[1]) > 2 * (box[2] - box[0]),
+              "turned 90 degrees, the wide panel stands upright on the tall monitor (%s)" % (box,))
+        g.quit()
+    finally:
+        g.close(keep=bool(check.failed))
+
+
+def main(game_dir, shots_dir):
+    os.makedirs(shots_dir, exist_ok=True)
+    folder = tempfile.mkdtemp(prefix="bw-xdummy-")
+    server = DummyServer(folder)
+    try:
+        if not check(server.xrandr("--query").returncode == 0,
+                     "Xorg with the dummy driver runs on %s" % server.display):
+            return check.finish()
+        # xdotool and the screenshots go to this server too.
+        os.environ["DISPLAY"] = server.display
+        beside_the_game(server, game_dir, shots_dir)
+        turned(server, game_dir, shots_dir)
+    finally:
+        server.close()
+    return check.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2]))
