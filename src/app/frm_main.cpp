@@ -333,6 +333,7 @@ void FrmMain::OpenBackboxWindow(const std::optional<WindowArea>& area) {
     }
     backbox_->Show();
     window_->Focus();
+    window_->KeepPointer(true);
     int w = 0, h = 0;
     if (backboxTarget_->Begin(w, h)) backboxTarget_->Present();
     SetWorld(*device_, kSceneMode, state_, settings_, transforms_);
@@ -349,6 +350,7 @@ void FrmMain::FollowBackboxMonitor() {
         backboxTarget_.reset();
         backbox_.reset();
         window_->Focus();
+        window_->KeepPointer(false);
         trace_.Write("backbox", "gone");
     } else if (!backbox_ && on) {
         OpenBackboxWindow(backboxMonitor_->Area());
@@ -467,7 +469,10 @@ void FrmMain::OnKey(const InputEvent& key) {
     // Alt+Enter switches between full screen and a window; it is no key of the cabinet's.
     constexpr std::int16_t kEnter = 13, kAlt = 4;
     if (key.code == kEnter && (key.shift & kAlt) != 0 && key.down) {
-        if (!key.repeat) window_->SetFullScreen(!window_->FullScreen());
+        if (!key.repeat) {
+            window_->SetFullScreen(!window_->FullScreen());
+            if (backbox_) window_->KeepPointer(true);  // the window's new size
+        }
         return;
     }
     if (trace_.On())

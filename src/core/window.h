@@ -55,6 +55,9 @@ public:
     virtual bool FullScreen() const = 0;
     // Draws the window's picture again (picture windows only).
     virtual void Paint() {}
+    // Keeps the pointer inside the window (a second screen beside it is never wandered onto);
+    // false lets it go.
+    virtual void KeepPointer(bool keep) { (void)keep; }
 };
 
 // Another window drawn by a device made for the main window: the same context, pictures and

@@ -34,6 +34,7 @@ public:
     }
     int SwapInterval() const override { return swapInterval; }
     void Paint() override { ++paints; }
+    void KeepPointer(bool keep) override { pointerKept = keep; }
     void SetFullScreen(bool on) override { fullScreen = on; }
     bool FullScreen() const override { return fullScreen; }
     const WindowOptions& Options() const { return options_; }
@@ -43,6 +44,7 @@ public:
     bool vsyncAvailable = false;  // as under Xvfb: a swap interval other than 0 is refused
     int swapInterval = 0;
     int paints = 0;
+    bool pointerKept = false;
 
 private:
     std::uint32_t id_;

@@ -29,6 +29,8 @@ TEST(BackboxScreen, OpensBorderlessFullScreenOnItsMonitorWithoutTheFocus) {
     EXPECT_TRUE(backbox->shown);
     EXPECT_FALSE(backbox->focused);
     EXPECT_TRUE(rig.frm->MainWindow()->HasInputFocus());
+    EXPECT_TRUE(static_cast<HeadlessWindow*>(rig.frm->MainWindow())->pointerKept)
+        << "the pointer stays on the game's screen";
 
     MatchRig plain;
     EXPECT_EQ(Backbox(plain), nullptr) << "no backbox unless asked for";
@@ -103,6 +105,7 @@ TEST(BackboxScreen, GoesWithItsMonitorAndComesBack) {
     monitor->on = false;
     rig.Frame();
     EXPECT_EQ(Backbox(rig), nullptr) << "its window is closed";
+    EXPECT_FALSE(static_cast<HeadlessWindow*>(rig.frm->MainWindow())->pointerKept);
     rig.PlayRound();
     EXPECT_EQ(rig.state.match.RoundsLeft, 9) << "the game plays on";
     monitor->area = {1024, 0, 1280, 400};

@@ -94,6 +94,12 @@ void SdlWindow::SetFullScreen(bool fullScreen) {
     SDL_SetWindowPosition(window_, centred, centred);
 }
 
+void SdlWindow::KeepPointer(bool keep) {
+    SDL_Rect whole{0, 0, 0, 0};
+    SDL_GetWindowSize(window_, &whole.w, &whole.h);
+    SDL_SetWindowMouseRect(window_, keep ? &whole : nullptr);
+}
+
 bool SdlWindow::FullScreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
            SDL_WINDOW_FULLSCREEN_DESKTOP;

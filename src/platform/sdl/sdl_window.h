@@ -27,6 +27,7 @@ public:
     void SetFullScreen(bool fullScreen) override;
     bool FullScreen() const override;
 
+    void KeepPointer(bool keep) override;
     SDL_Window* Handle() const { return window_; }
 
 private:
