@@ -2,6 +2,8 @@
 // frame beside the main window's, and the focus kept by the main window.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "match_rig.h"
 
 namespace bw {
@@ -119,6 +121,42 @@ TEST(BackboxScreen, GoesWithItsMonitorAndComesBack) {
     const int presents = rig.windows.LastTarget()->presents;
     rig.Frames(10);
     EXPECT_EQ(rig.windows.LastTarget()->presents - presents, 10);
+}
+
+// Vertical sync on the main window only: with its present held to the display's refresh (60 and
+// 59.94 Hz) and the backbox's not waiting, the loop keeps the display's rate and both windows
+// get every frame; two windows never halve it.
+TEST(BackboxScreen, TwoWindowsKeepTheDisplaysRate) {
+    for (const double hz : {60.0, 59.94}) {
+        SCOPED_TRACE(hz);
+        RigOptions options;
+        options.backboxDisplay = 1;
+        options.refreshRateHz = static_cast<int>(hz + 0.5);
+        options.vsyncAvailable = true;
+        MatchRig rig(options);
+        ASSERT_EQ(rig.frm->MainWindow()->SwapInterval(), 1);
+        const double periodUs = 1e6 / hz;
+        long presents = 0;
+        rig.device.onPresent = [&] {
+            // The driver returns at the next refresh, as a vertically synced swap does.
+            const double now = static_cast<double>(rig.clock.NowUs());
+            const auto next = static_cast<std::int64_t>(std::ceil(now / periodUs) * periodUs);
+            rig.clock.AdvanceUs(next - rig.clock.NowUs() + 1);
+            ++presents;
+        };
+        HeadlessWindowTarget* backbox = rig.windows.LastTarget();
+        ASSERT_NE(backbox, nullptr);
+        rig.Frames(60);
+        const std::int64_t startUs = rig.clock.NowUs();
+        const int backboxBefore = backbox->presents;
+        const long mainBefore = presents;
+        rig.Frames(600);
+        const double seconds = static_cast<double>(rig.clock.NowUs() - startUs) / 1e6;
+        const double rate = static_cast<double>(presents - mainBefore) / seconds;
+        EXPECT_GT(rate, hz - 0.6);
+        EXPECT_LT(rate, 60.0 + 0.6);
+        EXPECT_EQ(backbox->presents - backboxBefore, 600);
+    }
 }
 
 }  // namespace
