@@ -20,7 +20,7 @@ std::optional<int> WholeNumber(std::string_view text) {
 
 // One option: its name, what it takes (for messages), the note above it in a new file, and
 // how its value is read into and written from the options.
-struct OptionSpec {
+struct OptionRule {
     std::string_view name;
     std::string_view takes;
     std::string_view note;
@@ -105,7 +105,7 @@ bool ReadRotation(std::string_view value, GameOptions& options) {
 constexpr std::string_view kPercent = "a whole number from 0 to 100";
 constexpr std::string_view kSwitch = "on or off (yes / no, true / false, 1 / 0)";
 
-const std::array<OptionSpec, 11> kOptions = {{
+const std::array<OptionRule, 11> kOptions = {{
     {"volume_music", kPercent, "", ReadNumber<&GameOptions::volumeMusic, kVolumeMin, kVolumeMax>,
      WriteNumber<&GameOptions::volumeMusic>},
     {"volume_announcer", kPercent, "",
@@ -140,10 +140,10 @@ const std::array<OptionSpec, 11> kOptions = {{
      WriteNumber<&GameOptions::backboxRotation>},
 }};
 
-const OptionSpec* FindOption(std::string_view name) {
+const OptionRule* FindOption(std::string_view name) {
     const std::string lower = LowerAscii(name);
-    for (const OptionSpec& spec : kOptions)
-        if (spec.name == lower) return &spec;
+    for (const OptionRule& rule : kOptions)
+        if (rule.name == lower) return &rule;
     return nullptr;
 }
 
@@ -218,17 +218,17 @@ ParsedOptions ParseOptions(std::string_view text) {
             continue;
         }
         if (!setting) continue;
-        const OptionSpec* spec = FindOption(setting->name);
-        if (spec == nullptr) {
+        const OptionRule* rule = FindOption(setting->name);
+        if (rule == nullptr) {
             parsed.notes.push_back({number, "no option is called " + Quoted(setting->name) +
                                                 "; the line is passed over and kept"});
             continue;
         }
-        if (spec->read(setting->value, parsed.options)) continue;
-        const std::string fallback = spec->write(defaults);
-        spec->read(fallback, parsed.options);
-        parsed.notes.push_back({number, std::string(spec->name) + " = " + Quoted(setting->value) +
-                                            " is not " + std::string(spec->takes) + "; " +
+        if (rule->read(setting->value, parsed.options)) continue;
+        const std::string fallback = rule->write(defaults);
+        rule->read(fallback, parsed.options);
+        parsed.notes.push_back({number, std::string(rule->name) + " = " + Quoted(setting->value) +
+                                            " is not " + std::string(rule->takes) + "; " +
                                             fallback + " is used"});
     }
     return parsed;
@@ -243,16 +243,16 @@ std::string UpdateOptionsText(std::string_view text, const GameOptions& options)
         const Line& line = lines[i];
         bool noValue = false;
         const auto setting = SplitSetting(line.content, i == 0, noValue);
-        const OptionSpec* spec = setting ? FindOption(setting->name) : nullptr;
-        if (spec == nullptr) {
+        const OptionRule* rule = setting ? FindOption(setting->name) : nullptr;
+        if (rule == nullptr) {
             out.append(line.content).append(line.ending);
             continue;
         }
-        named[static_cast<std::size_t>(spec - kOptions.data())] = true;
+        named[static_cast<std::size_t>(rule - kOptions.data())] = true;
         // A value that reads as the one to write stays as the person wrote it ("yes", "f2").
         GameOptions asWritten = options;
-        const std::string wanted = spec->write(options);
-        if (spec->read(setting->value, asWritten) && spec->write(asWritten) == wanted) {
+        const std::string wanted = rule->write(options);
+        if (rule->read(setting->value, asWritten) && rule->write(asWritten) == wanted) {
             out.append(line.content).append(line.ending);
             continue;
         }
@@ -263,12 +263,12 @@ std::string UpdateOptionsText(std::string_view text, const GameOptions& options)
     if (!lines.empty() && !lines.front().ending.empty()) ending = lines.front().ending;
     bool ended = lines.empty() || !lines.back().ending.empty();
     for (std::size_t k = 0; k < kOptions.size(); ++k) {
-        const OptionSpec& spec = kOptions[k];
-        const std::string value = spec.write(options);
-        if (named[k] || value == spec.write(defaults)) continue;
+        const OptionRule& rule = kOptions[k];
+        const std::string value = rule.write(options);
+        if (named[k] || value == rule.write(defaults)) continue;
         if (!ended) out.append(ending);
         ended = true;
-        out.append(spec.name).append(" = ").append(value).append(ending);
+        out.append(rule.name).append(" = ").append(value).append(ending);
     }
     return out;
 }
@@ -282,11 +282,11 @@ std::string NewOptionsText(const GameOptions& options) {
         "\n"
         "# Loudness of each group of sounds, 0 to 100 (per cent of full). The switches of\n"
         "# bwd.cfg still turn a group off.\n";
-    for (const OptionSpec& spec : kOptions)
-        out.append(spec.note)
-            .append(spec.name)
+    for (const OptionRule& rule : kOptions)
+        out.append(rule.note)
+            .append(rule.name)
             .append(" = ")
-            .append(spec.write(options))
+            .append(rule.write(options))
             .append("\n");
     return out;
 }
