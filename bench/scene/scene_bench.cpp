@@ -1,11 +1,18 @@
-// Frame-time report of the scene with the frame cap lifted: the attract, one-player and
-// two-cabinet scenes at 640 x 480 and 1024 x 768, each as a ratio to the empty frame (clear +
-// present) of the same run; the time from start to the first presented frame; peak memory.
+// Frame-time report of the scene with the frame cap lifted, at 640 x 480, 1024 x 768 and
+// 1920 x 1080, each beside the empty frame (clear + present) of the same run: attract mode
+// (the cabinet turning), a round of the one-player and two-cabinet games (the camera still, the
+// needles sweeping and the displays counting every frame, as in play), the one-player scene
+// with the camera moving, and the one-player and attract frames with the backbox screen drawn
+// in a second window of 1280 x 400. Also the time from start to the first presented frame, and
+// peak memory.
 //
 // Usage: scene_bench [program folder] [--frames N] [--shots folder] [--profile] [--scene NAME]
+//                    [--size WxH]
 // --profile also times each scene without blending, textures, floor, cabinets or overlays.
-// --scene measures only the named scene ("attract", "one player" or "split").
-// Run under an X server, e.g. xvfb-run -a -s "-screen 0 1280x1024x24" scene_bench.
+// --scene measures only the named scene ("attract", "one player", "split", ...).
+// --size measures one screen size only.
+// Run under an X server whose screen holds the largest size, e.g.
+//   xvfb-run -a -s "-screen 0 1920x1080x24" scene_bench
 #include <SDL.h>
 #include <stb_image_write.h>
 #include <sys/resource.h>
@@ -20,8 +27,12 @@
 
 #include "platform/gl/gl_device.h"
 #include "platform/sdl/sdl_session.h"
+#include "records/fastest_draws.h"
+#include "render/backbox_screen.h"
 #include "render/frame.h"
 #include "render/hud.h"
+#include "render/records_overlay.h"
+#include "render/still_scene.h"
 #include "scene/graphics_device.h"
 #include "scene/scene_assets.h"
 
@@ -29,6 +40,9 @@ namespace bw {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A wide backbox monitor's window, as cabinet builders fit behind the marquee glass.
+constexpr int kBackboxWidth = 1280, kBackboxHeight = 400;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -71,24 +85,37 @@ Stats Measure(int frames, const std::function<void()>& frame) {
 struct Scene {
     const char* name;
     std::function<void(GameState&)> set;
+    // Before each frame: what moves from frame to frame in play.
+    std::function<void(GameState&, int frame)> step = [](GameState&, int) {};
+    bool backbox = false;  // also draws the backbox screen
 };
 
+void SetAttract(GameState& s) {
+    s.AttractMode = true;
+    s.BlinkOn = true;
+    s.Fps = 60;  // the cabinet turns by Fps / 360 degrees a frame
+    s.LiveCamera = {{0, 20, 90}, {0, 0, 0}};
+}
+
+void SetOnePlayer(GameState& s) {
+    s.AttractMode = false;
+    s.NeedleValue = 60;
+    s.match.P1DisplayImage = 3;
+    s.match.MarqueeImage = 8;
+    s.LiveCamera = {{25, 20, 0}, {0, 20, 0}};  // the player's view of the cabinet in a round
+}
+
+// A round in play: the needle sweeps, the score and the countdown change now and then.
+void StepRound(GameState& s, int frame) {
+    s.NeedleValue = static_cast<float>(frame % 107);
+    s.match.P1DisplayImage = static_cast<std::int16_t>(frame / 20 % 11);
+    s.match.P2DisplayImage = static_cast<std::int16_t>(frame / 30 % 11);
+    s.match.MarqueeImage = static_cast<std::int16_t>(frame / 40 % 11);
+}
+
 const std::vector<Scene> kScenes = {
-    {"attract",
-     [](GameState& s) {
-         s.AttractMode = true;
-         s.BlinkOn = true;
-         s.Fps = 60;
-         s.LiveCamera = {{0, 20, 90}, {0, 0, 0}};
-     }},
-    {"one player",
-     [](GameState& s) {
-         s.AttractMode = false;
-         s.NeedleValue = 60;
-         s.match.P1DisplayImage = 3;
-         s.match.MarqueeImage = 8;
-         s.LiveCamera = {{25, 20, 0}, {0, 0, 0}};
-     }},
+    {"attract", SetAttract},
+    {"one player", SetOnePlayer, StepRound},
     {"split",
      [](GameState& s) {
          s.AttractMode = false;
@@ -97,7 +124,21 @@ const std::vector<Scene> kScenes = {
          s.match.P1DisplayImage = 3;
          s.match.P2DisplayImage = 4;
          s.LiveCamera = {{41, 21, 12}, {36, 20, 12}};
+     },
+     StepRound},
+    {"dial close-up",
+     [](GameState& s) {
+         SetOnePlayer(s);
+         s.LiveCamera = {{0, 16, 17}, {0, -25, -787}};
+     },
+     StepRound},
+    {"one player, camera moving", SetOnePlayer,
+     [](GameState& s, int frame) {
+         StepRound(s, frame);
+         s.LiveCamera.eye.x = 25.0f + static_cast<float>(frame % 100) * 0.05f;
      }},
+    {"one player + backbox", SetOnePlayer, StepRound, true},
+    {"attract + backbox", SetAttract, [](GameState&, int) {}, true},
 };
 
 // Forwards to the real device, leaving out one kind of work, to see what a frame's time is
@@ -128,6 +169,8 @@ public:
     void Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint32_t stencil) override {
         real_.Clear(flags, colour, z, stencil);
     }
+    bool HoldsLastFrame() override { return real_.HoldsLastFrame(); }
+    void SetScissor(const PixelRect* rect) override { real_.SetScissor(rect); }
     void BeginScene() override { real_.BeginScene(); }
     void EndScene() override { real_.EndScene(); }
     void Present() override { real_.Present(); }
@@ -169,9 +212,9 @@ void Save(GlDevice& device, const std::string& path) {
 }
 
 int Run(const std::string& folder, int frames, const std::string& shots, bool profile,
-        const std::string& only) {
+        const std::string& only, const std::vector<std::pair<int, int>>& sizes) {
     std::printf("program folder: %s, %d frames per measurement\n", folder.c_str(), frames);
-    for (auto [w, h] : {std::pair{640, 480}, std::pair{1024, 768}}) {
+    for (auto [w, h] : sizes) {
         const auto start = Clock::now();
         GameSettings settings;
         settings.ResWidth = static_cast<float>(w);
@@ -220,20 +263,65 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                 device->Present();
             });
             std::printf(
-                "  %-11s mean %7.3f ms  p50 %7.3f  p95 %7.3f  worst %7.3f  cpu %7.3f  (%5.0f "
+                "  %-26s mean %7.3f ms  p50 %7.3f  p95 %7.3f  worst %7.3f  cpu %7.3f  (%5.0f "
                 "fps)\n",
                 "empty", empty.mean, empty.p50, empty.p95, empty.worst, empty.cpu,
                 1000.0 / empty.mean);
+            // The backbox screen's window, fonts and table, made before any measuring.
+            SDL_Window* backboxWindow = SDL_CreateWindow("scene bench backbox", 0, 0, kBackboxWidth,
+                                                         kBackboxHeight, SDL_WINDOW_BORDERLESS);
+            RecordsOverlay overlay;
+            if (const auto why = overlay.Create(*device, settings.ResWidth, settings.ResHeight))
+                std::printf("  (backbox without text: %s)\n", why->c_str());
+            FastestDraws table;
+            for (int i = 0; i < 10; ++i)
+                table.Insert({.drawMs = 200.0 + 17.0 * i, .initials = "AAA", .date = "2026-12-13"});
             for (const Scene& scene : kScenes) {
                 if (!only.empty() && only != scene.name) continue;
+                if (scene.backbox && backboxWindow == nullptr) {
+                    std::printf("  %-26s no second window: %s\n", scene.name, SDL_GetError());
+                    continue;
+                }
                 state = GameState{};
                 state.SpinAngle = 180;
                 scene.set(state);
                 SetWorld(*device, kSceneMode, state, settings, transforms);
-                const Stats s =
-                    Measure(frames, [&] { Render(*device, assets, state, settings, transforms); });
+                auto frameOf = [&](Device& drawOn) {
+                    StillScene still;
+                    int frame = 0;
+                    std::string shown;
+                    return [&drawOn, &scene, &state, &settings, &transforms, &assets, &device,
+                            &overlay, &table, backboxWindow, still, frame, shown]() mutable {
+                        scene.step(state, frame);
+                        Render(drawOn, assets, state, settings, transforms, nullptr, nullptr,
+                               &still);
+                        if (scene.backbox) {
+                            int bw = 0, bh = 0;
+                            if (device->BeginOther(backboxWindow, bw, bh)) {
+                                const BackboxFrame box{
+                                    .width = bw,
+                                    .height = bh,
+                                    .nowMs = static_cast<std::uint32_t>(frame * 16),
+                                    .table = &table,
+                                    .fonts = &overlay.Fonts()};
+                                // As the game does: drawn when what it shows changed.
+                                std::string content = BackboxContent(state, box);
+                                if (content == shown) {
+                                    device->PresentOtherAgain(backboxWindow);
+                                } else {
+                                    DrawBackbox(*device, assets, state, box);
+                                    device->PresentOther(backboxWindow);
+                                    shown = std::move(content);
+                                }
+                            }
+                            SetWorld(*device, kSceneMode, state, settings, transforms);
+                        }
+                        ++frame;
+                    };
+                };
+                const Stats s = Measure(frames, frameOf(*device));
                 std::printf(
-                    "  %-11s mean %7.3f ms  p50 %7.3f  p95 %7.3f  worst %7.3f  cpu %7.3f  (%5.0f "
+                    "  %-26s mean %7.3f ms  p50 %7.3f  p95 %7.3f  worst %7.3f  cpu %7.3f  (%5.0f "
                     "fps)  x%.1f empty (p50 x%.1f)\n",
                     scene.name, s.mean, s.p50, s.p95, s.worst, s.cpu, 1000.0 / s.mean,
                     s.mean / empty.mean, s.p50 / empty.p50);
@@ -244,8 +332,7 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                           std::pair{L::Floor, "floor"}, std::pair{L::Cabinet, "cabinets"},
                           std::pair{L::Overlays, "overlays"}}) {
                         WithoutDevice without(*device, leave, assets.FloorMesh, assets.CabinetMesh);
-                        const Stats v = Measure(
-                            frames, [&] { Render(without, assets, state, settings, transforms); });
+                        const Stats v = Measure(frames, frameOf(without));
                         std::printf(
                             "    without %-9s p50 %7.3f ms (%+5.1f%%)  cpu %7.3f (%+5.1f%%)\n",
                             what, v.p50, 100.0 * (v.p50 - s.p50) / s.p50, v.cpu,
@@ -255,10 +342,12 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                 }
                 if (!shots.empty()) {
                     std::string name = scene.name;
-                    std::replace(name.begin(), name.end(), ' ', '_');
+                    for (char& c : name)
+                        if (c == ' ' || c == ',' || c == '+') c = '_';
                     Save(*device, shots + "/" + name + "_" + std::to_string(w) + ".png");
                 }
             }
+            if (backboxWindow != nullptr) SDL_DestroyWindow(backboxWindow);
         }
         SDL_DestroyWindow(window);
     }
@@ -278,6 +367,7 @@ int main(int argc, char** argv) {
     int frames = 300;
     bool profile = false;
     std::string only;
+    std::vector<std::pair<int, int>> sizes = {{640, 480}, {1024, 768}, {1920, 1080}};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::max(1, std::atoi(argv[++i]));
@@ -285,6 +375,13 @@ int main(int argc, char** argv) {
             profile = true;
         } else if (std::strcmp(argv[i], "--scene") == 0 && i + 1 < argc) {
             only = argv[++i];
+        } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+            int w = 0, h = 0;
+            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) {
+                std::fprintf(stderr, "--size takes WIDTHxHEIGHT, not \"%s\"\n", argv[i]);
+                return 2;
+            }
+            sizes = {{w, h}};
         } else if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) {
             shots = argv[++i];
         } else {
@@ -298,7 +395,7 @@ int main(int argc, char** argv) {
     }
     int status = 1;
     try {
-        status = bw::Run(folder, frames, shots, profile, only);
+        status = bw::Run(folder, frames, shots, profile, only, sizes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
     }

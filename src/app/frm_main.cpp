@@ -312,7 +312,6 @@ void FrmMain::OpenBackboxWindow(const std::optional<WindowArea>& area) {
         backbox_ = parts_.windows->OpenWindow({.caption = "Brasswood Backbox",
                                                .clientWidth = area ? area->width : 640,
                                                .clientHeight = area ? area->height : 200,
-                                               .openGl = true,
                                                .fullScreen = true,
                                                .display = parts_.backboxDisplay,
                                                .borderless = true,
@@ -332,6 +331,7 @@ void FrmMain::OpenBackboxWindow(const std::optional<WindowArea>& area) {
         return;
     }
     backbox_->Show();
+    backboxContent_.clear();
     window_->Focus();
     window_->KeepPointer(true);
     int w = 0, h = 0;
@@ -349,6 +349,7 @@ void FrmMain::FollowBackboxMonitor() {
     if (backbox_ && !on) {
         backboxTarget_.reset();
         backbox_.reset();
+        backboxContent_.clear();
         window_->Focus();
         window_->KeepPointer(false);
         trace_.Write("backbox", "gone");
@@ -368,8 +369,15 @@ void FrmMain::DrawBackboxFrame() {
                              .nowMs = clock_.TickMs(),
                              .table = &records_->Desk().Table(),
                              .fonts = records_->Fonts()};
-    DrawBackbox(*device_, assets_, state_, frame);
-    backboxTarget_->Present();
+    // The panel changes a few times a second at most: most frames show it again as it was.
+    std::string content = BackboxContent(state_, frame);
+    if (content == backboxContent_) {
+        backboxTarget_->PresentAgain();
+    } else {
+        DrawBackbox(*device_, assets_, state_, frame);
+        backboxTarget_->Present();
+        backboxContent_ = std::move(content);
+    }
     // The next frame starts in scene mode, as the main frame leaves it.
     SetWorld(*device_, kSceneMode, state_, settings_, transforms_);
 }
@@ -430,7 +438,7 @@ void FrmMain::Frame() {
         menuView_ = menu_->View();
         records.menu = &menuView_;
     }
-    Render(device, assets_, state_, settings_, transforms_, &records, captions_->Frame());
+    Render(device, assets_, state_, settings_, transforms_, &records, captions_->Frame(), &still_);
     DrawBackboxFrame();
     const std::int64_t presentedUs = clock_.NowUs();
     drawCostUs_ = presentedUs - drawStartUs;

@@ -28,6 +28,7 @@
 #include "game/game_state.h"
 #include "game/match.h"
 #include "render/cameras.h"
+#include "render/still_scene.h"
 #include "scene/graphics_device.h"
 #include "scene/scene_assets.h"
 #include "settings/game_options.h"
@@ -200,6 +201,8 @@ private:
     std::unique_ptr<CaptionStation> captions_;
     SceneAssets assets_;
     Transforms transforms_;
+    StillScene still_;            // the scene's picture while the view stands still
+    std::string backboxContent_;  // what the backbox's last picture shows
     std::array<LightRecord, 5> lights_{};
     BufferedMouse mouse_;
     FpsSampler fps_;

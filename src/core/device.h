@@ -111,6 +111,12 @@ struct MeshHandle {
 };
 inline constexpr TextureHandle kNoTexture{};
 
+// A part of the frame in its pixels, counted from the top-left corner.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
 class Device {
 public:
     virtual ~Device() = default;
@@ -133,6 +139,13 @@ public:
     virtual void DrawSubset(MeshHandle mesh, int subset) = 0;
     // Triangle strip of primitiveCount triangles from memory (stride 40 bytes).
     virtual void DrawScreenStrip(int primitiveCount, const ScreenVertex* vertices) = 0;
+
+    // Whether the frame about to be drawn starts out as the last frame presented, pixel for
+    // pixel (an off-screen target, or a window whose driver keeps its back buffer), so that
+    // only what changed needs drawing again (see render/still_scene.h). False when unknown.
+    virtual bool HoldsLastFrame() { return false; }
+    // Clears and draws reach only this part of the frame from now on; nullptr: all of it.
+    virtual void SetScissor(const PixelRect* /*rect*/) {}
 
     // Resources. A failed creation throws DeviceError naming what failed.
     virtual TextureHandle CreateTexture(const ImageData& image) = 0;

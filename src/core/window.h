@@ -70,6 +70,8 @@ public:
     // The window's drawable size now; false when it cannot be drawn into.
     virtual bool Begin(int& width, int& height) = 0;
     virtual void Present() = 0;
+    // After Begin: shows the last picture presented again, nothing drawn.
+    virtual void PresentAgain() { Present(); }
 };
 
 // One monitor followed while the game runs (the backbox's): whether it shows a picture now

@@ -94,6 +94,30 @@ std::string LastDrawText(const GameState& state) {
 
 }  // namespace
 
+// Keep in step with DrawBackbox: every value it reads.
+std::string BackboxContent(const GameState& state, const BackboxFrame& frame) {
+    std::string content = std::to_string(frame.width) + "x" + std::to_string(frame.height) + " " +
+                          std::to_string(frame.rotation) +
+                          (frame.fonts != nullptr && frame.fonts->Created() ? " text" : "");
+    if (!state.AttractMode) {
+        content += " game " + std::to_string(frame.nowMs / kChaseStepMs % 3) + " " +
+                   std::to_string(state.match.RoundsLeft) + " " + LastDrawText(state) + " " +
+                   std::to_string(state.match.MarqueeImage) + " " +
+                   std::to_string(state.match.P1DisplayImage) + " " +
+                   std::to_string(state.match.P2DisplayImage);
+        return content;
+    }
+    content += " attract " + std::to_string(frame.nowMs / kAttractTurnMs % 2);
+    if (frame.table != nullptr) {
+        for (const FastestDraw& draw : frame.table->Entries()) {
+            char ms[32];
+            std::snprintf(ms, sizeof ms, "%.0f", draw.drawMs);
+            content += " " + draw.initials + " " + ms + " " + draw.date;
+        }
+    }
+    return content;
+}
+
 void DrawBackbox(Device& device, const SceneAssets& assets, const GameState& state,
                  const BackboxFrame& frame) {
     const BackboxLayout layout = LayOutBackbox(frame.width, frame.height, frame.rotation);

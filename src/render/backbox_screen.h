@@ -5,6 +5,7 @@
 // score windows, the rounds left and the last draw's time. In attract mode: the logo and the
 // table of fastest draws in turn, as the main screen shows them.
 #include <cstdint>
+#include <string>
 
 #include "core/device.h"
 #include "game/game_state.h"
@@ -21,6 +22,10 @@ struct BackboxFrame {
     const FastestDraws* table = nullptr;
     const OverlayFonts* fonts = nullptr;  // without them, no text
 };
+
+// Everything the panel shows, as text: the same text, the same picture (a frame may then show
+// the last picture again instead of drawing it).
+std::string BackboxContent(const GameState& state, const BackboxFrame& frame);
 
 // Draws the panel; leaves the device in overlay mode with the main screen's state to be set
 // again by the caller.

@@ -167,8 +167,26 @@ struct LoadedMesh {
     std::int32_t materialCount = 0;
     std::vector<MaterialRecord> materials;  // count + 1, the last one zero
     std::vector<std::string> textureNames;  // count, as stored
+    std::vector<SubsetBox> boxes;           // count
     bool empty = true;                      // no triangles at all
 };
+
+SubsetBox BoxOf(const MeshData& data, const std::vector<std::uint32_t>& indices) {
+    SubsetBox box;
+    bool first = true;
+    for (std::uint32_t index : indices) {
+        if (index >= data.vertices.size()) continue;
+        const Vector3& p = data.vertices[index].position;
+        if (first) {
+            box.min = box.max = p;
+            first = false;
+            continue;
+        }
+        box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z)};
+        box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z)};
+    }
+    return box;
+}
 
 // Mesh load steps 1 to 3: the mesh, its materials, ambient := diffuse.
 LoadedMesh LoadMesh(Device& device, const ParsedMesh& parsed) {
@@ -182,6 +200,8 @@ LoadedMesh LoadMesh(Device& device, const ParsedMesh& parsed) {
         out.materials[i].ambient = out.materials[i].diffuse;
     }
     out.textureNames = data.textureNames;
+    for (const auto& indices : data.subsetIndices) out.boxes.push_back(BoxOf(data, indices));
+    out.boxes.resize(data.materials.size());
     out.empty = std::all_of(data.subsetIndices.begin(), data.subsetIndices.end(),
                             [](const auto& indices) { return indices.empty(); });
     out.mesh = device.CreateMesh(data);
@@ -391,6 +411,7 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
     assets.FloorMaterialCount = floor.materialCount;
     assets.FloorMaterials = floor.materials;
     assets.FloorTextures.assign(floor.materials.size(), kNoTexture);
+    assets.FloorBoxes = floor.boxes;
     for (std::int32_t i = 0; i < floor.materialCount; ++i) {
         if (floor.textureNames[i].empty()) continue;
         const std::string path = LookUpFile(floorFolder, TextureNameOf(floor.textureNames[i]));
@@ -404,6 +425,7 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
     assets.NeedleMesh = needle.mesh;
     assets.NeedleMaterialCount = needle.materialCount;
     assets.NeedleMaterials = needle.materials;
+    if (!needle.boxes.empty()) assets.NeedleBox = needle.boxes[0];
 
     // Cabinet, with the display and marquee subsets.
     LoadedMesh cabinet = LoadMesh(device, cabinetFile);
@@ -413,6 +435,7 @@ bool InitGeometry(Device& device, const GameSettings& settings, const std::strin
     assets.CabinetMaterials = cabinet.materials;
     assets.CabinetTextures.assign(cabinet.materials.size(), kNoTexture);
     assets.CabinetTexturePaths.assign(cabinet.materials.size(), std::string());
+    assets.CabinetBoxes = cabinet.boxes;
     for (std::int32_t i = 0; i < cabinet.materialCount; ++i) {
         std::string path;
         std::int32_t w = 0, h = 0;

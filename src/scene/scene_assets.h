@@ -16,22 +16,31 @@ namespace bw {
 
 using ScreenQuad = std::array<ScreenVertex, 4>;  // top-left, top-right, bottom-left, bottom-right
 
+// The corners of a box round a subset's vertices, in the mesh's own coordinates (an empty
+// subset has min above max).
+struct SubsetBox {
+    Vector3 min{1, 1, 1}, max{-1, -1, -1};
+};
+
 struct SceneAssets {
     // Per-mesh arrays hold one element per subset plus a last one that stays empty.
     MeshHandle FloorMesh{};
     std::int32_t FloorMaterialCount = 0;
     std::vector<MaterialRecord> FloorMaterials;
     std::vector<TextureHandle> FloorTextures;  // 0 where a subset has no texture
+    std::vector<SubsetBox> FloorBoxes;         // per subset
 
     MeshHandle NeedleMesh{};
     std::int32_t NeedleMaterialCount = 0;
     std::vector<MaterialRecord> NeedleMaterials;
+    SubsetBox NeedleBox;  // subset 0, the one drawn
 
     MeshHandle CabinetMesh{};
     std::int32_t CabinetMaterialCount = 0;
     std::vector<MaterialRecord> CabinetMaterials;
     std::vector<TextureHandle> CabinetTextures;
     std::vector<std::string> CabinetTexturePaths;  // full path, "" where a subset names none
+    std::vector<SubsetBox> CabinetBoxes;           // per subset
 
     // 0 = the subset's own image, 1..10 = "_1".."_10", 11 = draw signal / game over.
     std::array<TextureHandle, 12> DisplayTextures{};

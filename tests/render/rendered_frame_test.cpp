@@ -13,6 +13,7 @@
 #include "platform/sdl/sdl_session.h"
 #include "render/frame.h"
 #include "render/hud.h"
+#include "render/still_scene.h"
 #include "scene_fixture.h"
 
 namespace bw {
@@ -91,12 +92,13 @@ protected:
         EndSdlSession();
     }
 
-    // One pass of the frame loop's drawing part, from the given camera.
-    ImageData Frame(const std::string& name) {
+    // One pass of the frame loop's drawing part, from the given camera; with `still`, drawn
+    // over the last frame where it can.
+    ImageData Frame(const std::string& name, StillScene* still = nullptr) {
         for (int i : {0, 1, 3}) device_->LightEnable(i, false);
         for (int i : {2, 4}) device_->LightEnable(i, true);
         SetWorld(*device_, kSceneMode, state_, settings_, transforms_);
-        Render(*device_, assets_, state_, settings_, transforms_);
+        Render(*device_, assets_, state_, settings_, transforms_, nullptr, nullptr, still);
         ImageData image = device_->ReadBackBuffer();
         if (const char* shots = std::getenv("BW_SCENE_SHOTS")) {
             const std::string path = std::string(shots) + "/" + name + ".png";
@@ -225,6 +227,56 @@ TEST_F(RenderedFrameTest, DrawingOnlyTheVisiblePartOfOverlaysChangesNoPixel) {
     assets_ = trimmedAssets;
     EXPECT_LT(assets_.P1ScreenVisible[3].y, kHeight / 2.0f) << "the label's clear part is cut";
     EXPECT_TRUE(trimmed.rgba == whole.rgba);
+}
+
+// A frame begun from the last one, with only what may have changed drawn again, is the frame a
+// whole drawing makes: the needles sweeping, the displays and marquee changing, the bell's
+// flash, the game starting from attract mode, seen from the front, the side and close up.
+TEST_F(RenderedFrameTest, AFrameDrawnOverTheLastOneIsTheWholeFramePixelForPixel) {
+    struct View {
+        const char* name;
+        CameraRecord camera;
+        bool split;
+    };
+    for (const View& view : {View{"front", kCamFront, false}, View{"side", kCamSide, true},
+                             View{"dial", {{0, 16, 10}, {0, 16, -8}}, false}}) {
+        SCOPED_TRACE(view.name);
+        StillScene still;
+        int restored = 0;
+        state_ = GameState{};
+        state_.SpinAngle = 180;
+        state_.LiveCamera = view.camera;
+        state_.SplitMode = view.split;
+        state_.AttractMode = true;
+        for (int frame = 0; frame < 40; ++frame) {
+            state_.AttractMode = frame < 3;
+            state_.NeedleValue = static_cast<float>(frame * 37 % 108);
+            state_.match.P1DisplayImage = static_cast<std::int16_t>(frame / 4 % 12);
+            state_.match.P2DisplayImage = static_cast<std::int16_t>(frame / 5 % 12);
+            state_.match.MarqueeImage = static_cast<std::int16_t>(frame / 6 % 12);
+            state_.BellFlash = frame % 9 == 4;
+            const GameState before = state_;
+            const ImageData kept = Frame("kept", &still);
+            restored += still.Redrawn() ? 1 : 0;
+            state_ = before;
+            const ImageData whole = Frame("whole");
+            ASSERT_TRUE(kept.rgba == whole.rgba) << "frame " << frame;
+        }
+        EXPECT_GT(restored, 30) << "frames drawn over the last one";
+    }
+}
+
+// A frame from a new view is drawn whole; the next from the same view only where things move.
+TEST_F(RenderedFrameTest, APanningCameraIsDrawnWholeEveryFrame) {
+    StillScene still;
+    state_.AttractMode = false;
+    for (int frame = 0; frame < 10; ++frame) {
+        state_.LiveCamera.eye.x = static_cast<float>(frame);
+        Frame("pan", &still);
+        EXPECT_FALSE(still.Redrawn()) << "frame " << frame;
+    }
+    Frame("stood still", &still);
+    EXPECT_TRUE(still.Redrawn());
 }
 
 }  // namespace

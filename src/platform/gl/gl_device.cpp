@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -98,6 +99,8 @@ GlDevice::~GlDevice() {
         glDeleteFramebuffers(1, &g.resolveFbo);
     }
     glDeleteTextures(1, &g.resolveColour);
+    glDeleteFramebuffers(1, &g.otherFbo);
+    glDeleteTextures(1, &g.otherColour);
     SDL_GL_DeleteContext(g.context);
 }
 
@@ -117,8 +120,32 @@ GLenum DepthEnum(DepthFormat f) {
     return GL_NONE;
 }
 
-// Builds a colour buffer (a multisampled renderbuffer, or a texture without samples) and a
-// depth renderbuffer on a new framebuffer; true when complete.
+// Whether the window's framebuffer (bound as 0) has the depth and stencil bits of `format`.
+bool WindowHasDepthFor(DepthFormat format) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depthBits = 0, stencilBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    if (format == DepthFormat::D24S8)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL,
+                                              GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    switch (format) {
+        case DepthFormat::D32:
+            return depthBits >= 32;
+        case DepthFormat::D24S8:
+            return depthBits >= 24 && stencilBits >= 8;
+        case DepthFormat::D16:
+            return depthBits >= 16;
+        case DepthFormat::None:
+            break;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool BuildTarget(int w, int h, int samples, DepthFormat depth, GLuint& fbo, GLuint& colour,
                  GLuint& depthRb) {
     while (glGetError() != GL_NO_ERROR) {
@@ -165,32 +192,6 @@ bool BuildTarget(int w, int h, int samples, DepthFormat depth, GLuint& fbo, GLui
     }
     return ok;
 }
-
-// Whether the window's framebuffer (bound as 0) has the depth and stencil bits of `format`.
-bool WindowHasDepthFor(DepthFormat format) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    GLint depthBits = 0, stencilBits = 0;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
-                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
-    if (format == DepthFormat::D24S8)
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL,
-                                              GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    switch (format) {
-        case DepthFormat::D32:
-            return depthBits >= 32;
-        case DepthFormat::D24S8:
-            return depthBits >= 24 && stencilBits >= 8;
-        case DepthFormat::D16:
-            return depthBits >= 16;
-        case DepthFormat::None:
-            break;
-    }
-    return false;
-}
-
-}  // namespace
 
 std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParams& params) {
     if (!window) Fail(params, "there is no window");
@@ -248,6 +249,12 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParam
     }
     device->samples_ = samples;
     g.windowCanTakeFrame = samples == 0 && WindowHasDepthFor(depth);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* videoDriver = SDL_GetCurrentVideoDriver();
+    g.windowKeepsBackBuffer = renderer != nullptr && videoDriver != nullptr &&
+                              std::strcmp(videoDriver, "x11") == 0 &&
+                              (std::strstr(renderer, "llvmpipe") != nullptr ||
+                               std::strstr(renderer, "softpipe") != nullptr);
 
     for (int mesh = 0; mesh < 2; ++mesh) {
         for (int modulate = 0; modulate < 2; ++modulate) {

@@ -49,6 +49,9 @@ public:
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
 
+    bool HoldsLastFrame() override;
+    void SetScissor(const PixelRect* rect) override;
+
     // What creation got.
     bool VsyncOn() const { return vsyncOn_; }
     int Samples() const { return samples_; }  // 0 = no multisampling
@@ -63,11 +66,14 @@ public:
     // driver keeps in the back buffer after the swap (Mesa keeps it).
     ImageData ReadBackBuffer();
 
-    // Another window made with PrepareWindowAttributes, drawn by this device's context: binds
-    // its drawable (viewport its whole size, which comes back) until PresentOther swaps it
-    // without waiting for the display and binds the main window's frame again.
+    // Another window (made without OpenGL), drawn by this device's context: binds an
+    // off-screen picture of the window's size (viewport its whole size, which comes back) until
+    // PresentOther shows it in the window's surface, never waiting for the display, and binds
+    // the main window's frame again.
     bool BeginOther(SDL_Window* other, int& width, int& height);
     void PresentOther(SDL_Window* other);
+    // Instead of PresentOther: shows the window's last picture again.
+    void PresentOtherAgain(SDL_Window* other);
 
     // Re-apply every GL state before every draw instead of only what changed (to catch a stale
     // state cache).
@@ -113,7 +119,6 @@ private:
     int samples_ = 0;
     DepthFormat depthFormat_ = DepthFormat::None;
     void SetScreenTargetSize(int width, int height);
-    int mainSwapInterval_ = 0;  // the main window's, kept while another window draws
     bool forceAll_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_device_impl.h"
@@ -73,6 +74,9 @@ void Resolve(GlDevice::Impl& g, int w, int h) {
 void GlDevice::Present() {
     Impl& g = *impl_;
     const int w = params_.width, h = params_.height;
+    g.presented = true;
+    g.lastTarget = FrameTarget(g);
+    g.lastDrawable = DrawableSize();
     if (g.toWindow) {
         SDL_GL_SwapWindow(window_);
         BindFrameTarget();
@@ -110,14 +114,27 @@ void GlDevice::Present() {
     BindFrameTarget();
 }
 
+// The other window is drawn off-screen by this context and shown through the window's own
+// surface (shared memory on X): making the context current on a second drawable and back costs
+// a software renderer tens of milliseconds a frame, as it remakes both windows' buffers.
 bool GlDevice::BeginOther(SDL_Window* other, int& width, int& height) {
-    mainSwapInterval_ = SDL_GL_GetSwapInterval();
-    if (other == nullptr || SDL_GL_MakeCurrent(other, impl_->context) != 0) return false;
-    // This window never waits for its display, so two windows never halve the frame rate; the
-    // main window gets its own interval back (some drivers keep one for the whole context).
-    SDL_GL_SetSwapInterval(0);
-    SDL_GL_GetDrawableSize(other, &width, &height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Impl& g = *impl_;
+    if (other == nullptr) return false;
+    SDL_GetWindowSize(other, &width, &height);  // no OpenGL drawable: pixels are points
+    if (width <= 0 || height <= 0) return false;
+    if (g.otherFbo == 0 || g.otherWidth != width || g.otherHeight != height) {
+        glDeleteFramebuffers(1, &g.otherFbo);
+        glDeleteTextures(1, &g.otherColour);
+        g.otherFbo = g.otherColour = 0;
+        GLuint noDepth = 0;
+        if (!BuildTarget(width, height, 0, DepthFormat::None, g.otherFbo, g.otherColour, noDepth)) {
+            BindFrameTarget();
+            return false;
+        }
+        g.otherWidth = width;
+        g.otherHeight = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, g.otherFbo);
     glViewport(0, 0, width, height);
     SetScreenTargetSize(width, height);
     return true;
@@ -135,12 +152,62 @@ void GlDevice::SetScreenTargetSize(int width, int height) {
 }
 
 void GlDevice::PresentOther(SDL_Window* other) {
-    SDL_GL_SwapWindow(other);
-    SDL_GL_MakeCurrent(window_, impl_->context);
-    if (SDL_GL_GetSwapInterval() != mainSwapInterval_) SDL_GL_SetSwapInterval(mainSwapInterval_);
+    Impl& g = *impl_;
+    const int w = g.otherWidth, h = g.otherHeight;
+    // The window's surface straight on X, never through a renderer of its own (a second
+    // context on the same thread).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = other != nullptr ? SDL_GetWindowSurface(other) : nullptr;
+    if (surface != nullptr && surface->w == w && surface->h == h) {
+        const std::size_t row = static_cast<std::size_t>(w) * 4;
+        g.otherPixels.resize(row * static_cast<std::size_t>(h));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, g.otherPixels.data());
+        // GL's rows run bottom up.
+        std::vector<std::uint8_t> spare(row);
+        for (int y = 0; y < h / 2; ++y) {
+            std::uint8_t* top = &g.otherPixels[static_cast<std::size_t>(y) * row];
+            std::uint8_t* bottom = &g.otherPixels[static_cast<std::size_t>(h - 1 - y) * row];
+            std::memcpy(spare.data(), top, row);
+            std::memcpy(top, bottom, row);
+            std::memcpy(bottom, spare.data(), row);
+        }
+        if (SDL_LockSurface(surface) == 0) {
+            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, g.otherPixels.data(),
+                              static_cast<int>(row), surface->format->format, surface->pixels,
+                              surface->pitch);
+            SDL_UnlockSurface(surface);
+            SDL_UpdateWindowSurface(other);
+        }
+    }
+    PresentOtherAgain(nullptr);
+}
+
+void GlDevice::PresentOtherAgain(SDL_Window* other) {
+    if (other != nullptr) SDL_UpdateWindowSurface(other);
     glViewport(0, 0, params_.width, params_.height);
     SetScreenTargetSize(params_.width, params_.height);
     BindFrameTarget();
+}
+
+// The off-screen target keeps what was drawn. A window's back buffer keeps the last frame
+// after the swap with Mesa's software renderer on X (its back buffer is a picture of its own,
+// put on the window at the swap); other drivers may hand back an older buffer or none.
+bool GlDevice::HoldsLastFrame() {
+    Impl& g = *impl_;
+    if (!g.presented || g.lastTarget != FrameTarget(g) || g.lastDrawable != DrawableSize())
+        return false;
+    return !g.toWindow || g.windowKeepsBackBuffer;
+}
+
+void GlDevice::SetScissor(const PixelRect* rect) {
+    if (rect == nullptr) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    // GL counts rows from the bottom.
+    glScissor(rect->x, params_.height - rect->y - rect->height, rect->width, rect->height);
 }
 
 ImageData GlDevice::ReadBackBuffer() {

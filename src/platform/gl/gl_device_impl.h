@@ -83,6 +83,16 @@ struct GlDevice::Impl {
     // buffer is a renderbuffer.
     GLuint drawFbo = 0, drawColour = 0, depthRb = 0;
     GLuint resolveFbo = 0, resolveColour = 0;
+    // Where the last frame was presented from (0: the window), and at what drawable size;
+    // presented: one was.
+    GLuint lastTarget = 0;
+    std::pair<int, int> lastDrawable{0, 0};
+    bool presented = false;
+    bool windowKeepsBackBuffer = false;  // see HoldsLastFrame
+    // Another window's picture (see BeginOther): drawn here, read back into its surface.
+    GLuint otherFbo = 0, otherColour = 0;
+    int otherWidth = 0, otherHeight = 0;
+    std::vector<std::uint8_t> otherPixels;
     // Draws the off-screen picture into the window, scaled: the driver's own scaling blit
     // builds a shader of its own at its first use (about 70 ms on a software renderer, at the
     // first frame), while this program's is made with the others.
@@ -138,6 +148,11 @@ struct GlDevice::Impl {
 };
 
 // Applies the fixed-function state for one draw. `meshDraw` picks the program.
+// A colour buffer (a multisampled renderbuffer, or a texture without samples) and a depth
+// renderbuffer on a new framebuffer; true when complete.
+bool BuildTarget(int w, int h, int samples, DepthFormat depth, GLuint& fbo, GLuint& colour,
+                 GLuint& depthRb);
+
 void ApplyState(GlDevice::Impl& g, bool meshDraw, bool force, bool stripAlphaFull = true);
 
 }  // namespace bw

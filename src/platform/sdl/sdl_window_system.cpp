@@ -45,6 +45,7 @@ public:
         return device_.BeginOther(window_.Handle(), width, height);
     }
     void Present() override { device_.PresentOther(window_.Handle()); }
+    void PresentAgain() override { device_.PresentOtherAgain(window_.Handle()); }
 
 private:
     GlDevice& device_;
