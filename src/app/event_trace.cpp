@@ -45,9 +45,12 @@ void EventTrace::Flush() {
     if (!logFrames_) return;
     if (std::FILE* out = std::fopen(std::getenv("BRASSWOOD_FRAME_LOG"), "w")) {
         for (std::int64_t t : frameTimes_) std::fprintf(out, "%lld\n", static_cast<long long>(t));
+        for (std::int64_t t : backboxTimes_)
+            std::fprintf(out, "%lld backbox\n", static_cast<long long>(t));
         std::fclose(out);
     }
     frameTimes_.clear();
+    backboxTimes_.clear();
 }
 
 }  // namespace bw

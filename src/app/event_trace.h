@@ -3,7 +3,8 @@
 // names a file. BRASSWOOD_TRACE: one line per match event, "<microseconds> <event> <detail>",
 // stamped with the system's monotonic clock (CLOCK_MONOTONIC) so other processes can line it
 // up with their own readings; flushed line by line. BRASSWOOD_FRAME_LOG: the time of every
-// presented frame, kept in memory and written at exit.
+// presented frame, kept in memory and written at exit, one per line; the backbox screen's
+// presents as "<microseconds> backbox".
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -30,12 +31,15 @@ public:
     void FramePresented() {
         if (logFrames_) frameTimes_.push_back(MonotonicMicroseconds());
     }
+    void BackboxPresented() {
+        if (logFrames_) backboxTimes_.push_back(MonotonicMicroseconds());
+    }
     void Flush();  // writes the frame log; call before the process ends
 
 private:
     std::FILE* file_ = nullptr;
     bool logFrames_ = false;
-    std::vector<std::int64_t> frameTimes_;
+    std::vector<std::int64_t> frameTimes_, backboxTimes_;
 };
 
 }  // namespace bw

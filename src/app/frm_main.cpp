@@ -378,6 +378,7 @@ void FrmMain::DrawBackboxFrame() {
         backboxTarget_->Present();
         backboxContent_ = std::move(content);
     }
+    trace_.BackboxPresented();
     // The next frame starts in scene mode, as the main frame leaves it.
     SetWorld(*device_, kSceneMode, state_, settings_, transforms_);
 }

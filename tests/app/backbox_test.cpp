@@ -26,7 +26,8 @@ TEST(BackboxScreen, OpensBorderlessFullScreenOnItsMonitorWithoutTheFocus) {
     ASSERT_NE(backbox, nullptr);
     EXPECT_TRUE(backbox->Options().borderless);
     EXPECT_TRUE(backbox->Options().fullScreen);
-    EXPECT_TRUE(backbox->Options().openGl);
+    EXPECT_FALSE(backbox->Options().openGl)
+        << "drawn by the main window's device, shown in its surface";
     EXPECT_EQ(backbox->Options().display, 1);
     EXPECT_TRUE(backbox->shown);
     EXPECT_FALSE(backbox->focused);

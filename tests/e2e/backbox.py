@@ -163,8 +163,26 @@ def beside_the_game(server, game_dir, shots_dir):
         _, again = both_screens(g, shots_dir, "back_on", box)
         check(lit(again) > 0.3, "the backbox shows its panel again (%.2f lit)" % lit(again))
         check(g.quit() == 0, "the exit key ends the program")
+        two_screens_pace(g, opened[0][0] if opened else 0, gone[0] if gone else 0)
     finally:
         g.close(keep=bool(check.failed))
+
+
+def two_screens_pace(g, start, end):
+    """From the backbox's opening until its monitor went: both windows presented every frame,
+    at 60 frames a second (the median interval; a loaded machine holds up a frame now and
+    then)."""
+    main = [t for t in g.frame_times() if start < t < end]
+    backbox = [t for t in g.frame_times("backbox") if start < t < end]
+    if not check(len(main) > 60 and len(backbox) > 60,
+                 "the frame log holds both windows' presents (%d, %d)" % (len(main), len(backbox))):
+        return
+    median = {name: float(np.median(np.diff(times))) / 1000.0
+              for name, times in (("main", main), ("backbox", backbox))}
+    check(len(backbox) == len(main) and all(15.5 < m < 18.0 for m in median.values()),
+          "two screens at 60 frames a second: %d frames each in %.1f s, median %.2f ms (main), "
+          "%.2f ms (backbox)" % (len(main), (main[-1] - main[0]) / 1e6, median["main"],
+                                  median["backbox"]))
 
 
 def turned(server, game_dir, shots_dir):

@@ -198,9 +198,15 @@ class Game:
         with open(self.stderr_path) as f:
             return f.read()
 
-    def frame_times(self):
+    def frame_times(self, window="main"):
+        """Present times (us) of the main window, or of "backbox"."""
+        times = []
         with open(self.frames_path) as f:
-            return [int(line) for line in f if line.strip()]
+            for line in f:
+                fields = line.split()
+                if fields and (fields[1] if len(fields) > 1 else "main") == window:
+                    times.append(int(fields[0]))
+        return times
 
     def sound_origin(self):
         """When the captured mix starts, on the trace's clock."""
