@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 cmake --preset default >/dev/null
 cmake --build --preset default
-xvfb=(xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp")
+xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp")
 
 echo "== Empty frame (clear and present), no frame cap"
 "${xvfb[@]}" build/bench/device/empty_frame_bench

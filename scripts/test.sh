@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 
 logic_tests=(foundation/foundation_tests game/game_tests app/frame_loop_tests app/operator_menu_tests
+             app/backbox_tests
              records/records_tests audio/audio_logic_tests device/device_tests
              render/render_tests scene/scene_tests settings_dialog/settings_dialog_state_test)
 cmake --preset asan >/dev/null

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "core/forwarding_device.h"
 #include "platform/gl/gl_device.h"
 #include "platform/sdl/sdl_session.h"
 #include "records/fastest_draws.h"
@@ -143,56 +144,38 @@ const std::vector<Scene> kScenes = {
 
 // Forwards to the real device, leaving out one kind of work, to see what a frame's time is
 // spent on.
-class WithoutDevice final : public Device {
+class WithoutDevice final : public ForwardingDevice {
 public:
     enum class Leave { Nothing, Blending, Floor, Cabinet, Overlays, Textures };
     WithoutDevice(Device& real, Leave leave, MeshHandle floor, MeshHandle cabinet)
-        : real_(real), leave_(leave), floor_(floor), cabinet_(cabinet) {}
+        : ForwardingDevice(real), leave_(leave), floor_(floor), cabinet_(cabinet) {}
 
     void SetRenderState(RenderState state, std::uint32_t value) override {
         if (leave_ == Leave::Blending && state == RenderState::AlphaBlendEnable) value = 0;
-        real_.SetRenderState(state, value);
+        device_.SetRenderState(state, value);
     }
-    void SetTextureStageState(int stage, TextureStageState state, std::uint32_t value) override {
-        real_.SetTextureStageState(stage, state, value);
-    }
-    void SetTransform(TransformState state, const Matrix& matrix) override {
-        real_.SetTransform(state, matrix);
-    }
-    void SetMaterial(const MaterialRecord& material) override { real_.SetMaterial(material); }
-    void SetLight(int index, const LightRecord& light) override { real_.SetLight(index, light); }
-    void LightEnable(int index, bool on) override { real_.LightEnable(index, on); }
     void SetTexture(int stage, TextureHandle texture) override {
-        real_.SetTexture(stage, leave_ == Leave::Textures ? kNoTexture : texture);
+        device_.SetTexture(stage, leave_ == Leave::Textures ? kNoTexture : texture);
     }
-    void SetVertexFormat(std::uint32_t fvf) override { real_.SetVertexFormat(fvf); }
-    void Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint32_t stencil) override {
-        real_.Clear(flags, colour, z, stencil);
-    }
-    bool HoldsLastFrame() override { return real_.HoldsLastFrame(); }
-    void SetScissor(const PixelRect* rect) override { real_.SetScissor(rect); }
-    void BeginScene() override { real_.BeginScene(); }
-    void EndScene() override { real_.EndScene(); }
-    void Present() override { real_.Present(); }
     void DrawSubset(MeshHandle mesh, int subset) override {
         if (leave_ == Leave::Floor && mesh == floor_) return;
         if (leave_ == Leave::Cabinet && mesh == cabinet_) return;
-        real_.DrawSubset(mesh, subset);
+        device_.DrawSubset(mesh, subset);
     }
     void DrawScreenStrip(int primitiveCount, const ScreenVertex* vertices) override {
         if (leave_ == Leave::Overlays) return;
-        real_.DrawScreenStrip(primitiveCount, vertices);
+        device_.DrawScreenStrip(primitiveCount, vertices);
     }
     TextureHandle CreateTexture(const ImageData& image) override {
         const auto start = Clock::now();
-        const TextureHandle texture = real_.CreateTexture(image);
+        const TextureHandle texture = device_.CreateTexture(image);
         textureMs += MsSince(start);
         ++textures;
         return texture;
     }
     MeshHandle CreateMesh(const MeshData& mesh) override {
         const auto start = Clock::now();
-        const MeshHandle handle = real_.CreateMesh(mesh);
+        const MeshHandle handle = device_.CreateMesh(mesh);
         meshMs += MsSince(start);
         return handle;
     }
@@ -201,7 +184,6 @@ public:
     int textures = 0;
 
 private:
-    Device& real_;
     Leave leave_;
     MeshHandle floor_, cabinet_;
 };
