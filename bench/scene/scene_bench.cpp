@@ -9,6 +9,8 @@
 // Usage: scene_bench [program folder] [--frames N] [--shots folder] [--profile] [--scene NAME]
 //                    [--size WxH]
 // --profile also times each scene without blending, textures, floor, cabinets or overlays.
+// --shots saves each scene's last frame, and for the rounds the same state drawn whole beside
+// it, counting the pixels that differ (there should be none).
 // --scene measures only the named scene ("attract", "one player", "split", ...).
 // --size measures one screen size only.
 // Run under an X server whose screen holds the largest size, e.g.
@@ -188,9 +190,10 @@ private:
     MeshHandle floor_, cabinet_;
 };
 
-void Save(GlDevice& device, const std::string& path) {
-    const ImageData image = device.ReadBackBuffer();
+ImageData Save(GlDevice& device, const std::string& path) {
+    ImageData image = device.ReadBackBuffer();
     stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4);
+    return image;
 }
 
 int Run(const std::string& folder, int frames, const std::string& shots, bool profile,
@@ -326,7 +329,20 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                     std::string name = scene.name;
                     for (char& c : name)
                         if (c == ' ' || c == ',' || c == '+') c = '_';
-                    Save(*device, shots + "/" + name + "_" + std::to_string(w) + ".png");
+                    const std::string base = shots + "/" + name + "_" + std::to_string(w);
+                    const ImageData drawn = Save(*device, base + ".png");
+                    if (!state.AttractMode) {
+                        // The same state drawn whole: the frame drawn over the last one must
+                        // be the same picture.
+                        GameState same = state;
+                        Render(*device, assets, same, settings, transforms);
+                        const ImageData whole = Save(*device, base + "_whole.png");
+                        std::size_t differ = 0;
+                        for (std::size_t i = 0; i + 3 < drawn.rgba.size(); i += 4)
+                            differ += std::memcmp(&drawn.rgba[i], &whole.rgba[i], 3) != 0;
+                        std::printf("    pixels that differ from the frame drawn whole: %zu\n",
+                                    differ);
+                    }
                 }
             }
             if (backboxWindow != nullptr) SDL_DestroyWindow(backboxWindow);
