@@ -377,10 +377,10 @@ void FrmMain::DrawBackboxFrame() {
         DrawBackbox(*device_, assets_, state_, frame);
         backboxTarget_->Present();
         backboxContent_ = std::move(content);
+        // The next frame starts in scene mode, as the main frame leaves it.
+        SetWorld(*device_, kSceneMode, state_, settings_, transforms_);
     }
     trace_.BackboxPresented();
-    // The next frame starts in scene mode, as the main frame leaves it.
-    SetWorld(*device_, kSceneMode, state_, settings_, transforms_);
 }
 
 bool FrmMain::Initialise() {

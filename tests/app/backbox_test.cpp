@@ -12,6 +12,13 @@ namespace {
 using test::MatchRig;
 using test::RigOptions;
 
+// A game with its backbox on the second monitor.
+RigOptions WithBackbox() {
+    RigOptions options;
+    options.backboxDisplay = 1;
+    return options;
+}
+
 HeadlessWindow* Backbox(MatchRig& rig) {
     for (HeadlessWindow* w : rig.windows.Opened())
         if (w->Options().caption == "Brasswood Backbox") return w;
@@ -19,9 +26,7 @@ HeadlessWindow* Backbox(MatchRig& rig) {
 }
 
 TEST(BackboxScreen, OpensBorderlessFullScreenOnItsMonitorWithoutTheFocus) {
-    RigOptions options;
-    options.backboxDisplay = 1;
-    MatchRig rig(options);
+    MatchRig rig(WithBackbox());
     HeadlessWindow* backbox = Backbox(rig);
     ASSERT_NE(backbox, nullptr);
     EXPECT_TRUE(backbox->Options().borderless);
@@ -41,9 +46,7 @@ TEST(BackboxScreen, OpensBorderlessFullScreenOnItsMonitorWithoutTheFocus) {
 
 // Each pass of the loop presents the main window and then the backbox, once each.
 TEST(BackboxScreen, PresentedOnceEveryFrame) {
-    RigOptions options;
-    options.backboxDisplay = 1;
-    MatchRig rig(options);
+    MatchRig rig(WithBackbox());
     HeadlessWindowTarget* target = rig.windows.LastTarget();
     ASSERT_NE(target, nullptr);
     long mainPresents = 0;
@@ -61,9 +64,7 @@ TEST(BackboxScreen, PresentedOnceEveryFrame) {
 // A click that gives the backbox the focus gives it straight back to the main window; the
 // backbox's keys never reach the match.
 TEST(BackboxScreen, GivesTheFocusBackAndItsKeysDoNothing) {
-    RigOptions options;
-    options.backboxDisplay = 1;
-    MatchRig rig(options);
+    MatchRig rig(WithBackbox());
     HeadlessWindow* backbox = Backbox(rig);
     ASSERT_NE(backbox, nullptr);
     auto* main = static_cast<HeadlessWindow*>(rig.frm->MainWindow());
@@ -84,9 +85,7 @@ TEST(BackboxScreen, GivesTheFocusBackAndItsKeysDoNothing) {
 
 // A backbox that cannot be drawn into this frame is left out of it; the game goes on.
 TEST(BackboxScreen, AFrameItCannotTakeIsLeftOut) {
-    RigOptions options;
-    options.backboxDisplay = 1;
-    MatchRig rig(options);
+    MatchRig rig(WithBackbox());
     HeadlessWindowTarget* target = rig.windows.LastTarget();
     ASSERT_NE(target, nullptr);
     target->unusable = true;
@@ -99,9 +98,7 @@ TEST(BackboxScreen, AFrameItCannotTakeIsLeftOut) {
 // Its monitor switched off mid-game: the backbox goes and the game plays on; switched on again,
 // the backbox opens where the monitor now is.
 TEST(BackboxScreen, GoesWithItsMonitorAndComesBack) {
-    RigOptions options;
-    options.backboxDisplay = 1;
-    MatchRig rig(options);
+    MatchRig rig(WithBackbox());
     HeadlessMonitorWatch* monitor = rig.windows.LastWatch();
     ASSERT_NE(monitor, nullptr);
     rig.StartGame(1);
@@ -130,8 +127,7 @@ TEST(BackboxScreen, GoesWithItsMonitorAndComesBack) {
 TEST(BackboxScreen, TwoWindowsKeepTheDisplaysRate) {
     for (const double hz : {60.0, 59.94}) {
         SCOPED_TRACE(hz);
-        RigOptions options;
-        options.backboxDisplay = 1;
+        RigOptions options = WithBackbox();
         options.refreshRateHz = static_cast<int>(hz + 0.5);
         options.vsyncAvailable = true;
         MatchRig rig(options);

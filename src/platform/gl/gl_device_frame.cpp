@@ -63,6 +63,18 @@ void GlDevice::BeginScene() {
 void GlDevice::EndScene() {}
 
 namespace {
+// The bound read framebuffer's w x h pixels, RGBA8, rows top to bottom (GL reads them bottom
+// up into `scratch`).
+void ReadTopDown(int w, int h, std::vector<std::uint8_t>& scratch, std::uint8_t* out) {
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    scratch.resize(row * static_cast<std::size_t>(h));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out + static_cast<std::size_t>(y) * row,
+                    &scratch[static_cast<std::size_t>(h - 1 - y) * row], row);
+}
+
 void Resolve(GlDevice::Impl& g, int w, int h) {
     if (g.toWindow || g.resolveFbo == g.drawFbo) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.drawFbo);
@@ -126,6 +138,9 @@ bool GlDevice::BeginOther(SDL_Window* other, int& width, int& height) {
         glDeleteFramebuffers(1, &g.otherFbo);
         glDeleteTextures(1, &g.otherColour);
         g.otherFbo = g.otherColour = 0;
+        // The window's surface straight on X, never through a renderer of its own (a second
+        // context on the same thread).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         GLuint noDepth = 0;
         if (!BuildTarget(width, height, 0, DepthFormat::None, g.otherFbo, g.otherColour, noDepth)) {
             BindFrameTarget();
@@ -154,24 +169,11 @@ void GlDevice::SetScreenTargetSize(int width, int height) {
 void GlDevice::PresentOther(SDL_Window* other) {
     Impl& g = *impl_;
     const int w = g.otherWidth, h = g.otherHeight;
-    // The window's surface straight on X, never through a renderer of its own (a second
-    // context on the same thread).
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = other != nullptr ? SDL_GetWindowSurface(other) : nullptr;
     if (surface != nullptr && surface->w == w && surface->h == h) {
         const std::size_t row = static_cast<std::size_t>(w) * 4;
         g.otherPixels.resize(row * static_cast<std::size_t>(h));
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, g.otherPixels.data());
-        // GL's rows run bottom up.
-        std::vector<std::uint8_t> spare(row);
-        for (int y = 0; y < h / 2; ++y) {
-            std::uint8_t* top = &g.otherPixels[static_cast<std::size_t>(y) * row];
-            std::uint8_t* bottom = &g.otherPixels[static_cast<std::size_t>(h - 1 - y) * row];
-            std::memcpy(spare.data(), top, row);
-            std::memcpy(top, bottom, row);
-            std::memcpy(bottom, spare.data(), row);
-        }
+        ReadTopDown(w, h, g.readScratch, g.otherPixels.data());
         if (SDL_LockSurface(surface) == 0) {
             SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, g.otherPixels.data(),
                               static_cast<int>(row), surface->format->format, surface->pixels,
@@ -216,16 +218,11 @@ ImageData GlDevice::ReadBackBuffer() {
     Resolve(g, w, h);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.toWindow ? 0 : g.resolveFbo);
     if (g.toWindow) glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     ImageData image;
     image.width = w;
     image.height = h;
     image.rgba.resize(static_cast<std::size_t>(w) * h * 4);
-    std::vector<std::uint8_t> bottomUp(image.rgba.size());
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    const std::size_t row = static_cast<std::size_t>(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&image.rgba[y * row], &bottomUp[(h - 1 - y) * row], row);
+    ReadTopDown(w, h, g.readScratch, image.rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, FrameTarget(g));
     return image;
 }

@@ -93,6 +93,7 @@ struct GlDevice::Impl {
     GLuint otherFbo = 0, otherColour = 0;
     int otherWidth = 0, otherHeight = 0;
     std::vector<std::uint8_t> otherPixels;
+    std::vector<std::uint8_t> readScratch;  // pixels as GL reads them, bottom row first
     // Draws the off-screen picture into the window, scaled: the driver's own scaling blit
     // builds a shader of its own at its first use (about 70 ms on a software renderer, at the
     // first frame), while this program's is made with the others.
