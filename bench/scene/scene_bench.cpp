@@ -34,7 +34,6 @@
 #include "render/backbox_screen.h"
 #include "render/frame.h"
 #include "render/hud.h"
-#include "render/records_overlay.h"
 #include "render/still_scene.h"
 #include "scene/graphics_device.h"
 #include "scene/scene_assets.h"
@@ -196,6 +195,16 @@ ImageData Save(GlDevice& device, const std::string& path) {
     return image;
 }
 
+// The backbox window's last picture, as its surface holds it.
+void SaveSurface(SDL_Window* window, const std::string& path) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+    if (rgba == nullptr) return;
+    stbi_write_png(path.c_str(), rgba->w, rgba->h, 4, rgba->pixels, rgba->pitch);
+    SDL_FreeSurface(rgba);
+}
+
 int Run(const std::string& folder, int frames, const std::string& shots, bool profile,
         const std::string& only, const std::vector<std::pair<int, int>>& sizes) {
     std::printf("program folder: %s, %d frames per measurement\n", folder.c_str(), frames);
@@ -255,9 +264,11 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
             // The backbox screen's window, fonts and table, made before any measuring.
             SDL_Window* backboxWindow = SDL_CreateWindow("scene bench backbox", 0, 0, kBackboxWidth,
                                                          kBackboxHeight, SDL_WINDOW_BORDERLESS);
-            RecordsOverlay overlay;
-            if (const auto why = overlay.Create(*device, settings.ResWidth, settings.ResHeight))
-                std::printf("  (backbox without text: %s)\n", why->c_str());
+            BackboxFonts backboxFonts;
+            if (const OverlayFonts* fonts =
+                    backboxFonts.For(*device, kBackboxWidth, kBackboxHeight, 0);
+                fonts == nullptr || !fonts->HasText())
+                std::printf("  (backbox without text)\n");
             FastestDraws table;
             for (int i = 0; i < 10; ++i)
                 table.Insert({.drawMs = 200.0 + 17.0 * i, .initials = "AAA", .date = "2026-12-13"});
@@ -276,7 +287,7 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                     int frame = 0;
                     std::string shown;
                     return [&drawOn, &scene, &state, &settings, &transforms, &assets, &device,
-                            &overlay, &table, backboxWindow, still, frame, shown]() mutable {
+                            &backboxFonts, &table, backboxWindow, still, frame, shown]() mutable {
                         scene.step(state, frame);
                         Render(drawOn, assets, state, settings, transforms, nullptr, nullptr,
                                &still);
@@ -288,7 +299,7 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                                     .height = bh,
                                     .nowMs = static_cast<std::uint32_t>(frame * 16),
                                     .table = &table,
-                                    .fonts = &overlay.Fonts()};
+                                    .fonts = backboxFonts.For(*device, bw, bh, 0)};
                                 // As the game does: drawn when what it shows changed.
                                 std::string content = BackboxContent(state, box);
                                 if (content == shown) {
@@ -331,6 +342,7 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                         if (c == ' ' || c == ',' || c == '+') c = '_';
                     const std::string base = shots + "/" + name + "_" + std::to_string(w);
                     const ImageData drawn = Save(*device, base + ".png");
+                    if (scene.backbox) SaveSurface(backboxWindow, base + "_backbox.png");
                     if (!state.AttractMode) {
                         // The same state drawn whole: the frame drawn over the last one must
                         // be the same picture.

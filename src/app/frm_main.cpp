@@ -368,7 +368,7 @@ void FrmMain::DrawBackboxFrame() {
                              .rotation = parts_.backboxRotation,
                              .nowMs = clock_.TickMs(),
                              .table = &records_->Desk().Table(),
-                             .fonts = records_->Fonts()};
+                             .fonts = backboxFonts_.For(*device_, w, h, parts_.backboxRotation)};
     // The panel changes a few times a second at most: most frames show it again as it was.
     std::string content = BackboxContent(state_, frame);
     if (content == backboxContent_) {

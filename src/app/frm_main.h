@@ -27,6 +27,7 @@
 #include "core/window.h"
 #include "game/game_state.h"
 #include "game/match.h"
+#include "render/backbox_screen.h"
 #include "render/cameras.h"
 #include "render/still_scene.h"
 #include "scene/graphics_device.h"
@@ -203,6 +204,7 @@ private:
     Transforms transforms_;
     StillScene still_;            // the scene's picture while the view stands still
     std::string backboxContent_;  // what the backbox's last picture shows
+    BackboxFonts backboxFonts_;   // sized for the backbox's monitor
     std::array<LightRecord, 5> lights_{};
     BufferedMouse mouse_;
     FpsSampler fps_;

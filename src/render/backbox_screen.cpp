@@ -18,6 +18,8 @@ constexpr std::uint32_t kBulbLit = 0xFFFFF2C0, kBulbDim = 0xFF6A5030;
 constexpr int kBulbsAlong = 14, kBulbsDown = 4;  // along the top and bottom, down each side
 constexpr std::uint32_t kChaseStepMs = 120;
 constexpr std::uint32_t kAttractTurnMs = 6'000;  // logo, then table
+// The panel's text is laid out in the sizes the overlays' fonts have on a 768-line screen.
+constexpr float kTextScreenHeight = 768;
 
 // A textured quad of design rectangle r, turned with the monitor.
 void Picture(Device& device, const BackboxLayout& layout, TextureHandle texture, PanelRect r,
@@ -116,6 +118,20 @@ std::string BackboxContent(const GameState& state, const BackboxFrame& frame) {
         }
     }
     return content;
+}
+
+const OverlayFonts* BackboxFonts::For(Device& device, int width, int height, int rotation,
+                                      const std::string& fontFolder) {
+    const BackboxLayout layout = LayOutBackbox(width, height, rotation);
+    if (layout.scale <= 0) return nullptr;
+    if (!fonts_ || layout.scale != scale_) {
+        fonts_.emplace();
+        // No text is no reason to stop: the panel's pictures and shapes still show.
+        (void)fonts_->Create(device, layout.designWidth, kTextScreenHeight, fontFolder,
+                             layout.scale);
+        scale_ = layout.scale;
+    }
+    return &*fonts_;
 }
 
 void DrawBackbox(Device& device, const SceneAssets& assets, const GameState& state,

@@ -5,6 +5,7 @@
 // score windows, the rounds left and the last draw's time. In attract mode: the logo and the
 // table of fastest draws in turn, as the main screen shows them.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/device.h"
@@ -21,6 +22,21 @@ struct BackboxFrame {
     std::uint32_t nowMs = 0;    // the frame loop's tick: the bulbs' chase, attract's turns
     const FastestDraws* table = nullptr;
     const OverlayFonts* fonts = nullptr;  // without them, no text
+};
+
+// The backbox's own fonts: rasterised at the size its monitor shows them and sized to its
+// panel, so the text keeps its place whatever the main screen's resolution. Made again only
+// when the panel's scale changes (another monitor mode).
+class BackboxFonts {
+public:
+    // The fonts for a window of width x height turned by rotation; null for a window without
+    // area. Without font files they draw shapes only, as the main screen's do.
+    const OverlayFonts* For(Device& device, int width, int height, int rotation,
+                            const std::string& fontFolder = kOverlayFontFolder);
+
+private:
+    float scale_ = 0;
+    std::optional<OverlayFonts> fonts_;
 };
 
 // Everything the panel shows, as text: the same text, the same picture (a frame may then show

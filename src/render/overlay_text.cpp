@@ -39,26 +39,26 @@ float TextBatch::Width(std::string_view text) const {
     float w = 0;
     for (char c : text)
         if (const AtlasGlyph* g = atlas_->Glyph(c)) w += g->advance;
-    return w;
+    return w * unit_;
 }
 
 void TextBatch::Text(float x, float y, std::string_view text, std::uint32_t colour, int align) {
     if (atlas_ == nullptr) return;
     if (align == 0) x -= Width(text) / 2;
     if (align > 0) x -= Width(text);
-    // Whole pixels, so each texel lands on one pixel.
-    float pen = std::round(x);
-    y = std::round(y);
+    // Whole atlas pixels, so each texel lands on one pixel of the target.
+    float pen = std::round(x / unit_);
+    y = std::round(y / unit_);
     const float edge = static_cast<float>(atlas_->image.width);
     for (char c : text) {
         const AtlasGlyph* g = atlas_->Glyph(c);
         if (g == nullptr) continue;
         if (g->x1 > g->x0) {
             const float gx = std::round(pen + g->offsetX), gy = std::round(y + g->offsetY);
-            Quad(gx, gy, gx + static_cast<float>(g->x1 - g->x0),
-                 gy + static_cast<float>(g->y1 - g->y0), static_cast<float>(g->x0) / edge,
-                 static_cast<float>(g->y0) / edge, static_cast<float>(g->x1) / edge,
-                 static_cast<float>(g->y1) / edge, colour);
+            Quad(gx * unit_, gy * unit_, (gx + static_cast<float>(g->x1 - g->x0)) * unit_,
+                 (gy + static_cast<float>(g->y1 - g->y0)) * unit_,
+                 static_cast<float>(g->x0) / edge, static_cast<float>(g->y0) / edge,
+                 static_cast<float>(g->x1) / edge, static_cast<float>(g->y1) / edge, colour);
         }
         pen += g->advance;
     }
@@ -119,13 +119,15 @@ OverlayFonts::Baked OverlayFonts::Bake(float resHeight, const std::string& fontF
 }
 
 std::optional<std::string> OverlayFonts::Create(Device& device, float resWidth, float resHeight,
-                                                const std::string& fontFolder) {
+                                                const std::string& fontFolder,
+                                                float pixelsPerUnit) {
     w_ = resWidth;
     h_ = resHeight;
+    unit_ = pixelsPerUnit > 0 ? 1 / pixelsPerUnit : 1;
     created_ = true;
     ImageData white{4, 4, std::vector<std::uint8_t>(64, 255)};
     solidTexture_ = device.CreateTexture(white);
-    Baked baked = Bake(resHeight, fontFolder);
+    Baked baked = Bake(resHeight / unit_, fontFolder);
     if (!baked.title || !baked.body || !baked.prompt) {
         title_.reset();
         body_.reset();
@@ -141,19 +143,23 @@ std::optional<std::string> OverlayFonts::Create(Device& device, float resWidth, 
 }
 
 TextBatch OverlayFonts::Title() const {
-    return TextBatch(title_ ? &title_->atlas : nullptr, title_ ? title_->texture : kNoTexture);
+    return TextBatch(title_ ? &title_->atlas : nullptr, title_ ? title_->texture : kNoTexture,
+                     unit_);
 }
 
 TextBatch OverlayFonts::Body() const {
-    return TextBatch(body_ ? &body_->atlas : nullptr, body_ ? body_->texture : kNoTexture);
+    return TextBatch(body_ ? &body_->atlas : nullptr, body_ ? body_->texture : kNoTexture,
+                     unit_);
 }
 
 TextBatch OverlayFonts::Prompt() const {
-    return TextBatch(prompt_ ? &prompt_->atlas : nullptr, prompt_ ? prompt_->texture : kNoTexture);
+    return TextBatch(prompt_ ? &prompt_->atlas : nullptr, prompt_ ? prompt_->texture : kNoTexture,
+                     unit_);
 }
 
 TextBatch OverlayFonts::Shapes() const {
-    return TextBatch(body_ ? &body_->atlas : nullptr, body_ ? body_->texture : solidTexture_);
+    return TextBatch(body_ ? &body_->atlas : nullptr, body_ ? body_->texture : solidTexture_,
+                     unit_);
 }
 
 }  // namespace bw

@@ -28,8 +28,10 @@ inline constexpr const char* kOverlayFontFolder = "/usr/share/fonts/truetype/dej
 // Quads of one texture, drawn as one triangle strip (degenerate triangles join them).
 class TextBatch {
 public:
-    // atlas: the font of the texture, or null for a plain white texture (shapes only).
-    TextBatch(const FontAtlas* atlas, TextureHandle texture) : atlas_(atlas), texture_(texture) {}
+    // atlas: the font of the texture, or null for a plain white texture (shapes only). unit:
+    // how long an atlas pixel is where the text is placed (1: the target's pixels).
+    TextBatch(const FontAtlas* atlas, TextureHandle texture, float unit = 1)
+        : atlas_(atlas), texture_(texture), unit_(unit) {}
 
     void Rect(float x0, float y0, float x1, float y1, std::uint32_t colour, bool shade = false);
     // Frame of thickness t inside the rectangle.
@@ -38,7 +40,7 @@ public:
     // screen's height / 480, which sets the frames' thickness.
     void Panel(float x0, float y0, float x1, float y1, float u);
     float Width(std::string_view text) const;
-    float Ascent() const { return atlas_ != nullptr ? atlas_->ascent : 0; }
+    float Ascent() const { return atlas_ != nullptr ? atlas_->ascent * unit_ : 0; }
     // Text from the pen at (x, baseline y); align -1 left, 0 centre, 1 right of x.
     void Text(float x, float y, std::string_view text, std::uint32_t colour, int align = -1);
     // Moves every point gathered so far (a picture turned with its monitor).
@@ -55,6 +57,7 @@ private:
 
     const FontAtlas* atlas_;
     TextureHandle texture_;
+    float unit_;
     std::vector<ScreenVertex> vertices_;
 };
 
@@ -62,8 +65,11 @@ class OverlayFonts {
 public:
     // Rasterises the fonts for a resWidth x resHeight display and makes their textures. Returns
     // the reason when there is no text (shapes still draw); DeviceError passes through.
+    // pixelsPerUnit: the target's pixels to one unit of that display when it is drawn scaled
+    // (the fonts are then rasterised at the size they are shown, and placed in its units).
     std::optional<std::string> Create(Device& device, float resWidth, float resHeight,
-                                      const std::string& fontFolder = kOverlayFontFolder);
+                                      const std::string& fontFolder = kOverlayFontFolder,
+                                      float pixelsPerUnit = 1);
 
     bool Created() const { return created_; }
     bool HasText() const { return title_.has_value(); }
@@ -90,6 +96,7 @@ private:
     static Baked Bake(float resHeight, const std::string& fontFolder);
 
     float w_ = 0, h_ = 0;
+    float unit_ = 1;  // units to an atlas pixel
     bool created_ = false;
     std::optional<Font> title_, body_, prompt_;
     TextureHandle solidTexture_;
