@@ -56,9 +56,9 @@ void TextBatch::Text(float x, float y, std::string_view text, std::uint32_t colo
         if (g->x1 > g->x0) {
             const float gx = std::round(pen + g->offsetX), gy = std::round(y + g->offsetY);
             Quad(gx * unit_, gy * unit_, (gx + static_cast<float>(g->x1 - g->x0)) * unit_,
-                 (gy + static_cast<float>(g->y1 - g->y0)) * unit_,
-                 static_cast<float>(g->x0) / edge, static_cast<float>(g->y0) / edge,
-                 static_cast<float>(g->x1) / edge, static_cast<float>(g->y1) / edge, colour);
+                 (gy + static_cast<float>(g->y1 - g->y0)) * unit_, static_cast<float>(g->x0) / edge,
+                 static_cast<float>(g->y0) / edge, static_cast<float>(g->x1) / edge,
+                 static_cast<float>(g->y1) / edge, colour);
         }
         pen += g->advance;
     }
@@ -148,8 +148,7 @@ TextBatch OverlayFonts::Title() const {
 }
 
 TextBatch OverlayFonts::Body() const {
-    return TextBatch(body_ ? &body_->atlas : nullptr, body_ ? body_->texture : kNoTexture,
-                     unit_);
+    return TextBatch(body_ ? &body_->atlas : nullptr, body_ ? body_->texture : kNoTexture, unit_);
 }
 
 TextBatch OverlayFonts::Prompt() const {

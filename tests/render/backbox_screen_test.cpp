@@ -38,7 +38,7 @@ std::vector<std::vector<ScreenVertex>> GlyphQuads(const RecordingDevice& device,
         for (std::size_t i = 0; i + 3 < r.vertices.size(); i += 6)
             if (r.vertices[i + 1].tu != r.vertices[i].tu)
                 quads.emplace_back(r.vertices.begin() + static_cast<std::ptrdiff_t>(i),
-                               r.vertices.begin() + static_cast<std::ptrdiff_t>(i + 4));
+                                   r.vertices.begin() + static_cast<std::ptrdiff_t>(i + 4));
     }
     return quads;
 }
