@@ -301,14 +301,10 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                                     .table = &table,
                                     .fonts = backboxFonts.For(*device, bw, bh, 0)};
                                 // As the game does: drawn when what it shows changed.
-                                std::string content = BackboxContent(state, box);
-                                if (content == shown) {
-                                    device->PresentOtherAgain(backboxWindow);
-                                } else {
-                                    DrawBackbox(*device, assets, state, box);
+                                if (DrawBackboxIfChanged(*device, assets, state, box, shown))
                                     device->PresentOther(backboxWindow);
-                                    shown = std::move(content);
-                                }
+                                else
+                                    device->PresentOtherAgain(backboxWindow);
                             }
                             SetWorld(*device, kSceneMode, state, settings, transforms);
                         }

@@ -369,16 +369,12 @@ void FrmMain::DrawBackboxFrame() {
                              .nowMs = clock_.TickMs(),
                              .table = &records_->Desk().Table(),
                              .fonts = backboxFonts_.For(*device_, w, h, parts_.backboxRotation)};
-    // The panel changes a few times a second at most: most frames show it again as it was.
-    std::string content = BackboxContent(state_, frame);
-    if (content == backboxContent_) {
-        backboxTarget_->PresentAgain();
-    } else {
-        DrawBackbox(*device_, assets_, state_, frame);
+    if (DrawBackboxIfChanged(*device_, assets_, state_, frame, backboxContent_)) {
         backboxTarget_->Present();
-        backboxContent_ = std::move(content);
         // The next frame starts in scene mode, as the main frame leaves it.
         SetWorld(*device_, kSceneMode, state_, settings_, transforms_);
+    } else {
+        backboxTarget_->PresentAgain();
     }
     trace_.BackboxPresented();
 }

@@ -96,7 +96,10 @@ std::string LastDrawText(const GameState& state) {
 
 }  // namespace
 
-// Keep in step with DrawBackbox: every value it reads.
+namespace {
+
+// Everything the panel shows, as text: the same text, the same picture. Keep in step with
+// DrawBackbox: every value it reads.
 std::string BackboxContent(const GameState& state, const BackboxFrame& frame) {
     std::string content = std::to_string(frame.width) + "x" + std::to_string(frame.height) + " " +
                           std::to_string(frame.rotation) +
@@ -119,6 +122,8 @@ std::string BackboxContent(const GameState& state, const BackboxFrame& frame) {
     }
     return content;
 }
+
+}  // namespace
 
 const OverlayFonts* BackboxFonts::For(Device& device, int width, int height, int rotation,
                                       const std::string& fontFolder) {
@@ -220,6 +225,15 @@ void DrawBackbox(Device& device, const SceneAssets& assets, const GameState& sta
     title.MapPoints(turned);
     body.Flush(device);
     title.Flush(device);
+}
+
+bool DrawBackboxIfChanged(Device& device, const SceneAssets& assets, const GameState& state,
+                          const BackboxFrame& frame, std::string& shown) {
+    std::string content = BackboxContent(state, frame);
+    if (content == shown) return false;
+    DrawBackbox(device, assets, state, frame);
+    shown = std::move(content);
+    return true;
 }
 
 }  // namespace bw

@@ -39,9 +39,11 @@ private:
     std::optional<OverlayFonts> fonts_;
 };
 
-// Everything the panel shows, as text: the same text, the same picture (a frame may then show
-// the last picture again instead of drawing it).
-std::string BackboxContent(const GameState& state, const BackboxFrame& frame);
+// Draws the panel when what it shows differs from `shown` (what the window's last picture
+// shows) and notes it there: true when drawn, false when the last picture still holds and is
+// to be shown again. Most frames it holds: the panel changes a few times a second at most.
+bool DrawBackboxIfChanged(Device& device, const SceneAssets& assets, const GameState& state,
+                          const BackboxFrame& frame, std::string& shown);
 
 // Draws the panel; leaves the device in overlay mode with the main screen's state to be set
 // again by the caller.

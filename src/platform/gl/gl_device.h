@@ -119,6 +119,8 @@ private:
     int samples_ = 0;
     DepthFormat depthFormat_ = DepthFormat::None;
     void SetScreenTargetSize(int width, int height);
+    // The main window's frame again, after another window's picture.
+    void BindMainFrame();
     bool forceAll_ = false;
 };
 

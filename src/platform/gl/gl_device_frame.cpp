@@ -182,11 +182,15 @@ void GlDevice::PresentOther(SDL_Window* other) {
             SDL_UpdateWindowSurface(other);
         }
     }
-    PresentOtherAgain(nullptr);
+    BindMainFrame();
 }
 
 void GlDevice::PresentOtherAgain(SDL_Window* other) {
     if (other != nullptr) SDL_UpdateWindowSurface(other);
+    BindMainFrame();
+}
+
+void GlDevice::BindMainFrame() {
     glViewport(0, 0, params_.width, params_.height);
     SetScreenTargetSize(params_.width, params_.height);
     BindFrameTarget();

@@ -148,12 +148,12 @@ struct GlDevice::Impl {
                   stageVersion = 1;
 };
 
-// Applies the fixed-function state for one draw. `meshDraw` picks the program.
 // A colour buffer (a multisampled renderbuffer, or a texture without samples) and a depth
 // renderbuffer on a new framebuffer; true when complete.
 bool BuildTarget(int w, int h, int samples, DepthFormat depth, GLuint& fbo, GLuint& colour,
                  GLuint& depthRb);
 
+// Applies the fixed-function state for one draw. `meshDraw` picks the program.
 void ApplyState(GlDevice::Impl& g, bool meshDraw, bool force, bool stripAlphaFull = true);
 
 }  // namespace bw
