@@ -3,7 +3,7 @@
 # missing ones, through sudo when not root.
 set -euo pipefail
 
-build=(build-essential cmake ninja-build pkg-config clang
+build=(build-essential cmake ninja-build pkg-config clang mold
        libsdl2-dev libxrandr-dev libepoxy-dev libassimp-dev libopenal-dev libmpg123-dev libimgui-dev libstb-dev
        libpng-dev
        fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev

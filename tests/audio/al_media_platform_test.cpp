@@ -1,9 +1,12 @@
-// The OpenAL Soft players on the null device: positions move in real time, so these tests wait
-// a little; each wait leaves a wide margin.
+// The OpenAL Soft players on the null device: positions move as the device mixes, in real
+// time. The tests wait for the position they want, then hold it against the device's own count
+// of mixed sound, so a busy machine that runs the mixer late or in bursts moves both together
+// and the bounds stay tight.
 #include "platform/openal/al_media_platform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ostream>
@@ -22,10 +25,6 @@ inline bw::Channel Ch(int number) {
 
 const std::string kFixtures = BW_AUDIO_FIXTURES;
 
-void Wait(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 class AlMediaPlatformTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 0); }
@@ -41,6 +40,83 @@ double Pos(MediaPosition& p) {
     double s = -1;
     EXPECT_TRUE(p.GetCurrentPosition(s));
     return s;
+}
+
+using WallClock = std::chrono::steady_clock;
+// The bound of every wait below: far beyond what the slowest machine needs, so reaching it
+// means the player (or the device) is stuck.
+constexpr auto kPatience = std::chrono::seconds(10);
+
+double SecondsSince(WallClock::time_point t) {
+    return std::chrono::duration<double>(WallClock::now() - t).count();
+}
+
+// Seconds of sound the device has mixed since it opened.
+double Mixed(const AlMediaPlatform& platform) {
+    const double s = platform.DeviceClockSeconds();
+    EXPECT_GE(s, 0.0) << "the device reports no clock";
+    return s;
+}
+
+// A position read between two reads of the device's clock: it was read when the device had
+// mixed between `before` and `after` seconds.
+struct Reading {
+    double before = 0, position = -1, after = 0;
+};
+
+Reading Read(const AlMediaPlatform& platform, MediaPosition& p) {
+    Reading r;
+    r.before = Mixed(platform);
+    r.position = Pos(p);
+    r.after = Mixed(platform);
+    return r;
+}
+
+// Reads the position until `reached` holds for it, for at most kPatience; a failure names the
+// last position seen.
+template <class Reached>
+Reading WaitForPosition(const AlMediaPlatform& platform, MediaPosition& p, const char* what,
+                        Reached reached) {
+    const auto start = WallClock::now();
+    Reading r = Read(platform, p);
+    while (!reached(r.position) && WallClock::now() - start < kPatience) {
+        // A poll's pause, well under the device's 5.8 ms mixing period.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        r = Read(platform, p);
+    }
+    EXPECT_TRUE(reached(r.position)) << what << ": the position was still " << r.position
+                                     << " s after " << SecondsSince(start) << " s";
+    return r;
+}
+
+// Waits until the device has mixed `seconds` more sound (for at most kPatience). A check that
+// a player does not move while the device mixes needs the mixer to have run: on a busy machine
+// a sleep of the same length may pass with the mixer hardly running.
+void LetTheDeviceMix(const AlMediaPlatform& platform, double seconds) {
+    const auto start = WallClock::now();
+    const double from = Mixed(platform);
+    double now = from;
+    while ((now = Mixed(platform)) - from < seconds) {
+        if (WallClock::now() - start > kPatience) {
+            ADD_FAILURE() << "the device mixed " << now - from << " s of sound in "
+                          << SecondsSince(start) << " s";
+            return;
+        }
+        // A poll's pause, well under the device's 5.8 ms mixing period.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// A running player is where it started plus the sound the device has mixed since (at most its
+// duration), within `tol`: the reading's clock reads bound it from both sides, whatever the
+// wait took. mixedBeforeStart and mixedAfterStart are the device's clock read just before and
+// just after the call that started it from `start`.
+void ExpectPlayedAlong(const Reading& r, double start, double mixedBeforeStart,
+                       double mixedAfterStart, double duration, double tol) {
+    const double latest = std::min(duration, start + (r.after - mixedBeforeStart));
+    const double earliest = std::min(duration, start + (r.before - mixedAfterStart));
+    EXPECT_LE(r.position, latest + tol) << "ahead of the sound the device mixed";
+    EXPECT_GE(r.position, earliest - tol) << "behind the sound the device mixed";
 }
 
 struct FileCase {
@@ -65,42 +141,58 @@ TEST_P(PlayerLifecycle, KeepsThePositionSemanticsTheChannelsRelyOn) {
     EXPECT_NEAR(duration, c.duration, 0.002);
     EXPECT_EQ(Pos(pos), 0.0);
 
+    // A position is read within a mixing period of the sound the device mixed (and a little
+    // for rounding to whole frames).
+    const AlDeviceFacts facts = platform->DeviceFacts();
+    ASSERT_GT(facts.frequency, 0);
+    const double tol = static_cast<double>(facts.periodFrames) / facts.frequency + 0.002;
+
+    // Runs from its start at the device's pace. (Not against the wall clock: a mixer that ran
+    // late catches up in a burst, and a player started meanwhile plays along with it.)
+    const double mixedBeforeRun = Mixed(*platform);
     ASSERT_TRUE(graph->Run());
-    Wait(120);
-    const double running = Pos(pos);
-    EXPECT_GT(running, 0.05);
-    EXPECT_LT(running, 0.25);
+    const double mixedAfterRun = Mixed(*platform);
+    const Reading running =
+        WaitForPosition(*platform, pos, "running", [](double s) { return s >= 0.1; });
+    ExpectPlayedAlong(running, 0.0, mixedBeforeRun, mixedAfterRun, duration, tol);
 
     ASSERT_TRUE(graph->Stop());
     const double stopped = Pos(pos);
-    Wait(60);
+    EXPECT_GE(stopped, running.position);
+    LetTheDeviceMix(*platform, 0.06);
     EXPECT_EQ(Pos(pos), stopped) << "a stopped player keeps its position";
 
     ASSERT_TRUE(pos.PutCurrentPosition(0.0));
     EXPECT_EQ(Pos(pos), 0.0);
-    Wait(40);
+    LetTheDeviceMix(*platform, 0.04);
     EXPECT_EQ(Pos(pos), 0.0) << "seeking does not start it";
 
-    // Play through the end: it counts as running, with the position at the duration.
+    // Play through the end: it counts as running, with the position at the duration, and the
+    // last 0.1 s takes as long as the device needs to mix it.
     ASSERT_TRUE(pos.PutCurrentPosition(duration - 0.1));
+    const double mixedBeforeEnd = Mixed(*platform);
     ASSERT_TRUE(graph->Run());
-    Wait(300);
-    EXPECT_EQ(Pos(pos), duration);
-    Wait(60);
+    const Reading ended = WaitForPosition(*platform, pos, "playing through the end",
+                                          [&](double s) { return s == duration; });
+    EXPECT_GE(ended.after - mixedBeforeEnd, 0.1 - tol) << "reached the end early";
+    LetTheDeviceMix(*platform, 0.06);
     EXPECT_EQ(Pos(pos), duration);
 
     // Seeking back while running plays it again.
+    const double mixedBeforeSeek = Mixed(*platform);
     ASSERT_TRUE(pos.PutCurrentPosition(0.0));
-    Wait(80);
-    const double again = Pos(pos);
-    EXPECT_GT(again, 0.02);
-    EXPECT_LT(again, 0.2);
+    const double mixedAfterSeek = Mixed(*platform);
+    const Reading again =
+        WaitForPosition(*platform, pos, "running again", [](double s) { return s >= 0.05; });
+    ExpectPlayedAlong(again, 0.0, mixedBeforeSeek, mixedAfterSeek, duration, tol);
 
     // A seek while playing jumps at once.
+    const double mixedBeforeJump = Mixed(*platform);
     ASSERT_TRUE(pos.PutCurrentPosition(duration / 2));
-    const double jumped = Pos(pos);
-    EXPECT_GE(jumped, duration / 2 - 0.001);
-    EXPECT_LT(jumped, duration / 2 + 0.03);
+    const double mixedAfterJump = Mixed(*platform);
+    const Reading jumped = Read(*platform, pos);
+    EXPECT_GE(jumped.position, duration / 2 - 0.001);
+    ExpectPlayedAlong(jumped, duration / 2, mixedBeforeJump, mixedAfterJump, duration, tol);
     ASSERT_TRUE(graph->Stop());
 }
 

@@ -122,6 +122,7 @@ TEST(StreamCapture, PlaysFromThePositionItWasLastSetToInEveryState) {
         };
         auto waitUntil = [&](double t) {
             const double left = t - now();
+            // Paces the script in real time: the capture is compared with when each step ran.
             if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
         };
 

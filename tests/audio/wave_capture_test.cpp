@@ -165,6 +165,8 @@ TEST(WaveCapture, CuesSoundWhenPlayedCutEachOtherOffRestartAndLoop) {
         for (int frame = 0;; ++frame) {
             const double t = frame * kFrameS;
             if (now() > end) break;
+            // Paces the game's frames in real time: the capture is compared with when each
+            // step ran.
             std::this_thread::sleep_until(
                 t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(t)));
             for (Step& s : steps) {

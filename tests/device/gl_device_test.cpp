@@ -600,32 +600,98 @@ ImageData ScreenShot(int w, int h) {
     return image;
 }
 
+// The bound of every wait on the X server below: it answers in milliseconds, so seconds mean
+// it never will.
+constexpr Uint64 kPatienceMs = 10'000;
+
+// Handles SDL's events until the X server has exposed `window` (mapped it and asked for its
+// picture), for at most kPatienceMs.
+bool WaitUntilExposed(SDL_Window* window) {
+    const Uint32 id = SDL_GetWindowID(window);
+    const Uint64 start = SDL_GetTicks64();
+    for (;;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_WINDOWEVENT && e.window.windowID == id &&
+                e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                return true;
+        }
+        if (SDL_GetTicks64() - start > kPatienceMs) {
+            ADD_FAILURE() << "the window was not exposed in " << kPatienceMs << " ms (flags 0x"
+                          << std::hex << SDL_GetWindowFlags(window) << std::dec << ")";
+            return false;
+        }
+        SDL_Delay(1);  // a poll's pause
+    }
+}
+
+// Handles SDL's events until SDL has the window at the size asked for (the X server's answer
+// to the resize), for at most kPatienceMs.
+bool WaitUntilSized(SDL_Window* window, int width, int height) {
+    const Uint64 start = SDL_GetTicks64();
+    int w = 0, h = 0;
+    for (;;) {
+        SDL_PumpEvents();
+        SDL_GetWindowSize(window, &w, &h);
+        if (w == width && h == height) return true;
+        if (SDL_GetTicks64() - start > kPatienceMs) {
+            ADD_FAILURE() << "the window is " << w << " x " << h << ", not " << width << " x "
+                          << height << ", " << kPatienceMs << " ms after the resize";
+            return false;
+        }
+        SDL_Delay(1);  // a poll's pause
+    }
+}
+
+// The X server may show a new size or picture a little later: draws (drawFrame), looks at the
+// screen, and draws and looks again until drawnAsWanted holds, for at most kPatienceMs. Returns
+// the last look, for the caller's checks to say what was shown.
+template <class DrawFrame, class DrawnAsWanted>
+ImageData ShownOnceDrawn(int width, int height, DrawFrame&& drawFrame,
+                         DrawnAsWanted&& drawnAsWanted) {
+    const Uint64 start = SDL_GetTicks64();
+    ImageData shown;
+    for (;;) {
+        drawFrame();
+        shown = ScreenShot(width, height);
+        if (shown.width == width && shown.height == height && drawnAsWanted(shown)) break;
+        if (SDL_GetTicks64() - start > kPatienceMs) break;
+        SDL_Delay(20);  // a retry's pause
+        SDL_PumpEvents();
+    }
+    return shown;
+}
+
 TEST(GlDevicePresent, ScalesThePictureIntoTheWindowWithBlackBars) {
     ASSERT_TRUE(StartDisplay());
     GlDevice::PrepareWindowAttributes();
     SDL_Window* w = SDL_CreateWindow("bars", 0, 0, 200, 100, SDL_WINDOW_OPENGL);
     ASSERT_NE(w, nullptr);
-    for (int i = 0; i < 10; ++i) {  // let the window be mapped before reading its front buffer
-        SDL_PumpEvents();
-        SDL_Delay(10);
-    }
+    // Shown on the screen before its front buffer is read from there.
+    EXPECT_TRUE(WaitUntilExposed(w));
     {
         // A 50 x 50 picture, top half red and bottom half blue, in a 200 x 100 window: scaled to
         // 100 x 100 in the middle, bars of 50 either side.
         auto d = GlDevice::Create(w, {50, 50, false});
+        struct Probe {
+            int x, y, r, b;
+        } probes[] = {{10, 50, 0, 0},    {190, 50, 0, 0},  {60, 10, 255, 0},
+                      {140, 40, 255, 0}, {60, 90, 0, 255}, {140, 60, 0, 255}};
         d->Clear(dev::kClearTarget, 0xFF0000FF, 1.0f, 0);
         d->SetRenderState(RenderState::ZEnable, 0);
         const auto red = ScreenQuad(0, 0, 50, 25, 0, 0xFFFF0000);
         d->DrawScreenStrip(2, red.data());
         d->Present();
-        SDL_PumpEvents();
-        const ImageData shown = ScreenShot(200, 100);
+        // One frame presented; only the looking is repeated until the X server shows it.
+        const ImageData shown = ShownOnceDrawn(
+            200, 100, [] { SDL_PumpEvents(); },
+            [&](const ImageData& s) {
+                return std::all_of(std::begin(probes), std::end(probes), [&](const Probe& p) {
+                    return At(s, p.x, p.y).r == p.r && At(s, p.x, p.y).b == p.b;
+                });
+            });
         MaybeSave(shown, "present_bars");
         ASSERT_EQ(shown.width, 200);
-        struct Probe {
-            int x, y, r, b;
-        } probes[] = {{10, 50, 0, 0},    {190, 50, 0, 0},  {60, 10, 255, 0},
-                      {140, 40, 255, 0}, {60, 90, 0, 255}, {140, 60, 0, 255}};
         for (const Probe& p : probes) {
             EXPECT_EQ(At(shown, p.x, p.y).r, p.r) << p.x << "," << p.y;
             EXPECT_EQ(At(shown, p.x, p.y).b, p.b) << p.x << "," << p.y;
@@ -642,13 +708,7 @@ TEST(GlDevicePresent, DrawsIntoTheWindowOnlyWhenTheSizesMatch) {
     GlDevice::PrepareWindowAttributes();
     SDL_Window* w = SDL_CreateWindow("sizes", 0, 0, 50, 50, SDL_WINDOW_OPENGL);
     ASSERT_NE(w, nullptr);
-    auto settle = [] {
-        for (int i = 0; i < 10; ++i) {
-            SDL_PumpEvents();
-            SDL_Delay(10);
-        }
-    };
-    settle();
+    EXPECT_TRUE(WaitUntilExposed(w));
     {
         auto d = GlDevice::Create(w, {50, 50, false});
         auto frame = [&] {
@@ -663,17 +723,8 @@ TEST(GlDevicePresent, DrawsIntoTheWindowOnlyWhenTheSizesMatch) {
             SDL_PumpEvents();
             return drawn;
         };
-        // The X server may show a new size or picture a little later: draw and look again.
         auto shownOnceDrawn = [&](int width, int height, auto&& drawnAsWanted) {
-            ImageData shown;
-            for (int i = 0; i < 20; ++i) {
-                frame();
-                shown = ScreenShot(width, height);
-                if (shown.width == width && drawnAsWanted(shown)) break;
-                SDL_Delay(20);
-                SDL_PumpEvents();
-            }
-            return shown;
+            return ShownOnceDrawn(width, height, frame, drawnAsWanted);
         };
         const ImageData direct = frame();
         EXPECT_TRUE(d->DrawsToWindow());
@@ -684,7 +735,7 @@ TEST(GlDevicePresent, DrawsIntoTheWindowOnlyWhenTheSizesMatch) {
 
         // The driver may meet the new size only at the first swap after it.
         SDL_SetWindowSize(w, 100, 50);
-        settle();
+        EXPECT_TRUE(WaitUntilSized(w, 100, 50));
         const ImageData shownScaled = shownOnceDrawn(100, 50, [](const ImageData& s) {
             return At(s, 10, 25).b == 0 && At(s, 50, 10).r == 255;
         });
@@ -701,7 +752,7 @@ TEST(GlDevicePresent, DrawsIntoTheWindowOnlyWhenTheSizesMatch) {
 
         // Twice the size: the picture fills the window, scaled, the right way up.
         SDL_SetWindowSize(w, 100, 100);
-        settle();
+        EXPECT_TRUE(WaitUntilSized(w, 100, 100));
         const ImageData shownDouble = shownOnceDrawn(100, 100, [](const ImageData& s) {
             return At(s, 50, 20).r == 255 && At(s, 50, 80).b == 255;
         });
@@ -712,7 +763,7 @@ TEST(GlDevicePresent, DrawsIntoTheWindowOnlyWhenTheSizesMatch) {
             EXPECT_EQ(At(shownDouble, x, y).b, 255) << x << "," << y;
 
         SDL_SetWindowSize(w, 50, 50);
-        settle();
+        EXPECT_TRUE(WaitUntilSized(w, 50, 50));
         frame();
         EXPECT_TRUE(d->DrawsToWindow());
     }

@@ -6,6 +6,7 @@ close-up; the backbox's monitor switched off mid-game and on again; a turned bac
 300 x 800 monitor. Screenshots are kept in the shots folder."""
 
 import os
+import select
 import subprocess
 import sys
 import tempfile
@@ -44,24 +45,46 @@ check = h.Checks()
 
 
 class DummyServer:
-    """Xorg with the dummy driver on a free display, its first two outputs side by side."""
+    """Xorg with the dummy driver on a display it chooses itself, its first two outputs side
+    by side. Xorg takes the first free display number and writes it to -displayfd once it
+    takes connections, so servers started at the same time never race for one number."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, timeout=30.0):
         conf = os.path.join(folder, "xorg.conf")
         with open(conf, "w") as f:
             f.write(XORG_CONF)
-        self.number = next(n for n in range(70, 100)
-                           if not os.path.exists("/tmp/.X11-unix/X%d" % n))
-        self.display = ":%d" % self.number
-        self.process = subprocess.Popen(
-            ["Xorg", self.display, "-config", conf, "-noreset", "-nolisten", "tcp",
-             "-logfile", os.path.join(folder, "xorg.log")],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        end = time.time() + 20
-        while time.time() < end and self.xrandr("--query").returncode != 0:
-            time.sleep(0.2)
+        self.log = os.path.join(folder, "xorg.log")
+        read_end, write_end = os.pipe()
+        try:
+            self.process = subprocess.Popen(
+                ["Xorg", "-displayfd", str(write_end), "-config", conf, "-noreset",
+                 "-nolisten", "tcp", "-logfile", self.log],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+        finally:
+            # Only Xorg holds the write end now: if it ends, the read end sees the end.
+            os.close(write_end)
+        said = b""
+        end = time.time() + timeout
+        try:
+            while not said.endswith(b"\n"):
+                left = end - time.time()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    break
+                chunk = os.read(read_end, 64)
+                if not chunk:
+                    break  # Xorg ended without a display
+                said += chunk
+        finally:
+            os.close(read_end)
+        self.number = int(said) if said.strip().isdigit() else None
+        self.display = ":%s" % self.number if self.number is not None else "(none)"
+        if self.number is None:
+            print("Xorg gave no display number within %.0f s (%r, exit status %s); its log: %s"
+                  % (timeout, said, self.process.poll(), self.log))
 
     def xrandr(self, *args):
+        if self.number is None:
+            return subprocess.CompletedProcess([], 1, "", "no display")
         return subprocess.run(["xrandr", "--display", self.display] + list(args),
                               capture_output=True, text=True)
 
@@ -88,25 +111,36 @@ def crop(shot, box, path):
 
 def lit(path):
     """The share of the picture that is not black (the backbox's dark wood counts)."""
-    from PIL import Image
-    a = np.asarray(Image.open(path).convert("L"), dtype=np.int16)
-    return float((a > 12).mean())
+    return float((h.pixels(path, "L") > 12).mean())
 
 
 def extent(path):
     """The bounding box of what is not black."""
-    from PIL import Image
-    a = np.asarray(Image.open(path).convert("L"), dtype=np.int16) > 12
-    ys, xs = np.nonzero(a)
+    ys, xs = np.nonzero(h.pixels(path, "L") > 12)
     if len(xs) == 0:
         return None
     return int(xs.min()), int(ys.min()), int(xs.max()) + 1, int(ys.max()) + 1
 
 
-def both_screens(g, shots_dir, name, backbox_box):
-    shot = g.screenshot(os.path.join(shots_dir, name + ".png"))
+def screens(shot, shots_dir, name, backbox_box):
+    """The game's screen and the backbox's cut out of a screenshot: their pictures' paths."""
     game = crop(shot, (0, 0, 1024, 768), os.path.join(shots_dir, name + "_game.png"))
     backbox = crop(shot, backbox_box, os.path.join(shots_dir, name + "_backbox.png"))
+    return game, backbox
+
+
+def both_screens(g, shots_dir, name, backbox_box):
+    shot = g.screenshot(os.path.join(shots_dir, name + ".png"))
+    return screens(shot, shots_dir, name, backbox_box)
+
+
+def screens_until(g, shots_dir, name, backbox_box, ok, timeout=10.0):
+    """Screenshots of both screens until ok(game, backbox) holds (the pictures' paths) or
+    timeout seconds have passed. Returns the last pair."""
+    _, (game, backbox) = g.screenshot_until(
+        os.path.join(shots_dir, name + ".png"),
+        lambda shot: screens(shot, shots_dir, name, backbox_box), lambda pair: ok(*pair),
+        timeout)
     return game, backbox
 
 
@@ -122,28 +156,29 @@ def beside_the_game(server, game_dir, shots_dir):
         opened = g.find("backbox")
         check(opened and opened[0][2] == "display=1 size=800x300",
               "trace: backbox display=1 size=800x300 (%s)" % (opened[0][2] if opened else None))
-        time.sleep(1.0)
         box = (1024, 0, 1824, 300)
-        game, backbox = both_screens(g, shots_dir, "attract", box)
+        game, backbox = screens_until(g, shots_dir, "attract", box,
+                                      lambda game, backbox: min(lit(game), lit(backbox)) > 0.3)
         check(lit(game) > 0.3 and lit(backbox) > 0.3,
               "attract: both screens show a picture (%.2f, %.2f lit)" % (lit(game), lit(backbox)))
         g.key("coin")
-        time.sleep(0.3)
+        g.wait_event("coin", timeout=5)
         g.key("start1")
         bell = g.wait_event("bell", timeout=15)
         _, in_round = both_screens(g, shots_dir, "round", box)
         if bell:
-            time.sleep(0.25)
-        g.key("p1cock")
-        time.sleep(0.1)
+            time.sleep(0.25)  # the draw at a player's pace after the bell
+        cocked = g.key("p1cock")
+        g.wait_key("p1cock", cocked)  # the game has it
         g.key("p1fire")
         shown = g.wait_event("state", timeout=10, detail="-> DialShown")
-        time.sleep(0.4)
-        _, at_dial = both_screens(g, shots_dir, "dial", box)
-        from PIL import Image
-        a = np.asarray(Image.open(in_round).convert("L"), dtype=np.int16)
-        b = np.asarray(Image.open(at_dial).convert("L"), dtype=np.int16)
-        changed = float((abs(a - b) > 30).mean())
+
+        def backbox_changed(backbox):
+            return h.changed_fraction(in_round, backbox, threshold=30, mode="L")
+
+        _, at_dial = screens_until(g, shots_dir, "dial", box,
+                                   lambda _, backbox: backbox_changed(backbox) > 0.005)
+        changed = backbox_changed(at_dial)
         check(shown is not None and changed > 0.005,
               "the backbox follows the game: score and last draw change by the dial close-up "
               "(%.3f of its pixels)" % changed)
@@ -159,8 +194,8 @@ def beside_the_game(server, game_dir, shots_dir):
         back = g.wait_event("backbox", timeout=5, after=gone[0] if gone else 0, detail="size=")
         check(back is not None and back[2] == "display=1 size=800x300",
               "DUMMY1 on again: the backbox opens there (%s)" % (back[2] if back else None))
-        time.sleep(1.0)
-        _, again = both_screens(g, shots_dir, "back_on", box)
+        _, again = screens_until(g, shots_dir, "back_on", box,
+                                 lambda _, backbox: lit(backbox) > 0.3)
         check(lit(again) > 0.3, "the backbox shows its panel again (%.2f lit)" % lit(again))
         check(g.quit() == 0, "the exit key ends the program")
         two_screens_pace(g, opened[0][0] if opened else 0, gone[0] if gone else 0)
@@ -193,11 +228,17 @@ def turned(server, game_dir, shots_dir):
     try:
         if not check(g.wait_window(), "the game is ready with a turned backbox"):
             return
-        time.sleep(1.0)
-        shot = g.screenshot(os.path.join(shots_dir, "turned.png"))
-        panel = crop(shot, (1024, 0, 1324, 800), os.path.join(shots_dir, "turned_backbox.png"))
-        box = extent(panel)
-        check(box is not None and (box[3] - box[1]) > 2 * (box[2] - box[0]),
+
+        def upright(box):
+            return box is not None and (box[3] - box[1]) > 2 * (box[2] - box[0])
+
+        # Looks until the panel shows, or the time is up.
+        _, box = g.screenshot_until(
+            os.path.join(shots_dir, "turned.png"),
+            lambda shot: extent(crop(shot, (1024, 0, 1324, 800),
+                                     os.path.join(shots_dir, "turned_backbox.png"))),
+            upright, 10)
+        check(upright(box),
               "turned 90 degrees, the wide panel stands upright on the tall monitor (%s)" % (box,))
         g.quit()
     finally:

@@ -17,7 +17,7 @@ def damaged_settings(game_dir):
     g = h.Game(game_dir, capture=False, cfg_text=b" 640 \r\n 480 \r\n\x00\xff garbage\r\n")
     try:
         check(g.wait_window(), "a damaged bwd.cfg still starts the game")
-        time.sleep(0.5)
+        time.sleep(0.5)  # a span in which it must not fall over: nothing to wait for but time
         check(g.process.poll() is None, "and it keeps running")
     finally:
         g.close()
@@ -44,8 +44,9 @@ def missing_sound(game_dir):
         g.key("start1")
         bell = g.wait_event("bell", timeout=10)
         check(bell is not None, "the bell rings")
-        g.key("p1cock")
-        time.sleep(0.2)
+        cocked = g.key("p1cock")
+        # The fire once the game has taken the cock (its key line in the trace).
+        check(g.wait_key("p1cock", cocked) is not None, "the cock key reaches the game")
         g.key("p1fire")
         shot = g.wait_event("shot", timeout=5)
         check(shot is not None and "p1=1" in shot[2], "the shot still registers, silently")

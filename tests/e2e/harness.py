@@ -2,10 +2,13 @@
 events through xdotool into its window, its sound mix captured by OpenAL Soft's wave output,
 its event trace, and screenshots. Runs inside an X server (xvfb-run)."""
 
+import fcntl
 import os
+import select
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 
 import numpy as np
@@ -14,8 +17,10 @@ RATE = 44100
 # The default keys of data/bwd.cfg.
 KEY_NAMES = {"coin": "5", "start1": "1", "start2": "2", "p1cock": "a", "p1fire": "s",
              "p2cock": "k", "p2fire": "l", "view": "v", "exit": "Escape"}
+# The codes the trace gives keys (by the names xdotool sends): the game's keys and the
+# operator menu's.
 KEY_CODES = {"5": 53, "1": 49, "2": 50, "a": 65, "s": 83, "k": 75, "l": 76, "v": 86,
-             "Escape": 27}
+             "Escape": 27, "Down": 40, "Up": 38, "Left": 37, "Return": 13, "F2": 113}
 
 
 class Checks:
@@ -75,11 +80,26 @@ class Game:
             os.remove(os.path.join(self.folder, relative))
         if prepare:
             prepare(self.folder)  # anything else about the copy, before it starts
+        # The game writes its trace into a fifo; a reader thread drains it as it comes, copies it
+        # to trace.txt (the whole trace, for the scripts and for whoever looks after a run)
+        # and wakes whoever waits for an event. The fifo is opened here for reading and
+        # writing, so the game's fopen never waits for a reader and the reader never sees an
+        # end of file: the game's exit, seen on a pidfd, ends the reading.
         self.trace_path = os.path.join(self.folder, "trace.txt")
+        self.fifo_path = os.path.join(self.folder, "trace.fifo")
+        os.mkfifo(self.fifo_path)
+        self._fifo = os.open(self.fifo_path, os.O_RDWR | os.O_NONBLOCK)
+        # Room for a whole game's trace, so a script busy with a picture never holds the game.
+        fcntl.fcntl(self._fifo, fcntl.F_SETPIPE_SZ, 1 << 20)
+        self._trace_copy = open(self.trace_path, "wb")
+        self._partial = b""
+        self._changed = threading.Condition()
+        self._ended = False  # the game has exited and everything it traced is in self.events
+        self.events = []
         self.frames_path = os.path.join(self.folder, "frames.txt")
         self.wav_path = os.path.join(self.folder, "mix.wav")
         full_env = dict(os.environ)
-        full_env["BRASSWOOD_TRACE"] = self.trace_path
+        full_env["BRASSWOOD_TRACE"] = self.fifo_path
         full_env["BRASSWOOD_FRAME_LOG"] = self.frames_path
         if uncapped:
             full_env["BRASSWOOD_UNCAPPED"] = "1"
@@ -99,24 +119,29 @@ class Game:
         self.process = subprocess.Popen([os.path.join(self.folder, "brasswood"), *args],
                                         cwd=self.folder, env=full_env,
                                         stderr=open(self.stderr_path, "w"))
+        # Readable once the process has ended (before it is reaped, so it cannot be missed).
+        self._pidfd = os.pidfd_open(self.process.pid)
+        self._reader = threading.Thread(target=self._follow_trace, daemon=True)
+        self._reader.start()
         self.window = None
-        self.events = []
-        self._read_pos = 0
 
     # --- the window -----------------------------------------------------------------------
     def wait_window(self, timeout=30.0):
-        """Waits for the "Brasswood" window and the end of the start-up sequence. On failure
-        says what the program got to, for whoever reads the test's output."""
+        """Waits for the end of the start-up sequence (the trace's "ready", written once the
+        window shows) and then finds the "Brasswood" window. On failure says what the program
+        got to, for whoever reads the test's output."""
         end = time.time() + timeout
-        ready = False
-        while time.time() < end and self.process.poll() is None:
+        ready = self.wait_event("ready", timeout=timeout) is not None
+        while ready and self.window is None and time.time() < end:
             out = subprocess.run(["xdotool", "search", "--name", "^Brasswood$"],
                                  capture_output=True, text=True).stdout.split()
             if out:
                 self.window = out[-1]
-                ready = self.wait_event("ready", timeout=max(1.0, end - time.time())) is not None
-                break
-            time.sleep(0.05)
+            else:
+                # The X server may list the window a moment after the game said it shows; X
+                # gives an outside client nothing to wait on for a name, so look again.
+                time.sleep(0.05)
+        ready = ready and self.window is not None
         if not ready:
             self.poll()
             print("the game did not get ready: exit status %s, window %s, trace %s, stderr %r"
@@ -130,6 +155,13 @@ class Game:
         subprocess.run(["xdotool", action, KEY_NAMES.get(name, name)], check=True)
         return sent
 
+    def wait_key(self, name, sent, edge="down", timeout=5.0):
+        """Waits for the game to take a key sent at `sent` (as key() returns it): its "down"
+        or "up" line in the trace, or None if none comes within timeout seconds."""
+        code = KEY_CODES[KEY_NAMES.get(name, name)]
+        return self.wait_event("key", timeout=timeout, after=sent - 1,
+                               detail="%d %s" % (code, edge))
+
     def click(self, button):
         sent = now_us()
         subprocess.run(["xdotool", "click", str(button)], check=True)
@@ -139,38 +171,91 @@ class Game:
         subprocess.run(["xdotool", action, str(button)], check=True)
 
     def screenshot(self, path):
-        subprocess.run(["import", "-window", "root", path], check=True)
+        """The screen now, into the picture file path (see grab); returns path."""
+        grab().save(path, compress_level=1)  # quick to write: a wait may look many times
         return path
 
+    def screenshot_until(self, path, measure, ok, timeout):
+        """Screenshots to path until ok(measure(shot)) holds or timeout seconds have passed
+        (at least one, and one started after the time is up); returns (the last shot's path,
+        its measure). path is a file's path, or a function of the look's number (0, 1, ...)
+        giving each look a file of its own. The screen gives no event to wait on: each look is
+        a new screenshot."""
+        end = time.time() + timeout
+        looks = 0
+        while True:
+            shot = self.screenshot(path(looks) if callable(path) else path)
+            looks += 1
+            value = measure(shot)
+            if ok(value) or time.time() >= end:
+                return shot, value
+
     # --- the trace ------------------------------------------------------------------------
+    def _drain(self):
+        """Takes in everything the fifo holds now: complete lines become events, and waiters
+        are woken. Called by the reader thread when the fifo has data, and by poll()."""
+        with self._changed:
+            if self._fifo is None:  # closed: the game has ended and everything is in
+                return
+            chunks = []
+            while True:
+                try:
+                    chunk = os.read(self._fifo, 65536)
+                except BlockingIOError:
+                    break
+                if not chunk:
+                    break
+                chunks.append(chunk)
+            if not chunks:
+                return
+            data = b"".join(chunks)
+            self._trace_copy.write(data)
+            self._trace_copy.flush()
+            data = self._partial + data
+            complete = data.rfind(b"\n") + 1
+            self._partial = data[complete:]
+            for line in data[:complete].decode(errors="replace").splitlines():
+                parts = line.split(" ", 2)
+                self.events.append((int(parts[0]), parts[1], parts[2] if len(parts) > 2 else ""))
+            self._changed.notify_all()
+
+    def _follow_trace(self):
+        waiter = select.poll()
+        waiter.register(self._fifo, select.POLLIN)
+        waiter.register(self._pidfd, select.POLLIN)
+        while True:
+            ready = dict(waiter.poll())
+            if self._fifo in ready:
+                self._drain()
+            if self._pidfd in ready:
+                # The game has ended: what it wrote is all in the fifo.
+                self._drain()
+                with self._changed:
+                    self._ended = True
+                    self._changed.notify_all()
+                return
+
     def poll(self):
-        try:
-            with open(self.trace_path) as f:
-                f.seek(self._read_pos)
-                data = f.read()
-        except FileNotFoundError:
-            return
-        complete = data.rfind("\n") + 1
-        self._read_pos += len(data[:complete].encode())
-        for line in data[:complete].splitlines():
-            parts = line.split(" ", 2)
-            self.events.append((int(parts[0]), parts[1], parts[2] if len(parts) > 2 else ""))
+        """Brings self.events up to date with everything the game has traced so far."""
+        self._drain()
 
     def wait_event(self, name, timeout=20.0, after=0, detail=None):
-        """The first traced event of that name stamped after `after` (microseconds)."""
+        """The first traced event of that name stamped after `after` (microseconds) and with
+        `detail` in its detail; None if none comes within timeout seconds or the game ends
+        without it."""
         end = time.time() + timeout
-        while True:
-            self.poll()
-            for event in self.events:
-                if event[1] == name and event[0] > after and (detail is None or detail in event[2]):
-                    return event
-            if time.time() > end or self.process.poll() is not None:
-                self.poll()
-                for event in self.events:
+        self.poll()
+        with self._changed:
+            seen = 0
+            while True:
+                for event in self.events[seen:]:  # the ones before did not match
                     if event[1] == name and event[0] > after and (detail is None or detail in event[2]):
                         return event
-                return None
-            time.sleep(0.002)
+                seen = len(self.events)
+                remaining = end - time.time()
+                if self._ended or remaining <= 0:
+                    return None
+                self._changed.wait(remaining)
 
     def find(self, name, after=0):
         self.poll()
@@ -223,11 +308,21 @@ class Game:
     def cleanup(self):
         shutil.rmtree(self.folder, ignore_errors=True)
 
+    def _stop_reading(self):
+        """Once the process has ended: the reader's last events in, its files closed."""
+        self._reader.join(timeout=10)
+        if not self._reader.is_alive() and self._fifo is not None:
+            os.close(self._fifo)
+            os.close(self._pidfd)
+            self._trace_copy.close()
+            self._fifo = None
+
     def close(self, keep=False):
         """Ends the program if it still runs; removes its folder unless kept for a look."""
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        self._stop_reading()
         if keep:
             print("kept for a look:", self.folder)
         else:
@@ -329,13 +424,41 @@ def first_sound_after(mix, start_s, threshold=0.02):
 
 
 # --- pictures --------------------------------------------------------------------------------
+def grab():
+    """The screen now, an RGB picture held in memory: PIL asks the X server ($DISPLAY) for the
+    root window's pixels itself, with no program started and no file written, so a wait can
+    look often."""
+    from PIL import Image, ImageGrab
+    try:
+        picture = ImageGrab.grab(xdisplay=os.environ.get("DISPLAY"))
+        return picture if picture.mode == "RGB" else picture.convert("RGB")
+    except OSError:  # a Pillow built without XCB: ImageMagick's import, by way of a file
+        with tempfile.NamedTemporaryFile(suffix=".png") as f:
+            subprocess.run(["import", "-window", "root", f.name], check=True)
+            return Image.open(f.name).convert("RGB")
+
+
+def pixels(shot, mode="RGB", box=None):
+    """A picture (a screenshot's path, or a picture grab() gave) as an int16 array in PIL's
+    mode ("RGB", or "L" for grey), cut to box (x0, y0, x1, y1) if given."""
+    from PIL import Image
+    picture = shot if isinstance(shot, Image.Image) else Image.open(shot)
+    if picture.mode != mode:
+        picture = picture.convert(mode)
+    a = np.asarray(picture, dtype=np.int16)
+    if box is not None:
+        x0, y0, x1, y1 = (int(v) for v in box)
+        a = a[y0:y1, x0:x1]
+    return a
+
+
 def overlay_shown(shot_path, overlay_path, box, tolerance=48):
     """Fraction of the overlay's opaque pixels that the screenshot shows in the overlay's own
     colour inside box (x0, y0, x1, y1 in screen pixels), allowing a pixel of misplacement from
     the scaling of the picture to its quad."""
     from PIL import Image
     x0, y0, x1, y1 = (int(round(v)) for v in box)
-    shot = np.asarray(Image.open(shot_path).convert("RGB"), dtype=np.int16)[y0:y1, x0:x1]
+    shot = pixels(shot_path, box=(x0, y0, x1, y1))
     overlay = Image.open(overlay_path).convert("RGBA").resize((x1 - x0, y1 - y0), Image.NEAREST)
     overlay = np.asarray(overlay, dtype=np.int16)
     opaque = overlay[:, :, 3] > 240
@@ -350,17 +473,19 @@ def overlay_shown(shot_path, overlay_path, box, tolerance=48):
     return float((close & opaque).sum()) / float(opaque.sum())
 
 
-def changed_fraction(a_path, b_path, threshold=24):
-    from PIL import Image
-    a = np.asarray(Image.open(a_path).convert("RGB"), dtype=np.int16)
-    b = np.asarray(Image.open(b_path).convert("RGB"), dtype=np.int16)
-    return float((np.abs(a - b).max(axis=2) > threshold).mean())
+def changed_fraction(a, b, threshold=24, mode="RGB", box=None):
+    """The share of pixels that differ by more than threshold (in any channel) between two
+    pictures (paths or grabbed pictures; see pixels for mode and box)."""
+    difference = np.abs(pixels(a, mode, box) - pixels(b, mode, box))
+    if difference.ndim == 3:
+        difference = difference.max(axis=2)
+    return float((difference > threshold).mean())
 
 
-def lit_fraction(shot_path):
-    from PIL import Image
-    a = np.asarray(Image.open(shot_path).convert("RGB"), dtype=np.int16)
-    return float((a.max(axis=2) > 16).mean())
+def lit_fraction(shot, box=None):
+    """The share of the picture (or of its box) lit above black."""
+    a = pixels(shot, box=box)
+    return float((a.max(axis=2) > 16).mean()) if a.size else 0.0
 
 
 def fields_of(detail):
@@ -380,9 +505,7 @@ def draw_timing(g, bell, shot, fire_prefixes):
 
 def amber_fraction(shot_path, box):
     """Fraction of the box's pixels lit amber, as the draw time's readout glows."""
-    from PIL import Image
-    x0, y0, x1, y1 = (int(v) for v in box)
-    a = np.asarray(Image.open(shot_path).convert("RGB"), dtype=np.int16)[y0:y1, x0:x1]
+    a = pixels(shot_path, box=box)
     r, g, b = a[..., 0], a[..., 1], a[..., 2]
     lit = (r > 200) & (g > 130) & (g < 245) & (b < 170) & (r - b > 80)
     return float(lit.mean()) if lit.size else 0.0

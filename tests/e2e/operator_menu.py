@@ -24,11 +24,20 @@ check = h.Checks()
 
 
 def lit_green(shot):
-    """The share of the screen in the input test's lamp green (the dial's fast zone)."""
-    from PIL import Image
-    a = np.asarray(Image.open(shot).convert("RGB"), dtype=np.int16)
+    """The share of the screen (a picture, or its file) in the input test's lamp green (the
+    dial's fast zone)."""
+    a = h.pixels(shot)
     r, g, b = a[..., 0], a[..., 1], a[..., 2]
     return float(((abs(r - 0x3C) < 30) & (abs(g - 0xB0) < 30) & (abs(b - 0x43) < 30)).mean())
+
+
+def taken(g, key, sent, edge="up"):
+    """Waits for the game to take a key sent at `sent`: its line in the trace."""
+    line = g.wait_key(key, sent, edge)
+    if line is None:
+        check(False, "%s %s reaches the game (trace: %s)"
+              % (key, edge, [e[2] for e in g.find("key", after=sent - 1)]))
+    return line
 
 
 class Menu:
@@ -37,20 +46,60 @@ class Menu:
         self.shots = shots_dir
 
     def press(self, key, page=None):
+        """The key, and the game has taken it (every menu move is made as the key comes)."""
         sent = self.g.key(key)
+        taken(self.g, key, sent)
         if page is not None:
             shown = self.g.wait_event("menu", timeout=5, after=sent - 1, detail="page=" + page)
             check(shown is not None, "%s shows the %s page" % (key, page))
-        time.sleep(0.15)
         return sent
 
     def down(self, times):
         for _ in range(times):
             self.press("Down")
 
-    def shot(self, name):
-        time.sleep(0.25)
-        return self.g.screenshot(os.path.join(self.shots, name + ".png"))
+    def shot(self, name, measure=None, ok=None, timeout=5.0):
+        """A screenshot of a frame drawn after everything sent so far was taken. The screen
+        gives no event to wait on, but behind the menu's panel the cabinet turns, so each new
+        frame differs from the one before: once two looks after the first (taken after the
+        game had the input) have each found the picture changed, the screen has been drawn
+        again since. Looks on until ok(measure(look)) too, if given; fails saying what it saw
+        when the time is up. Returns the path, and the measure if given."""
+        path = os.path.join(self.shots, name + ".png")
+        end = time.monotonic() + timeout
+        last, frames, looks = h.grab(), 0, []
+        while True:
+            shot = h.grab()
+            change = h.changed_fraction(last, shot)
+            if change > 0.0001:  # a still picture is the same to the pixel
+                frames, last = frames + 1, shot
+            value = measure(shot) if measure and frames >= 2 else None
+            looks.append((round(change, 4), value))
+            if frames >= 2 and (ok is None or ok(value)):
+                break
+            if time.monotonic() >= end:
+                check(False, "%s: a frame drawn after the input within %.0f s (change from the "
+                      "last new picture, measure: %s)" % (name, timeout, looks[-6:]))
+                break
+        if measure and value is None:
+            value = measure(shot)
+        shot.save(path)
+        return (path, value) if measure else path
+
+
+def read_until(path, done, timeout=5.0):
+    """The file's text once done(text) holds, or as it is when timeout seconds have passed
+    (it is written as the menu closes; a file gives no event to wait on, so it is read again)."""
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            with open(path) as f:
+                text = f.read()
+        except FileNotFoundError:
+            text = ""
+        if done(text) or time.monotonic() >= end:
+            return text
+        time.sleep(0.02)  # the poll's pace
 
 
 def main(game_dir, shots_dir):
@@ -63,8 +112,7 @@ def main(game_dir, shots_dir):
     try:
         if not check(g.wait_window(), "the game is ready"):
             return check.finish()
-        pads = os.open(fifo, os.O_WRONLY)
-        time.sleep(0.5)
+        pads = os.open(fifo, os.O_WRONLY)  # returns once the game has the fifo open
         m = Menu(g, shots_dir)
 
         opened = g.key("F2")
@@ -76,21 +124,26 @@ def main(game_dir, shots_dir):
 
         # Input test: a key held lights its row; the encoder's button is named.
         m.press("Return", "input_test")
-        idle = lit_green(m.shot("input_test_idle"))
-        g.key("a", "keydown")
-        held = lit_green(m.shot("input_test_key_held"))
-        g.key("a", "keyup")
+        _, idle = m.shot("input_test_idle", measure=lit_green)
+        taken(g, "a", g.key("a", "keydown"), "down")
+        _, held = m.shot("input_test_key_held", measure=lit_green, ok=lambda v: v > idle + 0.001)
+        taken(g, "a", g.key("a", "keyup"))
         check(held > idle + 0.001 and g.wait_event("menu", timeout=3, detail="input A"),
               "the input test lights P1 Cock Gun while A is held (green %.4f against %.4f)"
               % (held, idle))
+        written = h.now_us()
         os.write(pads, b"press 1 2\n")
-        pad_held = lit_green(m.shot("input_test_pad_held"))
+        if g.wait_event("pad", timeout=5, after=written - 1, detail=" down") is None:
+            check(False, "the encoder's button reaches the game")
+        _, pad_held = m.shot("input_test_pad_held", measure=lit_green,
+                             ok=lambda v: v > idle + 0.001)
         os.write(pads, b"release 1 2\n")
         named = g.wait_event("menu", timeout=3, detail="input Pad 1 Button 2")
         check(named is not None and pad_held > idle + 0.001,
               "the encoder's button lights P1 Fire and is named (green %.4f)" % pad_held)
         esc = g.key("Escape")
-        time.sleep(0.3)
+        taken(g, "Escape", esc)
+        time.sleep(0.3)  # a span in which nothing may follow: nothing to wait for but time
         left = [e for e in g.find("menu", after=esc - 1) if e[2] != "input Escape"]
         check(not g.find("exit") and g.process.poll() is None and not left,
               "Escape is under test in the input test: nothing happens")
@@ -102,7 +155,7 @@ def main(game_dir, shots_dir):
         m.shot("sound_test")
         m.down(3)  # Bell, Coin, Cock gun, Shot
         full_at = m.press("Return")
-        time.sleep(1.2)
+        time.sleep(1.2)  # the test shot plays out into the captured mix
         m.down(9)  # on to Effects volume
         for _ in range(10):
             m.press("Left")
@@ -110,7 +163,7 @@ def main(game_dir, shots_dir):
         for _ in range(9):
             m.press("Up")  # back to Shot
         half_at = m.press("Return")
-        time.sleep(1.2)
+        time.sleep(1.2)  # the test shot plays out into the captured mix
         m.press("Escape", "main")
 
         # Game settings: free play on.
@@ -134,9 +187,11 @@ def main(game_dir, shots_dir):
         closed = m.press("Escape")
         check(g.wait_event("menu", timeout=3, after=closed - 1, detail="close") is not None,
               "Escape on the main page: menu close")
-        time.sleep(0.5)
+        time.sleep(0.5)  # a span in which it must go on: nothing to wait for but time
         check(g.process.poll() is None, "the program goes on after the menu closed")
-        saved = open(os.path.join(g.folder, "options.ini")).read()
+        path = os.path.join(g.folder, "options.ini")
+        saved = read_until(path, lambda text: ("free_play = on" in text or "free_play = yes" in
+                                               text) and "volume_effects = 50" in text)
         check("free_play = on" in saved or "free_play = yes" in saved,
               "free play is saved in options.ini (%r)" % saved)
         check("volume_effects = 50" in saved, "the effects volume is saved at 50")
@@ -146,9 +201,9 @@ def main(game_dir, shots_dir):
         start = g.wait_event("start", timeout=5)
         check(start is not None and "players=1" in start[2] and not g.find("coin"),
               "free play from the menu: start 1 begins a game with no coin")
-        time.sleep(0.5)
         opened = g.key("F2")
-        time.sleep(0.5)
+        taken(g, "F2", opened)
+        time.sleep(0.5)  # a span in which no menu may open: nothing to wait for but time
         check(not g.find("menu", after=opened - 1), "F2 during a game does nothing")
         g.quit()
 

@@ -20,39 +20,42 @@ ROUNDS = 3
 check = h.Checks()
 
 
-def prompt_shots(g, shots_dir, name, count=8):
-    """Screenshots a third of the prompt's blink period apart (it is lit for 450 ms of every
-    900), so whatever a screenshot costs, some fall in its lit half."""
-    shots = []
-    start = time.monotonic()
-    for i in range(count):
-        wait = start + i * 0.3 - time.monotonic()
-        if wait > 0:
-            time.sleep(wait)
-        shots.append(g.screenshot(os.path.join(shots_dir, "%s_%d.png" % (name, i))))
-    return shots
+def prompt_shots(g, shots_dir, name, measure, ok, timeout=6.0):
+    """Screenshots of the prompt (each in a file of its own), back to back, until one shows
+    what ok() asks of its measure or timeout seconds have passed: the prompt blinks (lit for
+    450 ms of every 900), so some fall in its lit half. Returns the best measure seen and the
+    last shot."""
+    values = []
+
+    def kept(shot):
+        values.append(measure(shot))
+        return values[-1]
+
+    shot, _ = g.screenshot_until(lambda i: os.path.join(shots_dir, "%s_%d.png" % (name, i)),
+                                 kept, ok, timeout)
+    return max(values), shot
 
 
-def picture_shown(g, shots, picture, top):
-    return max(h.overlay_shown(s, os.path.join(g.folder, "graphics", picture),
-                               (W / 3, top, W / 3 * 2, H * 0.9)) for s in shots)
+def picture_shown(g, picture, top):
+    """A measure of a shot: how much of the picture shows where the prompt stands."""
+    return lambda shot: h.overlay_shown(shot, os.path.join(g.folder, "graphics", picture),
+                                        (W / 3, top, W / 3 * 2, H * 0.9))
 
 
-def letters_beside_the_picture(shots):
-    """The largest share of the prompt's band just left and right of the INSERT COIN picture's
-    box lit in the prompts' light lettering, over the shots: words longer than the picture's
-    reach out there, the picture never does."""
-    from PIL import Image
-    best = 0.0
+PROMPT_BAND = (0, int(H * 0.8), W, int(H * 0.92))
+
+
+def letters_beside_the_picture(shot):
+    """The share of the prompt's band just left and right of the INSERT COIN picture's box lit
+    in the prompts' light lettering: words longer than the picture's reach out there, the
+    picture never does."""
     top, bottom = int(H * 0.85), int(H * 0.9)
-    for s in shots:
-        a = np.asarray(Image.open(s).convert("RGB"), dtype=np.int16)
-        sides = np.concatenate([a[top:bottom, int(W / 3) - 26:int(W / 3) - 4],
-                                a[top:bottom, int(W * 2 / 3) + 4:int(W * 2 / 3) + 26]], axis=1)
-        r, gr, b = sides[..., 0], sides[..., 1], sides[..., 2]
-        light = (r > 220) & (gr > 200) & (b > 120) & (b < 200)
-        best = max(best, float(light.mean()))
-    return best
+    a = h.pixels(shot)
+    sides = np.concatenate([a[top:bottom, int(W / 3) - 26:int(W / 3) - 4],
+                            a[top:bottom, int(W * 2 / 3) + 4:int(W * 2 / 3) + 26]], axis=1)
+    r, gr, b = sides[..., 0], sides[..., 1], sides[..., 2]
+    light = (r > 220) & (gr > 200) & (b > 120) & (b < 200)
+    return float(light.mean())
 
 
 def free_play(game_dir, shots_dir):
@@ -70,8 +73,8 @@ def free_play(game_dir, shots_dir):
               % err.strip()[-300:])
         check("coin has no key" not in err,
               "free play: no warning that the coin has no key (%r)" % err.strip()[-300:])
-        time.sleep(0.6)
-        shown = picture_shown(g, prompt_shots(g, shots_dir, "free_play"), "PressStart.png", H * 0.8)
+        shown, _ = prompt_shots(g, shots_dir, "free_play",
+                                picture_shown(g, "PressStart.png", H * 0.8), lambda v: v > 0.8)
         check(shown > 0.8, "free play: the prompt says PRESS START with no coin in (%.2f)" % shown)
         g.key("start1")
         start = g.wait_event("start", timeout=5)
@@ -87,28 +90,41 @@ def two_coins_a_credit(game_dir, shots_dir):
     g = h.Game(game_dir, capture=False, options_text="coins_per_credit = 2\n")
     try:
         check(g.wait_window(), "two coins a credit: the game is ready")
-        time.sleep(0.6)
-        shots = prompt_shots(g, shots_dir, "two_coins")
-        wider = letters_beside_the_picture(shots)
+        wider, last = prompt_shots(g, shots_dir, "two_coins", letters_beside_the_picture,
+                                   lambda v: v > 0.05)
         check(wider > 0.05, "two coins a credit: the prompt asks in words, wider than the "
               "INSERT COIN picture (%.3f of the band beside it lit)" % wider)
         g.key("coin")
         coin = g.wait_event("coin", timeout=5)
         check(coin is not None and "credits=0 coins=1" in coin[2],
               "the first coin is no credit yet (%s)" % (coin[2] if coin else None))
-        time.sleep(0.3)
-        wider = letters_beside_the_picture(prompt_shots(g, shots_dir, "one_more_coin"))
+        # The words before the coin, lit: a picture drawn after the coin has other words
+        # ("INSERT 1 MORE COIN"), so only a lit prompt unlike that one counts.
+        before = last
+        seen = []
+
+        def words_after_the_coin(shot):
+            changed = h.changed_fraction(before, shot, box=PROMPT_BAND)
+            wider = letters_beside_the_picture(shot)
+            seen.append((changed, wider))
+            return wider if changed > 0.01 else 0.0
+
+        wider, _ = prompt_shots(g, shots_dir, "one_more_coin", words_after_the_coin,
+                                lambda v: v > 0.05)
+        if wider <= 0.05:
+            print("after the first coin, no lit prompt with other words: (band changed, words "
+                  "beside) in each shot: %s" % ", ".join("(%.3f, %.3f)" % x for x in seen))
         check(wider > 0.05, "with one coin in the prompt still asks in words (%.3f)" % wider)
-        g.key("start1")
-        time.sleep(1.0)
+        sent = g.key("start1")
+        g.wait_key("start1", sent, "up")  # a start acts on release
+        time.sleep(1.0)  # then a span in which no start may come: nothing to wait for but time
         check(not g.find("start"), "a start with one coin of two does nothing")
         g.key("coin")
         second = g.wait_event("coin", timeout=5, after=coin[0] if coin else 0)
         check(second is not None and "credits=1 coins=0" in second[2],
               "the second coin makes the credit (%s)" % (second[2] if second else None))
-        time.sleep(0.3)
-        shown = picture_shown(g, prompt_shots(g, shots_dir, "two_coins_in"), "PressStart.png",
-                              H * 0.8)
+        shown, _ = prompt_shots(g, shots_dir, "two_coins_in",
+                                picture_shown(g, "PressStart.png", H * 0.8), lambda v: v > 0.8)
         check(shown > 0.8, "with the credit in the prompt says PRESS START (%.2f)" % shown)
         g.key("start1")
         start = g.wait_event("start", timeout=5)
@@ -127,10 +143,9 @@ def play_rounds(volume):
     try:
         if not check(g.wait_window(), "effects at %d: the game is ready" % volume):
             return found
-        time.sleep(0.5)
         g.key("coin")
         coin = g.wait_event("coin", timeout=5)
-        time.sleep(1.6)  # the coin cue plays out
+        time.sleep(1.6)  # the coin cue plays out: the start's music and cues come after it
         g.key("start1")
         after = g.wait_event("start", timeout=5)
         after = after[0] if after else 0
@@ -140,15 +155,15 @@ def play_rounds(volume):
                 break
             wait = bell[0] / 1e6 + 0.2 - h.now_us() / 1e6
             if wait > 0:
-                time.sleep(wait)
+                time.sleep(wait)  # a draw 0.2 s after the bell, the bell's cue heard clear
             g.key("p1cock")
-            time.sleep(0.15)
+            time.sleep(0.15)  # a player's pace: the cock's click apart from the shot's cue
             g.key("p1fire")
             shot = g.wait_event("shot", timeout=5, after=bell[0])
             if shot is None:
                 break
             after = shot[0]
-        # Let the last rank call play out.
+        # Let the last rank call play out into the captured mix.
         time.sleep(2.5)
         g.quit()
         mix = g.mix()

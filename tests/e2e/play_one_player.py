@@ -12,21 +12,25 @@ import harness as h  # noqa: E402
 
 W, H = 640, 480
 DELAYS = [0.15, 0.30, 0.45, 0.60, 0.25, 0.20, 0.35, 0.50, 0.70, 0.12]
-MOUSE_ROUNDS = {2, 5}
+MOUSE_ROUNDS = {2, 5}  # zero-based rounds played with the mouse (left cocks, right fires)
 # Uneven pauses between screenshots, so a few shots cannot all fall in the prompt's dark phase.
-BLINK_PAUSES = [0.1, 0.25, 0.15, 0.3, 0.05, 0.2]  # zero-based rounds played with the mouse (left cocks, right fires)
+BLINK_PAUSES = [0.1, 0.25, 0.15, 0.3, 0.05, 0.2]
 
 check = h.Checks()
 
 
-def blinking_prompt(g, shots_dir, name, picture, top):
+def blinking_prompt(g, shots_dir, name, picture, top, passes=1):
     """How well the best of a few screenshots shows a blinking prompt (its quad spans the middle
-    third of the screen from top down to 0.9 of the height)."""
+    third of the screen from top down to 0.9 of the height): screenshots at uneven pauses until
+    one shows it, at most `passes` times through BLINK_PAUSES."""
     shown = 0.0
-    for i, pause in enumerate(BLINK_PAUSES):
+    for i, pause in enumerate(BLINK_PAUSES * passes):
         shot = g.screenshot(os.path.join(shots_dir, "%s_%d.png" % (name, i)))
         shown = max(shown, h.overlay_shown(shot, os.path.join(g.folder, "graphics", picture),
                                            (W / 3, top, W / 3 * 2, H * 0.9)))
+        if shown > 0.8:
+            break
+        # The blink has no trace line: the pause only spreads the screenshots over its phases.
         time.sleep(pause)
     return shown
 
@@ -37,10 +41,13 @@ def main(game_dir, shots_dir):
     data = os.path.join(g.folder)
     try:
         check(g.wait_window(), "the Brasswood window opens and the game is ready")
-        time.sleep(1.0)
-        attract = g.screenshot(os.path.join(shots_dir, "attract.png"))
-        logo = min(h.overlay_shown(attract, os.path.join(data, "graphics/logo1.png"), (0, 0, W / 2, H * 0.2)),
-                   h.overlay_shown(attract, os.path.join(data, "graphics/logo2.png"), (W / 2, 0, W, H * 0.2)))
+        _, logo = g.screenshot_until(
+            os.path.join(shots_dir, "attract.png"),
+            lambda shot: min(h.overlay_shown(shot, os.path.join(data, "graphics/logo1.png"),
+                                             (0, 0, W / 2, H * 0.2)),
+                             h.overlay_shown(shot, os.path.join(data, "graphics/logo2.png"),
+                                             (W / 2, 0, W, H * 0.2))),
+            lambda v: v > 0.9, 5.0)
         check(logo > 0.9, "attract mode shows both logo halves (%.2f)" % logo)
 
         g.key("coin")
@@ -49,6 +56,9 @@ def main(game_dir, shots_dir):
         shown = blinking_prompt(g, shots_dir, "press_start", "PressStart.png", H * 0.8)
         check(shown > 0.8, "the press-start prompt blinks once a coin is in (%.2f)" % shown)
 
+        # The coin's cue (1.4 s) plays out before the start, so that the music's start lies
+        # clear of it in the capture (a sleep: the trace says nothing when a sound ends).
+        time.sleep(max(0.0, coin[0] / 1e6 + 1.6 - h.now_us() / 1e6) if coin else 0)
         g.key("start1")
         start = g.wait_event("start")
         check(start is not None and "players=1" in start[2], "start 1 begins a one-player game")
@@ -61,9 +71,7 @@ def main(game_dir, shots_dir):
             if bell is None:
                 check(False, "round %d: the bell rings" % (round_index + 1))
                 break
-            if round_index in (1, 2):
-                # Between rounds the view is the same; only the displays and marquee differ.
-                pass
+            # The player's inputs at chosen moments after the bell: sleeps that time them.
             target = bell[0] / 1e6
             mouse = round_index in MOUSE_ROUNDS
             wait = target + 0.05 - h.now_us() / 1e6
@@ -103,13 +111,14 @@ def main(game_dir, shots_dir):
                   "round %d: player 1's %s shot registers (needle %s)"
                   % (round_index + 1, "mouse" if mouse else "key", fields["needle"]))
             after = shot[0]
-            # The dial close-up shows the dial, both score displays and the marquee.
+            # The dial close-up shows the dial, both score displays and the marquee; between
+            # rounds 1 and 2 only the displays, the needle and the marquee differ.
             if round_index in (0, 1):
                 g.wait_event("state", timeout=15, after=after, detail="PanToDial -> DialShown")
-                time.sleep(0.3)
-                round_shots[round_index] = g.screenshot(
-                    os.path.join(shots_dir, "round_%d_dial.png" % (round_index + 1)))
-                lit = h.amber_fraction(round_shots[round_index], (W * 0.3, H * 0.86, W * 0.7, H * 0.96))
+                round_shots[round_index], lit = g.screenshot_until(
+                    os.path.join(shots_dir, "round_%d_dial.png" % (round_index + 1)),
+                    lambda shot: h.amber_fraction(shot, (W * 0.3, H * 0.86, W * 0.7, H * 0.96)),
+                    lambda v: v > 0.04, 1.5)
                 check(lit > 0.04, "round %d: the close-up shows the draw time %.3f s on its lit "
                       "readout (%.3f of the plate lit)"
                       % (round_index + 1, float(fields.get("draw_ms_p1", "0")) / 1000, lit))
@@ -123,10 +132,10 @@ def main(game_dir, shots_dir):
 
         over = g.wait_event("gameover", timeout=20, after=after)
         check(over is not None, "the game ends after ten rounds")
-        time.sleep(2.0)
-        shown = blinking_prompt(g, shots_dir, "game_over", "coin.png", H * 0.85)
+        shown = blinking_prompt(g, shots_dir, "game_over", "coin.png", H * 0.85, passes=3)
         check(shown > 0.8, "the insert-coin prompt is back after the game (%.2f)" % shown)
-        # Let the game-over call finish so the capture shows the silence after it.
+        # Let the game-over call finish so the capture shows the silence after it (a sleep: the
+        # trace says nothing when a sound ends).
         time.sleep(max(0.0, over[0] / 1e6 + 6.0 - h.now_us() / 1e6) if over else 0)
         status = g.quit()
         check(status == 0, "the exit key ends the program with status 0 (%s)" % status)

@@ -28,10 +28,13 @@ def main(game_dir, shots_dir):
         g.key("start2")
         start = g.wait_event("start")
         check(start is not None and "players=2" in start[2], "start 2 begins a two-player game")
-        time.sleep(0.5)
-        split = g.screenshot(os.path.join(shots_dir, "split.png"))
-        labels = min(h.overlay_shown(split, os.path.join(g.folder, "graphics/p1scr.png"), (0, 0, W / 2, H)),
-                     h.overlay_shown(split, os.path.join(g.folder, "graphics/p2scr.png"), (W / 2, 0, W, H)))
+        _, labels = g.screenshot_until(
+            os.path.join(shots_dir, "split.png"),
+            lambda shot: min(h.overlay_shown(shot, os.path.join(g.folder, "graphics/p1scr.png"),
+                                             (0, 0, W / 2, H)),
+                             h.overlay_shown(shot, os.path.join(g.folder, "graphics/p2scr.png"),
+                                             (W / 2, 0, W, H))),
+            lambda v: v > 0.8, 3.0)
         check(labels > 0.8, "the split layout shows both player labels (%.2f)" % labels)
 
         after = start[0] if start else 0
@@ -41,6 +44,7 @@ def main(game_dir, shots_dir):
             if bell is None:
                 check(False, "round %d: the bell rings" % (index + 1))
                 break
+            # The players' inputs at chosen moments after the bell: sleeps that time them.
             t0 = bell[0] / 1e6
             time.sleep(max(0.0, t0 + 0.04 - h.now_us() / 1e6))
             if d1 is not None:
@@ -63,9 +67,11 @@ def main(game_dir, shots_dir):
             after = shot[0]
             if index == 0:
                 dial = g.wait_event("state", timeout=10, after=after, detail="PanToDial -> DialShown")
-                time.sleep(0.3)
-                close = g.screenshot(os.path.join(shots_dir, "dial_closeup.png"))
-                hidden = h.overlay_shown(close, os.path.join(g.folder, "graphics/p1scr.png"), (0, 0, W / 2, H))
+                _, hidden = g.screenshot_until(
+                    os.path.join(shots_dir, "dial_closeup.png"),
+                    lambda shot: h.overlay_shown(shot, os.path.join(g.folder, "graphics/p1scr.png"),
+                                                 (0, 0, W / 2, H)),
+                    lambda v: v < 0.5, 0.5)
                 check(dial is not None and hidden < 0.5, "labels hidden during the close-up (%.2f)" % hidden)
 
         over = g.wait_event("gameover", timeout=25, after=after)

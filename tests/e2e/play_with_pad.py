@@ -29,6 +29,7 @@ class Pads:
         os.mkfifo(path)
         self.path = path
         self.fd = None
+        self.game = None  # the game reading the encoders, whose trace says what it handled
 
     def send(self, line):
         if self.fd is None:
@@ -37,10 +38,28 @@ class Pads:
         os.write(self.fd, (line + "\n").encode())
         return sent
 
-    def click(self, button, hold=0.05):
-        self.send("press 1 %d" % button)
-        time.sleep(hold)
-        return self.send("release 1 %d" % button)
+    def click(self, button, timeout=2.0):
+        """Presses a button of pad 1 and holds it until the game's trace shows the press
+        handled, then releases it and waits for the release handled: the game reads the
+        encoder's state each frame, so a press shorter than a slow frame could be missed.
+        Returns the press's trace line, or None."""
+        code = 4096 + button - 1
+        sent = self.send("press 1 %d" % button)
+        pressed = self.game.wait_event("pad", timeout=timeout, after=sent, detail="%d down" % code)
+        released = self.send("release 1 %d" % button)
+        self.game.wait_event("pad", timeout=timeout, after=released, detail="%d up" % code)
+        return pressed
+
+
+def wait_stderr(g, test, timeout):
+    """The game's standard error once test(text) holds, or as it is when timeout seconds have
+    passed. It is a file and says nothing when it grows, so it is read every 50 ms."""
+    end = time.time() + timeout
+    while True:
+        text = g.stderr()
+        if test(text) or time.time() >= end:
+            return text
+        time.sleep(0.05)  # the poll's pace: stderr has no line to wait on
 
 
 def main(game_dir, shots_dir):
@@ -49,16 +68,21 @@ def main(game_dir, shots_dir):
     fifo = os.path.join(fifo_dir, "pads")
     pads = Pads(fifo)
     g = h.Game(game_dir, settings=SETTINGS, env={"BRASSWOOD_TEST_PADS": fifo})
+    pads.game = g
     try:
         check(g.wait_window(), "the Brasswood window opens and the game is ready")
-        time.sleep(0.5)
-        errors = g.stderr()
+        errors = wait_stderr(g, lambda text: all(said in text for said in (
+            "line 17: 600", "Pad 1 connected", "Pad 2 connected")), 5.0)
         check("line 17: 600" in errors and errors.count("line 17") == 1,
               "the unknown code on line 17 is named once on stderr")
         check("Pad 1 connected" in errors and "Pad 2 connected" in errors,
               "both test encoders are connected as Pad 1 and Pad 2")
 
-        pads.send("press 1 3")
+        held = pads.send("press 1 3")
+        check(g.wait_event("pad", timeout=2, after=held, detail="%d down" % COIN) is not None,
+              "the coin button's press reaches the game")
+        # Nothing is to come while the button is held, so nothing to wait for: a fifth of a
+        # second of frames for a wrong coin to show in the trace.
         time.sleep(0.2)
         check(not g.find("coin"), "the coin button does nothing while held")
         pads.send("release 1 3")
@@ -75,16 +99,18 @@ def main(game_dir, shots_dir):
             if bell is None:
                 check(False, "round %d: the bell rings" % (index + 1))
                 break
+            # The player's inputs at chosen moments after the bell: sleeps that time them.
             target = bell[0] / 1e6
             time.sleep(max(0.0, target + 0.05 - h.now_us() / 1e6))
-            pads.click(1, hold=0.03)  # a held state: the pad is read, not queued
+            pads.click(1)  # a held state: the pad is read, not queued
             if index == HOTPLUG_ROUND:
-                time.sleep(0.05)
+                # Unplugged with the cock button's release handled, so nothing is held.
                 unplugged = pads.send("unplug 1")
                 check(g.wait_event("pad", timeout=0.3, after=unplugged) is None,
                       "unplugging the pad sends no stray input")
                 pads.send("plug 1")
-                time.sleep(0.1)
+                # Back before the shot: the game says so on stderr.
+                wait_stderr(g, lambda text: text.count("Pad 1 connected") >= 2, 2.0)
             time.sleep(max(0.0, target + delay - h.now_us() / 1e6))
             sent = pads.send("press 1 2")
             shot = g.wait_event("shot", timeout=5, after=bell[0])
@@ -107,7 +133,6 @@ def main(game_dir, shots_dir):
         errors = g.stderr()
         check("Pad 1 disconnected" in errors and errors.count("Pad 1 connected") == 2,
               "the unplugged pad is dropped and comes back as Pad 1")
-        time.sleep(1.0)
         status = g.quit()
         check(status == 0, "the exit key ends the program with status 0 (%s)" % status)
 

@@ -100,7 +100,7 @@ def dialog_with_switches(game_dir):
         end = time.time() + 20
         said = ""
         while time.time() < end and "does not apply" not in said:
-            time.sleep(0.1)
+            time.sleep(0.1)  # the poll's pace: stderr has no line to wait on
             said = g.stderr()
         check("--window does not apply to the settings dialog" in said,
               "-cfg --window names --window as not applying: %r" % said[-300:])
@@ -120,7 +120,7 @@ def sigterm_while_loading(game_dir):
             if subprocess.run(["xdotool", "search", "--name", "^Loading"],
                               capture_output=True, text=True).stdout.strip():
                 break
-            time.sleep(0.01)
+            time.sleep(0.01)  # the poll's pace, short: the loading window shows briefly
         g.process.send_signal(signal.SIGTERM)
         status = g.wait_exit(10)
         check(status == 0, "SIGTERM while the loading window shows ends the game (status %s)"
@@ -145,7 +145,8 @@ def installed_setgid(game_dir):
     g = h.Game(game_dir, capture=False, prepare=install_setgid)
     try:
         check(g.wait_window(), "installed setgid the game starts")
-        time.sleep(1.0)
+        # A copy that ran itself again, or renamed itself, would have done so by then.
+        time.sleep(1.0)  # a span of play after the start: nothing to wait for but time
         found = subprocess.run(["pgrep", "-x", "brasswood"], capture_output=True,
                                text=True).stdout.split()
         check(str(g.process.pid) in found, "pgrep -x brasswood finds it (%s)" % found)

@@ -44,7 +44,7 @@ def bell_pictures(game_dir, shots_dir, start_key, name):
         g.process.send_signal(signal.SIGCONT)
         check(bell is not None and "from=light" in bell[2],
               name + ": the draw counts from the flash (%s)" % (bell[2] if bell else "no bell"))
-        time.sleep(0.5)
+        time.sleep(0.5)  # the picture at a chosen moment: half a second on, past the flash
         after = g.screenshot(os.path.join(shots_dir, name + "_after.png"))
         lit, unlit = framed(flash), framed(after)
         print("%s: held %.0f ms after the bell's frame; brass edge %.2f, then %.2f"

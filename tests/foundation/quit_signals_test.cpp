@@ -13,9 +13,10 @@
 namespace bw {
 namespace {
 
+// The watching thread answers a signal at once; up to 5 s for a busy machine.
 bool WaitFor(const std::atomic<int>& count, int wanted) {
-    for (int i = 0; i < 500 && count < wanted; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 5000 && count < wanted; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a poll's pause
     return count == wanted;
 }
 

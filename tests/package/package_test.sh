@@ -138,20 +138,47 @@ manual_status=$?
 grep -v '^ok ' "$work/manual_test.log"
 check "the installed manual page and --help name the same switches" test "$manual_status" -eq 0
 
+# Each wait below is bounded in seconds (the program answers within a second or two; the bound
+# means it never will) and polls what it waits for.
 wait_window() {  # wait_window CAPTION PID: the window's id, or nothing when the program ended
-    for _ in $(seq 300); do
+    local deadline=$((SECONDS + 30))
+    while [[ $SECONDS -lt $deadline ]]; do
         kill -0 "$2" 2>/dev/null || return 1
         xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 | grep . && return 0
-        sleep 0.1
+        sleep 0.05  # a poll's pause
     done
     return 1
 }
 wait_exit() {  # wait_exit PID SECONDS: the exit status, or 124 when it still runs
-    for _ in $(seq $((10 * $2))); do
+    local deadline=$((SECONDS + $2))
+    while [[ $SECONDS -lt $deadline ]]; do
         kill -0 "$1" 2>/dev/null || { wait "$1"; return; }
-        sleep 0.1
+        sleep 0.05  # a poll's pause
     done
+    kill -0 "$1" 2>/dev/null || { wait "$1"; return; }
     return 124
+}
+wait_focus() {  # wait_focus WINDOW: whether WINDOW holds the keyboard focus within 10 s
+    local deadline=$((SECONDS + 10))
+    until [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]; do
+        if [[ $SECONDS -ge $deadline ]]; then
+            echo "     the keyboard focus is on $(xdotool getwindowfocus 2>/dev/null), not $1"
+            return 1
+        fi
+        sleep 0.05  # a poll's pause
+    done
+}
+wait_trace() {  # wait_trace PATTERN PID: whether the game's trace gets a line matching PATTERN
+    local deadline=$((SECONDS + 30))
+    until grep -Eq "$1" "$BRASSWOOD_TRACE" 2>/dev/null; do
+        if ! kill -0 "$2" 2>/dev/null || [[ $SECONDS -ge $deadline ]]; then
+            grep -Eq "$1" "$BRASSWOOD_TRACE" 2>/dev/null && return 0
+            echo "     no line /$1/ in the trace; it holds:"
+            sed 's/^/       /' "$BRASSWOOD_TRACE" 2>/dev/null | tail -n 20
+            return 1
+        fi
+        sleep 0.05  # a poll's pause
+    done
 }
 
 # "-cfg" and Alt+S ("Save and Exit") write the player's own file, not the read-only folder.
@@ -160,8 +187,8 @@ game_pid=$!
 dialog="$(wait_window "Game Settings" "$game_pid")"
 check "-cfg opens the settings dialog" test -n "$dialog"
 if [[ -n "$dialog" ]]; then
-    sleep 0.5
-    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    # The dialog takes the keyboard focus once it shows; the keys go where the focus is.
+    wait_focus "$dialog" || xdotool windowfocus --sync "$dialog" 2>/dev/null
     xdotool key alt+s
 fi
 wait_exit "$game_pid" 10
@@ -182,23 +209,26 @@ export BRASSWOOD_TRACE="$work/trace.txt"
 "$bin" --window 2>"$work/game.err" &
 game_pid=$!
 window="$(wait_window Brasswood "$game_pid")"
-for _ in $(seq 300); do
-    grep -qw ready "$BRASSWOOD_TRACE" 2>/dev/null && break
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-check "the game starts from the read-only folder" grep -qw ready "$BRASSWOOD_TRACE"
+check "the game starts from the read-only folder" wait_trace '^[0-9]+ ready' "$game_pid"
 if [[ -n "$window" ]]; then
-    xdotool windowfocus --sync "$window" 2>/dev/null
+    wait_focus "$window" || xdotool windowfocus --sync "$window" 2>/dev/null
     xdotool key Escape
-    sleep 1.5
-    check "Escape, no longer the exit key, leaves the game running" kill -0 "$game_pid"
+    # Q goes once the trace shows that the game has handled Escape's release.
+    check "the game takes Escape" wait_trace '^[0-9]+ key 27 up' "$game_pid"
     xdotool key q
 fi
 wait_exit "$game_pid" 10
 status=$?
 [[ $status -eq 124 ]] && kill "$game_pid" 2>/dev/null
 game_pid=""
+# The exit key ends the game as it handles the key, before it handles another: Q handled after
+# Escape, and the exit after Q, means Escape did not end it and Q did.
+handled_in_turn() {
+    test "$(grep -Eo '^[0-9]+ (key (27|81) up|exit)' "$BRASSWOOD_TRACE" | cut -d' ' -f2-)" = \
+        "$(printf 'key 27 up\nkey 81 up\nexit')"
+}
+check "Escape, no longer the exit key, leaves the game running (the trace: Escape, Q, exit)" \
+    handled_in_turn
 check "Q, the exit key read back from the saved file, ends the game with status 0" test "$status" -eq 0
 [[ $status -eq 0 ]] || tail -n 20 "$work/game.err"
 
