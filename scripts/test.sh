@@ -8,8 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 
-cmake --preset asan >/dev/null
+# Line tables are all a test run reads of the debug information (backtraces, the sanitizers'
+# reports): full debug information would cost a minute of compiling here. A build for the
+# debugger is `cmake --preset default` with its own flags.
+cmake --preset asan -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build --preset asan --target sanitized_logic_tests
-cmake --preset default -DBW_SANITIZED_BUILD="$PWD/build-asan"
+cmake --preset default -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DBW_SANITIZED_BUILD="$PWD/build-asan"
 cmake --build --preset default
 ctest --preset default --timeout 600
