@@ -25,8 +25,8 @@ import time
 from collections import Counter
 
 # Client positions from src/settings/settings_dialog_layout.h.
-RES_BOX = (60, 46)                  # inside cmbRes's text
-RES_TEXT = (14, 38, 205, 17)        # cmbRes's text box
+RES_BOX = (60, 46)                  # inside the resolution list's text
+RES_TEXT = (14, 38, 205, 17)        # the resolution list's text box
 INPUT_FIRST_ROW_Y, INPUT_ROW_PITCH = 22, 19
 DEFINE_X, DEFINE_W, BUTTON_H = 454, 50, 17
 COIN_ROW = 6                        # "Coin:" is the seventh row of "Input"
