@@ -33,6 +33,7 @@ void EventTrace::Write(std::string_view event, std::string_view detail) {
 }
 
 void EventTrace::WriteAt(std::int64_t timeUs, std::string_view event, std::string_view detail) {
+    if (echo_) echo_(event, detail);
     if (!file_) return;
     std::fprintf(file_, "%lld %.*s %.*s\n", static_cast<long long>(timeUs),
                  static_cast<int>(event.size()), event.data(), static_cast<int>(detail.size()),

@@ -7,7 +7,9 @@
 // presents as "<microseconds> backbox".
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace bw {
@@ -21,7 +23,10 @@ public:
     EventTrace(const EventTrace&) = delete;
     EventTrace& operator=(const EventTrace&) = delete;
 
-    bool On() const { return file_ != nullptr; }
+    bool On() const { return file_ != nullptr || echo_ != nullptr; }
+    // Every line written is also handed here, unstamped (tests that stamp in virtual time).
+    using Echo = std::function<void(std::string_view event, std::string_view detail)>;
+    void SetEcho(Echo echo) { echo_ = std::move(echo); }
     void Write(std::string_view event, std::string_view detail);
     // The same, stamped with an earlier reading of MonotonicMicroseconds (for what happened on
     // another thread).
@@ -38,6 +43,7 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    Echo echo_;
     bool logFrames_ = false;
     std::vector<std::int64_t> frameTimes_, backboxTimes_;
 };

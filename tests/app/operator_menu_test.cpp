@@ -12,6 +12,7 @@
 
 #include "app/records_station.h"
 #include "match_rig.h"
+#include "menu_keys.h"
 #include "settings/options_file.h"
 #include "temp_folder.h"
 
@@ -21,34 +22,13 @@ namespace {
 using test::MatchRig;
 using test::RigOptions;
 
-constexpr std::int16_t kF2 = 113, kEnter = 13, kDown = 40, kRight = 39, kUp = 38;
-
-void Press(MatchRig& rig, std::int16_t code) {
-    rig.KeyDown(code);
-    rig.KeyUp(code);
-}
-
-const OperatorMenu& Menu(MatchRig& rig) {
-    return rig.frm->Menu();
-}
-
-// The chosen line's label on the page shown.
-std::string Chosen(MatchRig& rig) {
-    for (const MenuLine& line : Menu(rig).View().lines)
-        if (line.selected) return line.label;
-    return "";
-}
-
-// Moves the cursor down to the line labelled `label`.
-void MoveTo(MatchRig& rig, const std::string& label) {
-    for (int i = 0; i < 30 && Chosen(rig) != label; ++i) Press(rig, kDown);
-    ASSERT_EQ(Chosen(rig), label);
-}
-// ... and chooses it with Enter.
-void ChooseLine(MatchRig& rig, const std::string& label) {
-    MoveTo(rig, label);
-    Press(rig, kEnter);
-}
+using test::ChooseLine;
+using test::Chosen;
+using test::Menu;
+using test::MoveTo;
+using test::Press;
+constexpr std::int16_t kF2 = test::kKeyF2, kEnter = test::kKeyEnter, kDown = test::kKeyDown,
+                       kRight = test::kKeyRight, kUp = test::kKeyUp;
 
 const MenuLine* LineOf(const MenuView& view, const std::string& label) {
     for (const MenuLine& line : view.lines)

@@ -38,6 +38,9 @@ public:
     };
     std::vector<Play> plays;
     bool record = true;
+    bool logGains = false;  // also log SetChannelGain calls
+    // Every entry as it is logged (a golden trace interleaves them with the rest).
+    std::function<void(const std::string&)> onEntry;
     std::int64_t latencyUs = 12'600;   // the device's output latency; negative: no device
     bool negativeLatencyFails = true;  // a negative latency is a failed query, not a report
 
@@ -51,6 +54,7 @@ public:
     }
     bool SetChannelGain(Channel c, double g) override {
         gain[static_cast<int>(c)] = g;
+        if (logGains) Add("SetChannelGain(" + N(c) + "," + std::to_string(g) + ")");
         return g >= 0.0 && g <= 1.0;
     }
     bool PlayMP3(Channel c) override {
@@ -88,6 +92,7 @@ private:
     std::map<int, std::string> loaded;  // channel number -> the file last loaded on it
     static std::string N(Channel c) { return std::to_string(static_cast<int>(c)); }
     bool Add(std::string entry) {
+        if (onEntry) onEntry(entry);
         if (record) log.push_back(std::move(entry));
         return true;
     }
@@ -142,6 +147,10 @@ struct RigOptions {
     std::filesystem::path optionsFile{};    // where the menu saves them (empty: not saved)
     // Data paths start here.
     std::filesystem::path programFolder = kFolder;
+    bool realScene = false;  // the scene from programFolder (else an empty cabinet)
+    // From the start: every line the game's trace writes, and every sound channel call.
+    EventTrace::Echo traceEcho;
+    std::function<void(const std::string&)> soundEcho;
 };
 
 struct MatchRig {
@@ -290,9 +299,14 @@ private:
         parts.optionsReadFile = parts.optionsSaveFile = options.optionsFile;
         parts.clock = &rig.clock;
         parts.windows = &rig.windows;
-        parts.sound = std::make_unique<RecordingSound>();
+        auto sound = std::make_unique<RecordingSound>();
+        sound->onEntry = options.soundEcho;
+        sound->logGains = static_cast<bool>(options.soundEcho);
+        parts.sound = std::move(sound);
+        rig.eventTrace.SetEcho(options.traceEcho);
         parts.trace = &rig.eventTrace;
-        parts.loadScene = [](Device&, SceneAssets&) { return true; };  // an empty cabinet
+        if (!options.realScene)
+            parts.loadScene = [](Device&, SceneAssets&) { return true; };  // an empty cabinet
         parts.frameCap = options.frameCap;
         rig.windows.refreshRateHz = options.refreshRateHz;
         rig.windows.vsyncAvailable = options.vsyncAvailable;
