@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/mod_direct_show.h"
 #include "audio/setup_sounds.h"
+#include "audio/sound_channel_set.h"
 #include "platform/openal/al_media_platform.h"
 #include "platform/openal/mp3_decoder.h"
 
@@ -19,28 +19,30 @@ namespace bw {
 namespace {
 
 // A channel by its number (1 to 6; others name none).
-inline bw::Channel Ch(int number) { return static_cast<bw::Channel>(number); }
+inline bw::Channel Ch(int number) {
+    return static_cast<bw::Channel>(number);
+}
 
 const std::string kData = BW_DATA_DIR;
 
 AlMediaPlatform* gPlatform = nullptr;  // owned by gChannels
-ModDirectShow* gChannels = nullptr;
+SoundChannelSet* gChannels = nullptr;
 
 void BM_LoadCue(benchmark::State& state, const std::string& file) {
     const std::string path = kData + "/sound fx/" + file;
     for (auto _ : state) {
         if (!gChannels->LoadMP3(Ch(2), path)) state.SkipWithError(("cannot load " + path).c_str());
     }
-    gChannels->TerminateEngine(Ch(2));
+    gChannels->Release(Ch(2));
 }
 
 void BM_LoadMusic(benchmark::State& state) {
     const std::string path = kData + "/music/background.mp3";
     for (auto _ : state) {
         if (!gChannels->LoadMP3(Ch(1), path)) state.SkipWithError("cannot load the music");
-        gChannels->SetPlayBackVolume(Ch(1), -25);
+        gChannels->SetAttenuation(Ch(1), -25);
     }
-    gChannels->TerminateEngine(Ch(1));
+    gChannels->Release(Ch(1));
 }
 BENCHMARK(BM_LoadMusic)->Unit(benchmark::kMillisecond);
 
@@ -70,7 +72,7 @@ void BM_GunTrigger(benchmark::State& state) {
         gChannels->RewindMP3(Ch(4));
         gChannels->PlayMP3(Ch(4));
     }
-    for (int c = 3; c <= 6; ++c) gChannels->TerminateEngine(Ch(c));
+    for (int c = 3; c <= 6; ++c) gChannels->Release(Ch(c));
 }
 BENCHMARK(BM_GunTrigger)->Unit(benchmark::kMicrosecond);
 
@@ -78,8 +80,8 @@ BENCHMARK(BM_GunTrigger)->Unit(benchmark::kMicrosecond);
 void BM_LoopMP3(benchmark::State& state) {
     gChannels->LoadMP3(Ch(1), kData + "/music/background.mp3");
     gChannels->PlayMP3(Ch(1));
-    for (auto _ : state) benchmark::DoNotOptimize(gChannels->LoopMP3(Ch(1)));
-    gChannels->TerminateEngine(Ch(1));
+    for (auto _ : state) benchmark::DoNotOptimize(gChannels->RestartIfEnded(Ch(1)));
+    gChannels->Release(Ch(1));
 }
 BENCHMARK(BM_LoopMP3)->Unit(benchmark::kMicrosecond);
 
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
                 facts.frequency > 0 ? 1000.0 * facts.periodFrames / facts.frequency : 0.0,
                 facts.latencyMs);
     bw::gPlatform = platform.get();
-    bw::ModDirectShow channels(std::move(platform));
+    bw::SoundChannelSet channels(std::move(platform));
     bw::gChannels = &channels;
     for (const char* file : {"intro.mp3", "coinup.mp3", "bell.mp3", "gameover.mp3", "cock gun.mp3",
                              "shot.mp3", "fast/fast1.mp3"}) {

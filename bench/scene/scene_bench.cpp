@@ -229,7 +229,7 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
             SceneAssets assets;
             const auto loadStart = Clock::now();
             WithoutDevice timed(*device, WithoutDevice::Leave::Nothing, MeshHandle{}, MeshHandle{});
-            if (!InitGeometry(timed, settings, folder, assets)) {
+            if (!LoadSceneAssets(timed, settings, folder, assets)) {
                 std::fprintf(stderr, "the cabinet mesh is empty\n");
                 return 1;
             }
@@ -242,7 +242,7 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
             GameState state;
             state.SpinAngle = 180;
             kScenes[0].set(state);
-            SetWorld(*device, kSceneMode, state, settings, transforms);
+            EnterSceneMode(*device, state, settings, transforms);
             Render(*device, assets, state, settings, transforms);
             firstFrameMs = MsSince(start);
             std::printf(
@@ -281,7 +281,7 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                 state = GameState{};
                 state.SpinAngle = 180;
                 scene.set(state);
-                SetWorld(*device, kSceneMode, state, settings, transforms);
+                EnterSceneMode(*device, state, settings, transforms);
                 auto frameOf = [&](Device& drawOn) {
                     StillScene still;
                     int frame = 0;
@@ -306,7 +306,7 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                                 else
                                     device->PresentOtherAgain(backboxWindow);
                             }
-                            SetWorld(*device, kSceneMode, state, settings, transforms);
+                            EnterSceneMode(*device, state, settings, transforms);
                         }
                         ++frame;
                     };

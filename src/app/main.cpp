@@ -14,8 +14,8 @@
 #include "app/backbox_display.h"
 #include "app/command_line.h"
 #include "app/event_trace.h"
-#include "app/frm_loading.h"
-#include "app/frm_main.h"
+#include "app/game_loop.h"
+#include "app/loading_window.h"
 #include "app/quit_signals.h"
 #include "audio/open_sound_channels.h"
 #include "core/clock.h"
@@ -79,7 +79,7 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
     // The loading window shows for 300 ms; its timer's first tick opens the main window,
     // whose load handler runs the game until the process ends. Everything else is made while
     // it shows.
-    bw::FrmLoading loading(windows, dataFolder, clock, line.display);
+    bw::LoadingWindow loading(windows, dataFolder, clock, line.display);
     // The six sound channels exist before the game starts; they open on a worker thread.
     // Without a sound device the game plays silently.
     struct OpenedSound {
@@ -113,7 +113,7 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
         trace.WriteAt(openedUs, "sound", detail);
     }
 
-    bw::FrmMainParts parts;
+    bw::GameLoopParts parts;
     parts.programFolder = dataFolder;
     parts.settingsFile = settingsFile;
     parts.ahead = std::move(ahead);
@@ -126,7 +126,7 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
     parts.sound = std::move(sound);
     parts.trace = &trace;
     parts.loadScene = [&](bw::Device& target, bw::SceneAssets& assets) {
-        return bw::InitGeometry(target, settings, dataFolder.string(), assets, &scene);
+        return bw::LoadSceneAssets(target, settings, dataFolder.string(), assets, &scene);
     };
     parts.recordsFolder = places.records.recordsFolder;
     parts.historyFolder = places.records.historyFolder;
@@ -139,8 +139,8 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
     parts.endProcess = EndProcess;
     // Built, with its hidden window's device and scene, while the loading window shows; its
     // load handler shows it at the loading timer's first tick.
-    bw::FrmMain main(std::move(parts));
-    main.PrepareWhileHidden();
+    bw::GameLoop game(std::move(parts));
+    game.PrepareWhileHidden();
     if (!loading.RunUntilMainWindowDue(clock)) {
         trace.Write("exit", "while loading");
         trace.Flush();
@@ -149,7 +149,7 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
     // From here the frame loop takes the session's quit, as the exit key.
     bw::QuitSignalsBecomeEvents();
     trace.Write("loading", "done");
-    return main.Load();
+    return game.Run();
 }
 
 }  // namespace

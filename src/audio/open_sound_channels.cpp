@@ -1,6 +1,6 @@
 #include "audio/open_sound_channels.h"
 
-#include "audio/mod_direct_show.h"
+#include "audio/sound_channel_set.h"
 #include "platform/openal/al_media_platform.h"
 #include "standins/silent_sound_channels.h"
 
@@ -15,7 +15,7 @@ std::unique_ptr<SoundChannels> OpenSoundChannels(std::string& whyOff, SoundDevic
     report.periodFrames = facts.periodFrames;
     report.latencyMs = facts.latencyMs;
     report.clockSeconds = platform->DeviceClockSeconds();
-    return std::make_unique<ModDirectShow>(std::move(platform));
+    return std::make_unique<SoundChannelSet>(std::move(platform));
 }
 
 std::unique_ptr<SoundChannels> OpenSoundChannels(std::string& whyOff) {

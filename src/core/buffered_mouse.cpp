@@ -18,7 +18,7 @@ void BufferedMouse::PushButton(int button, bool pressed) {
     events_[count_++] = {kButton0Offset + static_cast<std::uint32_t>(button), pressed ? 0x80u : 0u};
 }
 
-int BufferedMouse::GetDeviceData(MouseEvent* out, int maxEvents) {
+int BufferedMouse::TakeEvents(MouseEvent* out, int maxEvents) {
     if (!acquired_) return -1;
     const int n = std::min(count_, maxEvents);
     std::copy_n(events_.begin(), n, out);

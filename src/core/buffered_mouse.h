@@ -18,7 +18,7 @@ class BufferedMouse {
 public:
     static constexpr int kCapacity = 10;
     static constexpr std::uint32_t kButton0Offset = 12;
-    static constexpr std::uintptr_t kEventHandle = 1;  // the handle the notification carries
+    static constexpr int kButtonCount = 8;
 
     // The mouse belongs to the game only while it is acquired (its window has the focus).
     void SetAcquired(bool acquired);
@@ -29,7 +29,7 @@ public:
 
     // Moves up to maxEvents buffered events into out, oldest first; returns how many.
     // Returns -1 (nothing read) when the device is not acquired.
-    int GetDeviceData(MouseEvent* out, int maxEvents);
+    int TakeEvents(MouseEvent* out, int maxEvents);
 
     bool Pending() const { return count_ > 0; }
     bool Overflowed() const { return overflowed_; }

@@ -15,32 +15,32 @@ namespace bw {
 class MediaAudio {
 public:
     virtual ~MediaAudio() = default;
-    virtual bool PutVolume(long volume) = 0;    // false outside -10000..0
-    virtual bool PutBalance(long balance) = 0;  // false outside -10000..10000
+    virtual bool SetVolume(long volume) = 0;  // false outside -10000..0
+    virtual bool SetPan(long balance) = 0;    // false outside -10000..10000
     // A factor on the loudness the volume gives, 0 to 1; false outside.
-    virtual bool PutGain(double gain) = 0;
+    virtual bool SetGain(double gain) = 0;
 };
 
 // Rate, position and duration of a built player.
 class MediaPosition {
 public:
     virtual ~MediaPosition() = default;
-    virtual bool PutRate(double rate) = 0;  // 1.0 normal speed; false unless > 0
-    virtual bool PutCurrentPosition(double seconds) = 0;
-    virtual bool GetCurrentPosition(double& seconds) = 0;
-    virtual bool GetDuration(double& seconds) = 0;
+    virtual bool SetRate(double rate) = 0;  // 1.0 normal speed; false unless > 0
+    virtual bool Seek(double seconds) = 0;
+    virtual bool CurrentPosition(double& seconds) = 0;
+    virtual bool Duration(double& seconds) = 0;
 };
 
-// One player. Created empty; RenderFile builds the playback chain for one file. Until a file
+// One player. Created empty; Open builds the playback chain for one file. Until a file
 // has been rendered the graph runs and stops (playing nothing) but has no audio or position
 // control. After the end of the file a running player still counts as running, with its
 // position at the duration, so seeking back makes it play again.
 class MediaGraph {
 public:
     virtual ~MediaGraph() = default;
-    virtual bool RenderFile(const std::string& path) = 0;  // false: missing or not decodable
-    virtual bool Run() = 0;                                // start or resume at the position
-    virtual bool Stop() = 0;                               // stop, keeping the position
+    virtual bool Open(const std::string& path) = 0;  // false: missing or not decodable
+    virtual bool Run() = 0;                          // start or resume at the position
+    virtual bool Stop() = 0;                         // stop, keeping the position
     // Owned by the graph and valid while it lives; null until a file has been rendered.
     virtual MediaAudio* Audio() = 0;
     virtual MediaPosition* Position() = 0;

@@ -41,16 +41,16 @@ inline double SoundVolumes::Gain(SoundGroup group) const {
 class SoundChannels {
 public:
     virtual ~SoundChannels() = default;
-    virtual bool TerminateEngine(Channel channel) = 0;
+    virtual bool Release(Channel channel) = 0;
     virtual bool LoadMP3(Channel channel, const std::string& path) = 0;
-    virtual bool SetPlayBackVolume(Channel channel, int volume) = 0;  // 0 full .. -100, half-dB
+    virtual bool SetAttenuation(Channel channel, int volume) = 0;  // 0 full .. -100, half-dB
     // A factor on the channel's loudness, 0 to 1 (a group's volume / 100), on top of the
     // playback volume; it stays with the channel through every LoadMP3. False outside 0..1.
     virtual bool SetChannelGain(Channel channel, double gain) = 0;
     virtual bool PlayMP3(Channel channel) = 0;
     virtual bool StopMP3(Channel channel) = 0;
     virtual bool RewindMP3(Channel channel) = 0;
-    virtual bool LoopMP3(Channel channel) = 0;
+    virtual bool RestartIfEnded(Channel channel) = 0;
     // The output latency of the sound device now, in microseconds: a sound played now is heard
     // that much later. False without a sound device (or one that does not say).
     virtual bool OutputLatencyUs(std::int64_t& /*us*/) { return false; }

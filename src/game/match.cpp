@@ -49,18 +49,16 @@ Match::Match(GameState& state, const GameSettings& settings, SoundChannels& soun
       sound_(sound),
       cameras_(cameras),
       programFolder_(std::move(programFolder)) {
-    timers_.TimWaitToSignal =
-        &timers.Add("TimWaitToSignal", 3500, false, [this] { TimWaitToSignalTick(); });
-    timers_.TimWaitingForFire =
-        &timers.Add("TimWaitingForFire", 1, false, [this] { TimWaitingForFireTick(); });
-    timers_.timRestASec = &timers.Add("timRestASec", 500, false, [this] { timRestASecTick(); });
-    timers_.timwaitforpan1 =
-        &timers.Add("timwaitforpan1", 1, false, [this] { timwaitforpan1Tick(); });
-    timers_.timShowScore = &timers.Add("timShowScore", 2000, false, [this] { timShowScoreTick(); });
-    timers_.timwaitforpan2 =
-        &timers.Add("timwaitforpan2", 1, false, [this] { timwaitforpan2Tick(); });
-    timers_.Timer2 = &timers.Add("Timer2", 450, true, [this] { Timer2Tick(); });
-    timers_.timreplayloop = &timers.Add("timreplayloop", 1, true, [this] { timreplayloopTick(); });
+    timers_.bellDelay = &timers.Add("bellDelay", 3500, false, [this] { OnBellDelay(); });
+    timers_.shotPoll = &timers.Add("shotPoll", 1, false, [this] { OnShotPoll(); });
+    timers_.restAfterShot = &timers.Add("restAfterShot", 500, false, [this] { OnRestAfterShot(); });
+    timers_.awaitPanToDial =
+        &timers.Add("awaitPanToDial", 1, false, [this] { OnAwaitPanToDial(); });
+    timers_.dialHold = &timers.Add("dialHold", 2000, false, [this] { OnDialHold(); });
+    timers_.awaitReturnPan =
+        &timers.Add("awaitReturnPan", 1, false, [this] { OnAwaitReturnPan(); });
+    timers_.promptBlink = &timers.Add("promptBlink", 450, true, [this] { OnPromptBlink(); });
+    timers_.musicRestart = &timers.Add("musicRestart", 1, true, [this] { OnMusicRestart(); });
     cameras_.AttachPanTimer(timers);
 }
 
@@ -108,7 +106,7 @@ bool Match::PlayCue(const std::string& path, SoundGroup group) {
 void Match::StartMusic() {
     if (!settings_.MusicOn) return;
     sound_.LoadMP3(Channel::Music, programFolder_ + "/music/" + "background.mp3");
-    sound_.SetPlayBackVolume(Channel::Music, kMusicVolume);
+    sound_.SetAttenuation(Channel::Music, kMusicVolume);
     sound_.PlayMP3(Channel::Music);
 }
 
@@ -130,12 +128,12 @@ void Match::Enter(MatchState next) {
     state_ = next;
 }
 
-void Match::updateScores() {
+void Match::ShowScores() {
     s_.match.P1DisplayImage = s_.match.P1Score;
     s_.match.P2DisplayImage = s_.match.P2Score;
 }
 
-void Match::updateRounds() {
+void Match::ShowRounds() {
     s_.match.MarqueeImage = s_.match.RoundsLeft >= 1 ? s_.match.RoundsLeft : kGameOverImage;
 }
 
@@ -148,9 +146,9 @@ void Match::Start1PGame() {
     s_.match.P2Score = 0;
     s_.match.RoundsLeft = kRoundsPerGame;
     s_.match.PlayerCount = 1;
-    updateRounds();
-    updateScores();
-    timers_.TimWaitToSignal->Enable();
+    ShowRounds();
+    ShowScores();
+    timers_.bellDelay->Enable();
     Enter(MatchState::SignalWait);
 }
 
@@ -164,9 +162,9 @@ void Match::Start2PGame() {
     s_.match.P2Score = 0;
     s_.match.RoundsLeft = kRoundsPerGame;
     s_.match.PlayerCount = 2;
-    updateScores();
-    updateRounds();
-    timers_.TimWaitToSignal->Enable();
+    ShowScores();
+    ShowRounds();
+    timers_.bellDelay->Enable();
     Enter(MatchState::SignalWait);
 }
 
@@ -206,9 +204,9 @@ void Match::RequestStart(int playerCount) {
 }
 
 // The bell.
-void Match::TimWaitToSignalTick() {
+void Match::OnBellDelay() {
     s_.NeedleValue = kNeedleFullScale;
-    timers_.TimWaitToSignal->Disable();
+    timers_.bellDelay->Disable();
     const bool rung = settings_.SoundFxOn && PlayCue(SoundFx("bell.mp3"), SoundGroup::Effects);
     bellPlayUs_ = clock_ != nullptr ? clock_->NowUs() : 0;
     std::int64_t latencyUs = 0;
@@ -225,7 +223,7 @@ void Match::TimWaitToSignalTick() {
     s_.match.P1DisplayImage = kDrawSignalImage;
     s_.match.P2DisplayImage = kDrawSignalImage;
     s_.WaitingForFire = true;
-    timers_.TimWaitingForFire->Enable();
+    timers_.shotPoll->Enable();
     s_.P1Cocked = false;
     s_.P2Cocked = false;
     s_.P1Fired = false;
@@ -240,7 +238,7 @@ void Match::TimWaitToSignalTick() {
 // game both players score when their fires' time stamps lie within one tick period of each
 // other, whichever steps read them: the round waits until that period after the first fire
 // has passed, and a fire later than that counts for nothing.
-void Match::TimWaitingForFireTick() {
+void Match::OnShotPoll() {
     if (!s_.P1Fired && !s_.P2Fired) {
         ++waitingTicks_;
         return;
@@ -256,53 +254,53 @@ void Match::TimWaitingForFireTick() {
         if (p2FireUs_ - p1FireUs_ >= kBothScoreWithinUs) s_.P2Fired = false;
         if (p1FireUs_ - p2FireUs_ >= kBothScoreWithinUs) s_.P1Fired = false;
     }
-    timers_.TimWaitingForFire->Disable();
+    timers_.shotPoll->Disable();
     s_.WaitingForFire = false;
     if (s_.P1Fired) ++s_.match.P1Score;
     if (s_.P2Fired) ++s_.match.P2Score;
-    updateScores();
-    timers_.timRestASec->Enable();
+    ShowScores();
+    timers_.restAfterShot->Enable();
     RegisterDraws();
     Enter(MatchState::Rest);
 }
 
-void Match::timRestASecTick() {
-    timers_.timRestASec->Disable();
+void Match::OnRestAfterShot() {
+    timers_.restAfterShot->Disable();
     if (s_.match.RoundsLeft > 0) {
         --s_.match.RoundsLeft;
-        updateRounds();
+        ShowRounds();
     } else {
         s_.match.MarqueeImage = kGameOverImage;
     }
     s_.match.DialShown = true;
     cameras_.PanTo(View::Score);
-    timers_.timwaitforpan1->Enable();
+    timers_.awaitPanToDial->Enable();
     Enter(MatchState::PanToDial);
 }
 
-void Match::timwaitforpan1Tick() {
+void Match::OnAwaitPanToDial() {
     if (cameras_.Panning()) return;
-    timers_.timwaitforpan1->Disable();
-    timers_.timShowScore->Enable();
+    timers_.awaitPanToDial->Disable();
+    timers_.dialHold->Enable();
     Enter(MatchState::DialShown);
     PlayRankSound();
 }
 
-void Match::timShowScoreTick() {
-    timers_.timShowScore->Disable();
+void Match::OnDialHold() {
+    timers_.dialHold->Disable();
     cameras_.ReturnToView();
-    timers_.timwaitforpan2->Enable();
+    timers_.awaitReturnPan->Enable();
     Enter(MatchState::ReturnPan);
 }
 
-void Match::timwaitforpan2Tick() {
+void Match::OnAwaitReturnPan() {
     s_.match.DialShown = false;
     if (s_.match.RoundsLeft <= 0) s_.AttractMode = true;
     if (cameras_.Panning()) return;
-    timers_.timwaitforpan2->Disable();
+    timers_.awaitReturnPan->Disable();
     if (!s_.AttractMode) {
         // Next round, or a game started during the return pan (already in SignalWait).
-        timers_.TimWaitToSignal->Enable();
+        timers_.bellDelay->Enable();
         if (state_ == MatchState::ReturnPan) Enter(MatchState::SignalWait);
         return;
     }
@@ -311,7 +309,7 @@ void Match::timwaitforpan2Tick() {
     sound_.StopMP3(Channel::Music);
     s_.match.P1Score = 0;
     s_.match.P2Score = 0;
-    updateScores();
+    ShowScores();
     s_.match.RoundsLeft = kRoundsPerGame;
     if (settings_.AnnouncersOn) PlayCue(SoundFx("gameover.mp3"), SoundGroup::Announcer);
     Trace("gameover", "");
@@ -319,12 +317,12 @@ void Match::timwaitforpan2Tick() {
     if (gameOverHook_) gameOverHook_();
 }
 
-void Match::Timer2Tick() {
+void Match::OnPromptBlink() {
     s_.BlinkOn = !s_.BlinkOn;
 }
 
-void Match::timreplayloopTick() {
-    sound_.LoopMP3(Channel::Music);
+void Match::OnMusicRestart() {
+    sound_.RestartIfEnded(Channel::Music);
 }
 
 }  // namespace bw

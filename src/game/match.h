@@ -7,22 +7,22 @@
 // core/timer.h). Each tick handler disables its own timer, acts, and enables the next.
 // The constructor adds them to the TimerSet in this order, which is the order they tick
 // within one step:
-//   TimWaitToSignal 3500 ms, TimWaitingForFire 1 ms, timRestASec 500 ms,
-//   timwaitforpan1 1 ms, timShowScore 2000 ms, timwaitforpan2 1 ms,
-//   Timer2 450 ms (enabled), timreplayloop 1 ms (enabled), then the cameras' timpan 1 ms.
-// Timer2 and timreplayloop count from TimerSet::Now(): call timers.SetNow(...) before
+//   bellDelay 3500 ms, shotPoll 1 ms, restAfterShot 500 ms,
+//   awaitPanToDial 1 ms, dialHold 2000 ms, awaitReturnPan 1 ms,
+//   promptBlink 450 ms (enabled), musicRestart 1 ms (enabled), then the cameras' panStep 1 ms.
+// promptBlink and musicRestart count from TimerSet::Now(): call timers.SetNow(...) before
 // constructing the match.
 //
-// Match states (State()), each with the match timers it runs (timpan runs for pans):
+// Match states (State()), each with the match timers it runs (panStep runs for pans):
 //   Attract         none (prompts blink, the cabinet spins)
-//   SignalWait      TimWaitToSignal
-//   WaitingForFire  TimWaitingForFire (WaitingForFire is true)
-//   Rest            timRestASec
-//   PanToDial       timwaitforpan1
-//   DialShown       timShowScore
-//   ReturnPan       timwaitforpan2
+//   SignalWait      bellDelay
+//   WaitingForFire  shotPoll (WaitingForFire is true)
+//   Rest            restAfterShot
+//   PanToDial       awaitPanToDial
+//   DialShown       dialHold
+//   ReturnPan       awaitReturnPan
 // One overlap: a start request during the return pan after the tenth round (AttractMode is
-// already true) enters SignalWait while timwaitforpan2 still waits for the pan to end.
+// already true) enters SignalWait while awaitReturnPan still waits for the pan to end.
 //
 // Draw timing: every input arrives with its time stamp (SetInputTime, microseconds on the
 // monotonic clock: when it reached the machine where the platform knows, else when it was
@@ -87,16 +87,16 @@ std::string_view MatchStateName(MatchState state);
 // started, a round whose bell rang.
 enum class Tally : std::uint8_t { Coin, Credit, OnePlayerGame, TwoPlayerGame, Round };
 
-// The match's timers, in the order they were added (timpan belongs to Cameras).
+// The match's timers, in the order they were added (panStep belongs to Cameras).
 struct MatchTimers {
-    Timer* TimWaitToSignal = nullptr;
-    Timer* TimWaitingForFire = nullptr;
-    Timer* timRestASec = nullptr;
-    Timer* timwaitforpan1 = nullptr;
-    Timer* timShowScore = nullptr;
-    Timer* timwaitforpan2 = nullptr;
-    Timer* Timer2 = nullptr;
-    Timer* timreplayloop = nullptr;
+    Timer* bellDelay = nullptr;
+    Timer* shotPoll = nullptr;
+    Timer* restAfterShot = nullptr;
+    Timer* awaitPanToDial = nullptr;
+    Timer* dialHold = nullptr;
+    Timer* awaitReturnPan = nullptr;
+    Timer* promptBlink = nullptr;
+    Timer* musicRestart = nullptr;
 };
 
 class Match {
@@ -124,7 +124,9 @@ public:
     Match& operator=(const Match&) = delete;
 
     // Wiring (all optional).
-    void SetKillEngine(std::function<void()> killEngine) { killEngine_ = std::move(killEngine); }
+    void SetExitKeyAction(std::function<void()> exitKeyAction) {
+        exitKeyAction_ = std::move(exitKeyAction);
+    }
     void SetMouse(BufferedMouse* mouse) { mouse_ = mouse; }
     void SetTrace(TraceHook trace) { trace_ = std::move(trace); }
     void SetRandom(RandomSource random) { random_ = std::move(random); }
@@ -156,8 +158,8 @@ public:
     // Game flow.
     void Start1PGame();
     void Start2PGame();
-    void updateScores();
-    void updateRounds();
+    void ShowScores();
+    void ShowRounds();
     // A coin: it counts towards a credit, and every CoinRules::coinsPerCredit coins make one
     // (Credits held at 32767); the cue, the spin reset.
     void InsertCoin();
@@ -171,25 +173,26 @@ public:
     void PlayRankSound();
 
     // Player input. Modifier state: Shift 1, Ctrl 2, Alt 4, added.
-    void Form_KeyDown(std::int16_t code, std::int16_t shift);
-    void Form_KeyUp(std::int16_t code, std::int16_t shift);
+    void OnKeyDown(std::int16_t code, std::int16_t shift);
+    void OnKeyUp(std::int16_t code, std::int16_t shift);
     void MouseButtonAction(std::int16_t button);
-    // The mouse notification: reads up to 10 buffered events and acts on the buttons.
-    void DirectXEvent8_DXCallback(std::uintptr_t handle);
+    // Takes the buffered mouse events (at most BufferedMouse::kCapacity) and acts on the
+    // buttons among them.
+    void DrainMouseButtons();
 
     MatchState State() const { return state_; }
     const MatchTimers& Timers() const { return timers_; }
 
 private:
     // Tick handlers, named after their timers.
-    void TimWaitToSignalTick();
-    void TimWaitingForFireTick();
-    void timRestASecTick();
-    void timwaitforpan1Tick();
-    void timShowScoreTick();
-    void timwaitforpan2Tick();
-    void Timer2Tick();
-    void timreplayloopTick();
+    void OnBellDelay();
+    void OnShotPoll();
+    void OnRestAfterShot();
+    void OnAwaitPanToDial();
+    void OnDialHold();
+    void OnAwaitReturnPan();
+    void OnPromptBlink();
+    void OnMusicRestart();
 
     void Enter(MatchState next);  // the one place a state changes
     void StartMusic();
@@ -226,7 +229,7 @@ private:
     const Clock* clock_ = nullptr;
     SoundVolumes volumes_;
 
-    std::function<void()> killEngine_;
+    std::function<void()> exitKeyAction_;
     BufferedMouse* mouse_ = nullptr;
     TraceHook trace_;
     RankRandom defaultRandom_;

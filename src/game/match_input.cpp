@@ -26,7 +26,7 @@ std::int64_t Match::StepTime() const {
 // auto-repeat arrives here again and repeats the action (the guards do not look at the flag
 // the action sets). Codes are compared as they are, 0 included (a mouse button whose key
 // setting is 0 passes 0 here).
-void Match::Form_KeyDown(std::int16_t code, std::int16_t /*shift*/) {
+void Match::OnKeyDown(std::int16_t code, std::int16_t /*shift*/) {
     const bool inRound = !s_.AttractMode && s_.WaitingForFire;
     const bool twoPlayers = s_.match.PlayerCount == 2;
     if (code == settings_.KeyP1Cock) {
@@ -69,7 +69,7 @@ void Match::Form_KeyDown(std::int16_t code, std::int16_t /*shift*/) {
 
 // A key released while Shift, Ctrl or Alt is held arrives as the modifier state (1 to 7),
 // which no ordinary key has: it triggers nothing.
-void Match::Form_KeyUp(std::int16_t code, std::int16_t shift) {
+void Match::OnKeyUp(std::int16_t code, std::int16_t shift) {
     if (shift != 0) code = shift;
     if (code == settings_.KeyStart1) {
         RequestStart(1);
@@ -78,7 +78,7 @@ void Match::Form_KeyUp(std::int16_t code, std::int16_t shift) {
     } else if (code == settings_.KeyCoinUp) {
         InsertCoin();
     } else if (code == settings_.KeyExit) {
-        if (killEngine_) killEngine_();
+        if (exitKeyAction_) exitKeyAction_();
     }
 }
 
@@ -87,26 +87,28 @@ void Match::Form_KeyUp(std::int16_t code, std::int16_t shift) {
 void Match::MouseButtonAction(std::int16_t button) {
     if (s_.AttractMode || !s_.WaitingForFire) return;
     if (button == settings_.BtnP1Fire) {
-        if (!s_.P1Fired) Form_KeyDown(settings_.KeyP1Fire, 0);
+        if (!s_.P1Fired) OnKeyDown(settings_.KeyP1Fire, 0);
     } else if (button == settings_.BtnP2Fire) {
-        if (!s_.P2Fired) Form_KeyDown(settings_.KeyP2Fire, 0);
+        if (!s_.P2Fired) OnKeyDown(settings_.KeyP2Fire, 0);
     } else if (button == settings_.BtnP1Cock) {
-        if (!s_.P1Cocked) Form_KeyDown(settings_.KeyP1Cock, 0);
+        if (!s_.P1Cocked) OnKeyDown(settings_.KeyP1Cock, 0);
     } else if (button == settings_.BtnP2Cock) {
-        if (!s_.P2Cocked) Form_KeyDown(settings_.KeyP2Cock, 0);
+        if (!s_.P2Cocked) OnKeyDown(settings_.KeyP2Cock, 0);
     }
 }
 
 // Runs in the message step, in arrival order with the keys and timers of that step. It does
 // not process further messages itself: the event pump goes on with them after it returns.
 // A read failure (mouse not acquired) drops this call's events.
-void Match::DirectXEvent8_DXCallback(std::uintptr_t handle) {
-    if (mouse_ == nullptr || handle != BufferedMouse::kEventHandle) return;
+void Match::DrainMouseButtons() {
+    if (mouse_ == nullptr) return;
     std::array<MouseEvent, BufferedMouse::kCapacity> events{};
-    const int n = mouse_->GetDeviceData(events.data(), static_cast<int>(events.size()));
+    const int n = mouse_->TakeEvents(events.data(), static_cast<int>(events.size()));
     for (int i = 0; i < n; ++i) {
-        const std::uint32_t offset = events[static_cast<std::size_t>(i)].offset;
-        if (offset >= 12 && offset <= 19) MouseButtonAction(static_cast<std::int16_t>(offset - 12));
+        const std::uint32_t button =
+            events[static_cast<std::size_t>(i)].offset - BufferedMouse::kButton0Offset;
+        if (button < BufferedMouse::kButtonCount)
+            MouseButtonAction(static_cast<std::int16_t>(button));
     }
 }
 

@@ -151,7 +151,7 @@ void DrawBackbox(Device& device, const SceneAssets& assets, const GameState& sta
     device.SetRenderState(RenderState::ZEnable, 0);
     device.SetRenderState(RenderState::Lighting, 0);
     device.SetVertexFormat(dev::kFvfScreenVertex);
-    SetAlpha(device, kAlphaOverlay);
+    SetBlend(device, Blend::TextureAlpha);
 
     const OverlayFonts* fonts =
         frame.fonts != nullptr && frame.fonts->Created() ? frame.fonts : nullptr;

@@ -22,8 +22,8 @@ CameraRecord MakeCamera(float ex, float ey, float ez, float tx, float ty, float 
 Cameras::Cameras(GameState& state, Device* device) : state_(state), device_(device) {}
 
 void Cameras::AttachPanTimer(TimerSet& timers) {
-    if (timpan_ != nullptr) return;
-    timpan_ = &timers.Add("timpan", 1, false, [this] { PanStep(); });
+    if (panStep_ != nullptr) return;
+    panStep_ = &timers.Add("panStep", 1, false, [this] { PanStep(); });
 }
 
 void Cameras::SetupCameras() {
@@ -47,11 +47,11 @@ void Cameras::ApplyCamera(const CameraRecord& record) {
 
 void Cameras::StartPan(const CameraRecord& record) {
     panTarget_ = record;
-    if (timpan_ == nullptr) {
+    if (panStep_ == nullptr) {
         ApplyCamera(panTarget_);
         return;
     }
-    timpan_->Enable();
+    panStep_->Enable();
 }
 
 void Cameras::PanStep() {
@@ -70,7 +70,7 @@ void Cameras::PanStep() {
     }
     SetViewTransform();
 
-    if (state_.LiveCamera == panTarget_ && timpan_ != nullptr) timpan_->Disable();
+    if (state_.LiveCamera == panTarget_ && panStep_ != nullptr) panStep_->Disable();
 }
 
 const CameraRecord& Cameras::Record(View view) const {
@@ -98,8 +98,8 @@ const CameraRecord& Cameras::Record(View view) const {
 void Cameras::ReturnToView() {
     if (state_.ViewName != View::None && state_.ViewName != View::Score)
         panTarget_ = Record(state_.ViewName);
-    if (timpan_ != nullptr) {
-        timpan_->Enable();
+    if (panStep_ != nullptr) {
+        panStep_->Enable();
     } else {
         ApplyCamera(panTarget_);
     }
@@ -130,7 +130,7 @@ void Cameras::CycleView() {
 }
 
 bool Cameras::Panning() const {
-    return timpan_ != nullptr && timpan_->Enabled();
+    return panStep_ != nullptr && panStep_->Enabled();
 }
 
 }  // namespace bw

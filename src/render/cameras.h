@@ -2,9 +2,9 @@
 // The named camera views of the cabinet, the live camera and the pans between views.
 //
 // A pan moves each of the six camera values (eye x, y, z, target x, y, z) one unit towards
-// its destination per tick of `timpan`; values more than 100 units away jump there on the
+// its destination per tick of `panStep`; values more than 100 units away jump there on the
 // first tick. Every named record holds whole numbers, so a pan ends on exact equality.
-// A pan is running exactly while `timpan` is enabled; the match polls Panning().
+// A pan is running exactly while `panStep` is enabled; the match polls Panning().
 //
 // Lifetime: one instance for the whole process. The records are filled once by SetupCameras;
 // LiveCamera, ViewName and SplitMode live in GameState because the frame reads them.
@@ -30,8 +30,8 @@ public:
 
     void SetDevice(Device* device) { device_ = device; }
 
-    // Adds `timpan` (1 ms, disabled) to timers with PanStep as its tick. The match calls it
-    // after adding its own timers, so that `timpan` ticks last in every step. Once only.
+    // Adds `panStep` (1 ms, disabled) to timers with PanStep as its tick. The match calls it
+    // after adding its own timers, so that `panStep` ticks last in every step. Once only.
     void AttachPanTimer(TimerSet& timers) override;
 
     // Fills the seven named records.
@@ -42,21 +42,21 @@ public:
     const CameraRecord& Record(View view) const;
     // Makes record the live camera at once and sets the view transform. A running pan goes on.
     void ApplyCamera(const CameraRecord& record);
-    // Copies record into PanTarget and enables `timpan`. Without a pan timer the camera is
+    // Copies record into PanTarget and enables `panStep`. Without a pan timer the camera is
     // applied at once (the pan ends on its first tick).
     void StartPan(const CameraRecord& record);
-    // One tick of `timpan`.
+    // One tick of `panStep`.
     void PanStep();
     // Pans back to the record of ViewName; with no view (or the dial's) the last PanTarget
-    // stays. Enables `timpan` in every case.
+    // stays. Enables `panStep` in every case.
     void ReturnToView() override;
     // The view-change key: the next view of the one- or two-player cycle, unless a pan runs.
     void CycleView() override;
 
-    // A pan is running (`timpan` is enabled).
+    // A pan is running (`panStep` is enabled).
     bool Panning() const override;
     const CameraRecord& PanTarget() const { return panTarget_; }
-    const Timer* PanTimer() const { return timpan_; }
+    const Timer* PanTimer() const { return panStep_; }
 
     // The named records (filled by SetupCameras, never changed afterwards).
     CameraRecord CamAttract;  // "attractmode"
@@ -72,7 +72,7 @@ private:
 
     GameState& state_;
     Device* device_;
-    Timer* timpan_ = nullptr;
+    Timer* panStep_ = nullptr;
     CameraRecord panTarget_;
 };
 

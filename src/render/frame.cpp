@@ -82,7 +82,7 @@ void DrawScene(Device& device, const SceneAssets& assets, const GameState& state
     const auto needleReaches = [&](const Matrix& world) {
         return part == nullptr || part->Reaches(assets.NeedleBox, world);
     };
-    SetAlpha(device, kAlphaScene);
+    SetBlend(device, Blend::TextureTimesDiffuseAlpha);
 
     // Needle: subset 0 once per material. Drawn untextured, whatever the previous frame bound
     // last.

@@ -15,31 +15,31 @@ void DrawOverlay(Device& device, TextureHandle texture, const ScreenQuad& quad) 
 
 }  // namespace
 
-void SetWorld(Device& device, std::int16_t mode, const GameState& state,
-              const GameSettings& settings, Transforms& transforms) {
-    if (mode == kOverlayMode) {
-        const Matrix identity = MatrixIdentity();
-        device.SetTransform(TransformState::World, identity);
-        device.SetTransform(TransformState::View, identity);
-        device.SetTransform(TransformState::Projection,
-                            MatrixOrthoLH(settings.ResWidth, settings.ResHeight, 0, 1));
-        device.SetRenderState(RenderState::ZEnable, 0);
-        device.SetRenderState(RenderState::Lighting, 0);
-        device.SetVertexFormat(dev::kFvfScreenVertex);
-    } else if (mode == kSceneMode) {
-        device.SetRenderState(RenderState::Ambient, 0x00969696);
-        device.SetRenderState(RenderState::ZEnable, 1);
-        device.SetRenderState(RenderState::Lighting, 1);
-        transforms.WorldMatrix = MatrixIdentity();
-        device.SetTransform(TransformState::World, transforms.WorldMatrix);
-        transforms.ViewMatrix = ViewOf(state.LiveCamera);
-        device.SetTransform(TransformState::View, transforms.ViewMatrix);
-        transforms.ProjectionMatrix = ScenePerspective(settings);
-        device.SetTransform(TransformState::Projection, transforms.ProjectionMatrix);
-    }
+void EnterOverlayMode(Device& device, const GameSettings& settings) {
+    const Matrix identity = MatrixIdentity();
+    device.SetTransform(TransformState::World, identity);
+    device.SetTransform(TransformState::View, identity);
+    device.SetTransform(TransformState::Projection,
+                        MatrixOrthoLH(settings.ResWidth, settings.ResHeight, 0, 1));
+    device.SetRenderState(RenderState::ZEnable, 0);
+    device.SetRenderState(RenderState::Lighting, 0);
+    device.SetVertexFormat(dev::kFvfScreenVertex);
 }
 
-void SetAlpha(Device& device, std::int16_t preset) {
+void EnterSceneMode(Device& device, const GameState& state, const GameSettings& settings,
+                    Transforms& transforms) {
+    device.SetRenderState(RenderState::Ambient, 0x00969696);
+    device.SetRenderState(RenderState::ZEnable, 1);
+    device.SetRenderState(RenderState::Lighting, 1);
+    transforms.WorldMatrix = MatrixIdentity();
+    device.SetTransform(TransformState::World, transforms.WorldMatrix);
+    transforms.ViewMatrix = ViewOf(state.LiveCamera);
+    device.SetTransform(TransformState::View, transforms.ViewMatrix);
+    transforms.ProjectionMatrix = ScenePerspective(settings);
+    device.SetTransform(TransformState::Projection, transforms.ProjectionMatrix);
+}
+
+void SetBlend(Device& device, Blend blend) {
     device.SetTextureStageState(0, TextureStageState::AlphaOp, dev::kTopSelectArg1);
     device.SetTextureStageState(0, TextureStageState::AlphaArg1, dev::kTaTexture);
     device.SetTextureStageState(0, TextureStageState::AlphaArg2, dev::kTaDiffuse);
@@ -49,7 +49,7 @@ void SetAlpha(Device& device, std::int16_t preset) {
     device.SetRenderState(RenderState::AlphaBlendEnable, 1);
     device.SetRenderState(RenderState::SrcBlend, dev::kBlendSrcAlpha);
     device.SetRenderState(RenderState::DestBlend, dev::kBlendInvSrcAlpha);
-    if (preset == kAlphaScene) {
+    if (blend == Blend::TextureTimesDiffuseAlpha) {
         device.SetTextureStageState(0, TextureStageState::AlphaOp, dev::kTopModulate);
     }
 }
@@ -57,8 +57,8 @@ void SetAlpha(Device& device, std::int16_t preset) {
 void RenderHud(Device& device, const SceneAssets& assets, const GameState& state,
                const GameSettings& settings, Transforms& transforms, const RecordsFrame* records,
                const Caption* caption) {
-    SetWorld(device, kOverlayMode, state, settings, transforms);
-    SetAlpha(device, kAlphaOverlay);
+    EnterOverlayMode(device, settings);
+    SetBlend(device, Blend::TextureAlpha);
     if (state.SplitMode && !state.match.DialShown) {
         DrawOverlay(device, assets.P1ScreenTexture, assets.P1ScreenVisible);
         DrawOverlay(device, assets.P2ScreenTexture, assets.P2ScreenVisible);
@@ -88,7 +88,7 @@ void RenderHud(Device& device, const SceneAssets& assets, const GameState& state
                       static_cast<float>(settings.ResHeight));
     if (caption != nullptr && !menu && records != nullptr && records->overlay != nullptr)
         DrawCaption(device, records->overlay->Fonts(), *caption, state.match.DialShown);
-    SetWorld(device, kSceneMode, state, settings, transforms);
+    EnterSceneMode(device, state, settings, transforms);
 }
 
 }  // namespace bw

@@ -1,7 +1,7 @@
 #pragma once
 // The screen-space overlays drawn over the scene each frame (logos, blinking prompts, the
-// two-cabinet player labels) and the two switches they need: overlay or scene mode, and the
-// two blend presets.
+// two-cabinet player labels) and the two switches they need: overlay or scene mode, and how
+// they blend.
 #include <cstdint>
 
 #include "core/device.h"
@@ -14,18 +14,20 @@
 
 namespace bw {
 
-constexpr std::int16_t kOverlayMode = 0, kSceneMode = 1;
-constexpr std::int16_t kAlphaOverlay = 1, kAlphaScene = 5;
+// Overlay mode: identity world and view, an orthographic projection of the screen, no depth
+// test, no lighting, screen vertices.
+void EnterOverlayMode(Device& device, const GameSettings& settings);
+// Scene mode: ambient 150 grey, depth test and lighting on, identity world, the view of
+// state.LiveCamera, the scene perspective; transforms keeps what was set.
+void EnterSceneMode(Device& device, const GameState& state, const GameSettings& settings,
+                    Transforms& transforms);
 
-// Mode 0: overlay mode (identity world and view, orthographic projection of the screen, no
-// depth test, no lighting, screen vertices). Mode 1: scene mode (ambient 150 grey, depth test
-// and lighting on, identity world, the view of state.LiveCamera, the scene perspective),
-// rewriting transforms. Any other mode does nothing.
-void SetWorld(Device& device, std::int16_t mode, const GameState& state,
-              const GameSettings& settings, Transforms& transforms);
-
-// Preset 1 blends by texture alpha; preset 5 by texture alpha x diffuse alpha.
-void SetAlpha(Device& device, std::int16_t preset);
+// How overlay pictures blend with what is behind them.
+enum class Blend {
+    TextureAlpha,              // by the texture's alpha
+    TextureTimesDiffuseAlpha,  // by the texture's alpha times the vertices' diffuse alpha
+};
+void SetBlend(Device& device, Blend blend);
 
 // Draws the overlays of this frame and leaves the device in scene mode. Called by Render,
 // inside the scene. In attract mode a records panel, when records shows one, takes the logos'

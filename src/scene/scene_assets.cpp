@@ -121,7 +121,7 @@ private:
     std::thread worker_;  // last: starts once everything above exists
 };
 
-// Textures for one InitGeometry call. The same file at the same size becomes one texture
+// Textures for one LoadSceneAssets call. The same file at the same size becomes one texture
 // (textures are never changed, so sharing one is the same as making two).
 class TextureMaker {
 public:
@@ -319,7 +319,7 @@ struct ScenePreload::Impl {
 
 namespace {
 
-// Reads the meshes and starts decoding every picture, in the order InitGeometry uses them.
+// Reads the meshes and starts decoding every picture, in the order LoadSceneAssets uses them.
 void ReadAhead(ScenePreload::Impl& impl, const GameSettings& settings,
                const std::string& programFolder) {
     const double maxTex = settings.MaxTexSize;
@@ -380,8 +380,8 @@ ScenePreload::ScenePreload(const GameSettings& settings, const std::string& prog
 
 ScenePreload::~ScenePreload() = default;
 
-bool InitGeometry(Device& device, const GameSettings& settings, const std::string& programFolder,
-                  SceneAssets& assets, ScenePreload* preload) {
+bool LoadSceneAssets(Device& device, const GameSettings& settings, const std::string& programFolder,
+                     SceneAssets& assets, ScenePreload* preload) {
     const double maxTex = settings.MaxTexSize;
     const std::string floorFolder = programFolder + "/models/floor/";
     const std::string cabinetFolder = programFolder + "/models/brasswood/";

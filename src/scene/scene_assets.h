@@ -83,12 +83,12 @@ inline constexpr const char* kReadoutGlyphs = "0123456789.sP";
 //
 // preload: the same files read ahead (see ScenePreload); without one they are read here.
 class ScenePreload;
-bool InitGeometry(Device& device, const GameSettings& settings, const std::string& programFolder,
-                  SceneAssets& assets, ScenePreload* preload = nullptr);
+bool LoadSceneAssets(Device& device, const GameSettings& settings, const std::string& programFolder,
+                     SceneAssets& assets, ScenePreload* preload = nullptr);
 
 // The scene's files read ahead of the device, for the time the loading window shows: the
 // meshes parsed and every picture decoded on worker threads, at the sizes settings ask for.
-// InitGeometry takes them in its loading order; a file that failed is reported there.
+// LoadSceneAssets takes them in its loading order; a file that failed is reported there.
 class ScenePreload {
 public:
     ScenePreload(const GameSettings& settings, const std::string& programFolder);

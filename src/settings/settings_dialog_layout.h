@@ -1,6 +1,7 @@
 #pragma once
-// Where FrmCfg's and frmDefine's controls sit, in client pixels from the top left. The
-// end-to-end test clicks by these numbers (tests/settings_dialog/settings_dialog_e2e.py).
+// Where the settings dialog's and the key capture window's fields sit, in client pixels from the
+// top left. The end-to-end test clicks by these numbers
+// (tests/settings_dialog/settings_dialog_e2e.py).
 
 namespace bw {
 
@@ -9,8 +10,9 @@ struct Rect {
 };
 
 struct Layout {
-    int cfgWidth = 648, cfgHeight = 248;        // FrmCfg client area (wide enough for the keys)
-    int defineWidth = 224, defineHeight = 118;  // frmDefine client area
+    int cfgWidth = 648,
+        cfgHeight = 248;  // the settings dialog's client area (wide enough for the keys)
+    int defineWidth = 224, defineHeight = 118;  // the key capture window's client area
     float fontPx = 13;                          // DejaVu Sans for the dialog's text
     float framePadX = 4, framePadY = 2;  // a list or button row is fontPx + 2 * framePadY high
     float inset = 8;                     // from a group's frame to its controls
@@ -47,8 +49,8 @@ struct Layout {
     float attractSoundsY = 22, visualBellY = 44, captionsY = 66;
     float serviceLabelY = 100, serviceRowY = 122, serviceDefineX = 338, serviceNameX = 394;
 
-    float label1Y = 14;       // frmDefine's Label1, centred across the window
-    float label1WordsY = 62;  // the captured input in words, under Label1
+    float capturedY = 14;     // the captured key's text, centred across the window
+    float label1WordsY = 62;  // the captured input in words, under Captured
 };
 
 inline constexpr Layout kLayout{};

@@ -44,34 +44,34 @@ std::string ServiceInputText(const GameOptions& options) {
     return name.empty() ? "(none)" : name;
 }
 
-FrmCfgControls LoadFrmCfg(const GameSettings& s) {
-    FrmCfgControls c;
-    c.cmbRes = FormatResolution(s.ResWidth, s.ResHeight);
-    c.cmbMaxTexSize = TexturePositionFromSize(s.MaxTexSize);
-    c.chkalpha = s.AntiAlias;
-    c.chkAnnouncers = s.AnnouncersOn;
-    c.chksoundfx = s.SoundFxOn;
-    c.chkMusic = s.MusicOn;
+DialogFields DialogFieldsFrom(const GameSettings& s) {
+    DialogFields c;
+    c.resolutionText = FormatResolution(s.ResWidth, s.ResHeight);
+    c.textureQuality = TexturePositionFromSize(s.MaxTexSize);
+    c.antiAlias = s.AntiAlias;
+    c.announcers = s.AnnouncersOn;
+    c.soundEffects = s.SoundFxOn;
+    c.music = s.MusicOn;
     const int buttons = static_cast<int>(kMouseButtonItems.size());
-    c.cmbp1cock = ListPosition(s.BtnP1Cock, buttons);
-    c.cmbp1fire = ListPosition(s.BtnP1Fire, buttons);
-    c.cmbp2cock = ListPosition(s.BtnP2Cock, buttons);
-    c.cmbp2fire = ListPosition(s.BtnP2Fire, buttons);
+    c.p1CockButton = ListPosition(s.BtnP1Cock, buttons);
+    c.p1FireButton = ListPosition(s.BtnP1Fire, buttons);
+    c.p2CockButton = ListPosition(s.BtnP2Cock, buttons);
+    c.p2FireButton = ListPosition(s.BtnP2Fire, buttons);
     return c;
 }
 
-SettingsDialogValues ValuesToSave(const FrmCfgControls& c) {
+SettingsDialogValues ValuesToSave(const DialogFields& c) {
     SettingsDialogValues v;
-    v.resolutionText = c.cmbRes;
-    v.texturePosition = c.cmbMaxTexSize;
-    v.antiAlias = c.chkalpha;
-    v.announcers = c.chkAnnouncers;
-    v.soundFx = c.chksoundfx;
-    v.music = c.chkMusic;
-    v.btnP1Cock = c.cmbp1cock;
-    v.btnP1Fire = c.cmbp1fire;
-    v.btnP2Cock = c.cmbp2cock;
-    v.btnP2Fire = c.cmbp2fire;
+    v.resolutionText = c.resolutionText;
+    v.texturePosition = c.textureQuality;
+    v.antiAlias = c.antiAlias;
+    v.announcers = c.announcers;
+    v.soundFx = c.soundEffects;
+    v.music = c.music;
+    v.btnP1Cock = c.p1CockButton;
+    v.btnP1Fire = c.p1FireButton;
+    v.btnP2Cock = c.p2CockButton;
+    v.btnP2Fire = c.p2FireButton;
     return v;
 }
 
@@ -83,11 +83,11 @@ SettingsDialog::SettingsDialog(std::filesystem::path programFolder, GameSettings
       options_(options),
       optionsReadFile_(optionsReadFile.empty() ? programFolder_ / kOptionsFileName
                                                : std::move(optionsReadFile)),
-      controls_(LoadFrmCfg(settings)),
-      frmDefine_(settings, &options_) {}
+      controls_(DialogFieldsFrom(settings)),
+      keyCapture_(settings, &options_) {}
 
 void SettingsDialog::SaveAndExit() {
-    saveError_ = savecfg(programFolder_, ValuesToSave(controls_), settings_);
+    saveError_ = SaveSettingsFile(programFolder_, ValuesToSave(controls_), settings_);
     // Options nobody changed leave the file alone (a read-only one too).
     if (!saveError_ && options_ != loadedOptions_)
         saveError_ = SaveOptions(optionsReadFile_, programFolder_ / kOptionsFileName, options_);

@@ -1,5 +1,5 @@
 #pragma once
-// FrmCfg, the "Game Settings" dialog, as behaviour without a window: the control states, the
+// The "Game Settings" dialog, as behaviour without a window: the control states, the
 // load step that fills them from GameSettings, the key-capture window, and the two ways out.
 // A second page holds the operator's options (options.ini). settings_dialog_windows.cpp draws
 // these controls and feeds the player's input back in.
@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "settings/frm_define.h"
 #include "settings/game_options.h"
 #include "settings/game_settings.h"
+#include "settings/key_capture.h"
 #include "settings/settings_file.h"
 
 namespace bw {
@@ -24,30 +24,31 @@ inline constexpr std::array<const char*, 4> kMouseButtonItems = {"Mouse Btn 1", 
                                                                  "Mouse Btn 3", "Mouse Btn 4"};
 
 // The controls' states. A list position of -1 means nothing is selected.
-struct FrmCfgControls {
-    std::string cmbRes;      // editable text, e.g. "640x480"
-    int cmbMaxTexSize = -1;  // kTextureItems
-    bool chkalpha = false;
-    bool chkMusic = false;
-    bool chksoundfx = false;
-    bool chkAnnouncers = false;
-    int cmbp1cock = -1, cmbp1fire = -1, cmbp2cock = -1, cmbp2fire = -1;  // kMouseButtonItems
+struct DialogFields {
+    std::string resolutionText;  // editable text, e.g. "640x480"
+    int textureQuality = -1;     // kTextureItems
+    bool antiAlias = false;
+    bool music = false;
+    bool soundEffects = false;
+    bool announcers = false;
+    int p1CockButton = -1, p1FireButton = -1, p2CockButton = -1,
+        p2FireButton = -1;  // kMouseButtonItems
 
-    friend bool operator==(const FrmCfgControls&, const FrmCfgControls&) = default;
+    friend bool operator==(const DialogFields&, const DialogFields&) = default;
 };
 
 // One row of the "Input" group, top to bottom.
 struct InputRow {
     const char* label;
     std::string_view tag;             // DefineTarget of its Define button
-    int FrmCfgControls::*mouseList;   // the row's mouse-button list, or nullptr
+    int DialogFields::*mouseList;     // the row's mouse-button list, or nullptr
     std::int16_t GameSettings::*key;  // the action's key, shown in words beside Define
 };
 inline constexpr std::array<InputRow, 9> kInputRows = {{
-    {"P1 Cock Gun:", kTagP1Cock, &FrmCfgControls::cmbp1cock, &GameSettings::KeyP1Cock},
-    {"P1 Fire:", kTagP1Fire, &FrmCfgControls::cmbp1fire, &GameSettings::KeyP1Fire},
-    {"P2 Cock Gun:", kTagP2Cock, &FrmCfgControls::cmbp2cock, &GameSettings::KeyP2Cock},
-    {"P2 Fire:", kTagP2Fire, &FrmCfgControls::cmbp2fire, &GameSettings::KeyP2Fire},
+    {"P1 Cock Gun:", kTagP1Cock, &DialogFields::p1CockButton, &GameSettings::KeyP1Cock},
+    {"P1 Fire:", kTagP1Fire, &DialogFields::p1FireButton, &GameSettings::KeyP1Fire},
+    {"P2 Cock Gun:", kTagP2Cock, &DialogFields::p2CockButton, &GameSettings::KeyP2Cock},
+    {"P2 Fire:", kTagP2Fire, &DialogFields::p2FireButton, &GameSettings::KeyP2Fire},
     {"Start 1:", kTagStart1, nullptr, &GameSettings::KeyStart1},
     {"Start 2:", kTagStart2, nullptr, &GameSettings::KeyStart2},
     {"Coin:", kTagCoinUp, nullptr, &GameSettings::KeyCoinUp},
@@ -69,11 +70,11 @@ std::string FormatResolution(float width, float height);
 // 320 -> 0, 640 -> 2; a result outside the list (0 -> -1 among them) shows no selection.
 int TexturePositionFromSize(double maxTexSize);
 
-// The load step of FrmCfg.
-FrmCfgControls LoadFrmCfg(const GameSettings& settings);
+// The dialog's fields as the settings fill them when it opens.
+DialogFields DialogFieldsFrom(const GameSettings& settings);
 
-// What "&Save and Exit" hands to savecfg.
-SettingsDialogValues ValuesToSave(const FrmCfgControls& controls);
+// What "&Save and Exit" hands to SaveSettingsFile.
+SettingsDialogValues ValuesToSave(const DialogFields& controls);
 
 // The whole dialog: controls, the capture window, and how the run ends.
 class SettingsDialog {
@@ -86,8 +87,8 @@ public:
     SettingsDialog(std::filesystem::path programFolder, GameSettings& settings,
                    const GameOptions& options = {}, std::filesystem::path optionsReadFile = {});
 
-    FrmCfgControls& Controls() { return controls_; }
-    FrmDefine& Define() { return frmDefine_; }
+    DialogFields& Controls() { return controls_; }
+    KeyCapture& Define() { return keyCapture_; }
     const GameSettings& Settings() const { return settings_; }
     // The options page's controls edit these directly.
     GameOptions& Options() { return options_; }
@@ -96,8 +97,8 @@ public:
     Page ShownPage() const { return page_; }
     void ShowPage(Page page) { page_ = page; }
 
-    // "&Save and Exit": savecfg with the controls and the key codes, then options.ini when an
-    // option changed (keeping the file's notes and unknown lines). When either refuses, the
+    // "&Save and Exit": SaveSettingsFile with the controls and the key codes, then options.ini when
+    // an option changed (keeping the file's notes and unknown lines). When either refuses, the
     // dialog stays open and SaveError() holds the reason; that file is left as it was.
     void SaveAndExit();
     // "&Exit" and the close box: nothing is written.
@@ -114,8 +115,8 @@ private:
     const GameOptions loadedOptions_;
     GameOptions options_;
     std::filesystem::path optionsReadFile_;
-    FrmCfgControls controls_;
-    FrmDefine frmDefine_;
+    DialogFields controls_;
+    KeyCapture keyCapture_;
     Page page_ = Page::Settings;
     Outcome outcome_ = Outcome::Open;
     std::optional<std::string> saveError_;

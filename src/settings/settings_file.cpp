@@ -189,7 +189,7 @@ SettingsReading ReadSettingsFile(const std::filesystem::path& file) {
     return ReadSettingsFromMemory(std::string_view(*text));
 }
 
-GameSettings loadcfg(const std::filesystem::path& programFolder) {
+GameSettings ReadProgramFolderSettings(const std::filesystem::path& programFolder) {
     return ReadSettingsFile(programFolder / kSettingsFileName).settings;
 }
 
@@ -222,8 +222,9 @@ std::string FormatSettingsFile(float resWidth, float resHeight, const SettingsDi
     return out;
 }
 
-std::optional<std::string> savecfg(const std::filesystem::path& programFolder,
-                                   const SettingsDialogValues& values, GameSettings& settings) {
+std::optional<std::string> SaveSettingsFile(const std::filesystem::path& programFolder,
+                                            const SettingsDialogValues& values,
+                                            GameSettings& settings) {
     const auto resolution = ParseResolution(values.resolutionText);
     if (!resolution)
         return "The resolution \"" + values.resolutionText +

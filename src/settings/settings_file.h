@@ -43,7 +43,7 @@ GameSettings LoadSettingsFromMemory(std::optional<std::string_view> fileText);
 SettingsReading ReadSettingsFile(const std::filesystem::path& file);
 
 // Reads "bwd.cfg" in the program folder into GameSettings. A missing file gives the zero record.
-GameSettings loadcfg(const std::filesystem::path& programFolder);
+GameSettings ReadProgramFolderSettings(const std::filesystem::path& programFolder);
 
 // A plain decimal number with optional sign, fraction and exponent, blanks around it allowed
 // (the reader's rule for every line); nullopt for anything else, infinities and NaN included.
@@ -69,7 +69,8 @@ std::string FormatSettingsFile(float resWidth, float resHeight, const SettingsDi
 // one: the file it points to is replaced that way, in its own folder. An existing file keeps
 // its permissions, and a read-only one is not replaced. On failure returns a message for the
 // player and leaves both the file and settings as they were.
-std::optional<std::string> savecfg(const std::filesystem::path& programFolder,
-                                   const SettingsDialogValues& values, GameSettings& settings);
+std::optional<std::string> SaveSettingsFile(const std::filesystem::path& programFolder,
+                                            const SettingsDialogValues& values,
+                                            GameSettings& settings);
 
 }  // namespace bw

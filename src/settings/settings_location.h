@@ -15,8 +15,8 @@ namespace bw {
 
 struct SettingsLocation {
     bool portable = false;
-    std::filesystem::path readFolder;  // pass to loadcfg
-    std::filesystem::path saveFolder;  // pass to savecfg, after EnsureSettingsFolder
+    std::filesystem::path readFolder;  // pass to ReadProgramFolderSettings
+    std::filesystem::path saveFolder;  // pass to SaveSettingsFile, after EnsureSettingsFolder
 
     std::filesystem::path ReadFile() const;
     std::filesystem::path SaveFile() const;

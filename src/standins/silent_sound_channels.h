@@ -7,14 +7,14 @@ namespace bw {
 
 class SilentSoundChannels : public SoundChannels {
 public:
-    bool TerminateEngine(Channel) override { return true; }
+    bool Release(Channel) override { return true; }
     bool LoadMP3(Channel, const std::string&) override { return false; }
-    bool SetPlayBackVolume(Channel, int) override { return true; }
+    bool SetAttenuation(Channel, int) override { return true; }
     bool SetChannelGain(Channel, double) override { return true; }
     bool PlayMP3(Channel) override { return false; }
     bool StopMP3(Channel) override { return false; }
     bool RewindMP3(Channel) override { return false; }
-    bool LoopMP3(Channel) override { return false; }
+    bool RestartIfEnded(Channel) override { return false; }
     bool LengthUs(Channel, std::int64_t&) override { return false; }
 };
 

@@ -36,8 +36,8 @@ TEST(BackboxScreen, OpensBorderlessFullScreenOnItsMonitorWithoutTheFocus) {
     EXPECT_EQ(backbox->Options().display, 1);
     EXPECT_TRUE(backbox->shown);
     EXPECT_FALSE(backbox->focused);
-    EXPECT_TRUE(rig.frm->MainWindow()->HasInputFocus());
-    EXPECT_TRUE(static_cast<HeadlessWindow*>(rig.frm->MainWindow())->pointerKept)
+    EXPECT_TRUE(rig.loop->MainWindow()->HasInputFocus());
+    EXPECT_TRUE(static_cast<HeadlessWindow*>(rig.loop->MainWindow())->pointerKept)
         << "the pointer stays on the game's screen";
 
     MatchRig plain;
@@ -67,7 +67,7 @@ TEST(BackboxScreen, GivesTheFocusBackAndItsKeysDoNothing) {
     MatchRig rig(WithBackbox());
     HeadlessWindow* backbox = Backbox(rig);
     ASSERT_NE(backbox, nullptr);
-    auto* main = static_cast<HeadlessWindow*>(rig.frm->MainWindow());
+    auto* main = static_cast<HeadlessWindow*>(rig.loop->MainWindow());
     main->focused = false;
     InputEvent focus;
     focus.kind = EventKind::Focus;
@@ -105,7 +105,7 @@ TEST(BackboxScreen, GoesWithItsMonitorAndComesBack) {
     monitor->on = false;
     rig.Frame();
     EXPECT_EQ(Backbox(rig), nullptr) << "its window is closed";
-    EXPECT_FALSE(static_cast<HeadlessWindow*>(rig.frm->MainWindow())->pointerKept);
+    EXPECT_FALSE(static_cast<HeadlessWindow*>(rig.loop->MainWindow())->pointerKept);
     rig.PlayRound();
     EXPECT_EQ(rig.state.match.RoundsLeft, 9) << "the game plays on";
     monitor->area = {1024, 0, 1280, 400};
@@ -115,7 +115,7 @@ TEST(BackboxScreen, GoesWithItsMonitorAndComesBack) {
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(back->Options().area.has_value());
     EXPECT_EQ(*back->Options().area, (WindowArea{1024, 0, 1280, 400}));
-    EXPECT_TRUE(rig.frm->MainWindow()->HasInputFocus());
+    EXPECT_TRUE(rig.loop->MainWindow()->HasInputFocus());
     const int presents = rig.windows.LastTarget()->presents;
     rig.Frames(10);
     EXPECT_EQ(rig.windows.LastTarget()->presents - presents, 10);
@@ -131,7 +131,7 @@ TEST(BackboxScreen, TwoWindowsKeepTheDisplaysRate) {
         options.refreshRateHz = static_cast<int>(hz + 0.5);
         options.vsyncAvailable = true;
         MatchRig rig(options);
-        ASSERT_EQ(rig.frm->MainWindow()->SwapInterval(), 1);
+        ASSERT_EQ(rig.loop->MainWindow()->SwapInterval(), 1);
         const double periodUs = 1e6 / hz;
         long presents = 0;
         rig.device.onPresent = [&] {

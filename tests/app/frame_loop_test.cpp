@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/frm_loading.h"
-#include "app/frm_main.h"
+#include "app/game_loop.h"
+#include "app/loading_window.h"
 #include "match_rig.h"
 #include "settings/settings_at_start.h"
 #include "standins/silent_sound_channels.h"
@@ -91,7 +91,7 @@ TEST(LateFrame, TimersTickOncePerFrameAndTheScheduleStartsAgain) {
     rig.Frames(70);  // past the first Fps sample
     std::vector<std::int64_t> loopTicks;
     rig.timers.onFire = [&](const Timer& t) {
-        if (t.Name() == "timreplayloop") loopTicks.push_back(rig.clock.NowUs());
+        if (t.Name() == "musicRestart") loopTicks.push_back(rig.clock.NowUs());
     };
     long presented = 0;
     bool late = false;
@@ -143,7 +143,7 @@ TEST(LateFrame, NoCatchUpSlotAfterAnyLateness) {
 TEST(VerticalSync, ABlockingPresentAt5994HzMissesNoRefreshAndKeepsInputStamps) {
     constexpr std::int64_t kRefreshUs = 16'683;  // 59.94 Hz
     MatchRig rig(RigOptions{.refreshRateHz = 60, .vsyncAvailable = true});
-    ASSERT_EQ(rig.frm->MainWindow()->SwapInterval(), 1);
+    ASSERT_EQ(rig.loop->MainWindow()->SwapInterval(), 1);
     std::vector<std::int64_t> presents;
     std::int64_t blockedFromUs = 0;
     rig.device.onPresent = [&] {
@@ -194,7 +194,7 @@ TEST(LoadingWindow, ItsWaitEndsAtItsTimerOrWhenTheProgramIsToEnd) {
     for (const Case& c : cases) {
         VirtualClock clock(1'000'000);
         HeadlessWindowSystem windows(clock);
-        FrmLoading loading(windows, BW_GAME_DATA, clock);
+        LoadingWindow loading(windows, BW_GAME_DATA, clock);
         const std::int64_t shownUs = clock.NowUs();
         if (c.event) {
             InputEvent e;
@@ -215,7 +215,7 @@ TEST(LoadingWindow, OpensOnTheGamesMonitor) {
     for (const int display : {-1, 0, 1}) {
         VirtualClock clock(1'000'000);
         HeadlessWindowSystem windows(clock);
-        FrmLoading loading(windows, BW_GAME_DATA, clock, display);
+        LoadingWindow loading(windows, BW_GAME_DATA, clock, display);
         EXPECT_EQ(static_cast<HeadlessWindow&>(loading.Get()).Options().display, display);
     }
 }
@@ -227,7 +227,7 @@ TEST(LoadingWindow, ItsEventsDoNotReachTheGame) {
     auto loading =
         rig.windows.OpenWindow({.caption = "Loading....", .clientWidth = 312, .clientHeight = 206});
     loading->Show();
-    rig.frm->SetLoadingWindow(loading.get());
+    rig.loop->SetLoadingWindow(loading.get());
     const std::uint32_t other = loading->Id();
     ASSERT_NE(other, rig.WindowId());
     InputEvent e;
@@ -250,7 +250,7 @@ TEST(LoadingWindow, ItsEventsDoNotReachTheGame) {
     EXPECT_EQ(rig.state.match.Credits, 0) << "a key typed into the loading window";
     EXPECT_FALSE(rig.mouse.Acquired()) << "the loading window's focus does not take the mouse";
     EXPECT_FALSE(static_cast<HeadlessWindow&>(*loading).shown) << "its close box hides it";
-    EXPECT_EQ(rig.killCalls, 0);
+    EXPECT_EQ(rig.exitKeyCalls, 0);
     // The main window's own events still count.
     e.timeUs = rig.NextSlotUs();
     e.windowId = rig.WindowId();
@@ -266,13 +266,13 @@ struct Ended {
     int status;
 };
 
-// Sound channels whose calls outlive them: KillEngine closes the sound device.
+// Sound channels whose calls outlive them: ShutDownAndExit closes the sound device.
 class TeardownSound final : public SilentSoundChannels {
 public:
     explicit TeardownSound(std::vector<std::string>& log) : log_(log) {}
     ~TeardownSound() override { log_.push_back("closed"); }
-    bool TerminateEngine(Channel c) override {
-        log_.push_back("TerminateEngine(" + std::to_string(static_cast<int>(c)) + ")");
+    bool Release(Channel c) override {
+        log_.push_back("Release(" + std::to_string(static_cast<int>(c)) + ")");
         return true;
     }
 
@@ -280,7 +280,7 @@ private:
     std::vector<std::string>& log_;
 };
 
-// The exit key through the real KillEngine: every channel stops, the device and the window go,
+// The exit key through the real ShutDownAndExit: every channel stops, the device and the window go,
 // and the process ends with status 0.
 TEST(Exit, TheExitKeyTearsDownInOrderAndEndsWithStatusZero) {
     VirtualClock clock(1'000'000);
@@ -288,7 +288,7 @@ TEST(Exit, TheExitKeyTearsDownInOrderAndEndsWithStatusZero) {
     GameSettings settings = test::BenchSettings();
     EventTrace trace;
     std::vector<std::string> log;
-    FrmMainParts parts;
+    GameLoopParts parts;
     parts.programFolder = test::kFolder;
     parts.settings = &settings;
     parts.clock = &clock;
@@ -297,27 +297,25 @@ TEST(Exit, TheExitKeyTearsDownInOrderAndEndsWithStatusZero) {
     parts.trace = &trace;
     parts.loadScene = [](Device&, SceneAssets&) { return true; };
     parts.endProcess = [](int status) { throw Ended{status}; };
-    FrmMain frm(std::move(parts));
-    ASSERT_TRUE(frm.StartUp());
-    windows.Script().Key(frm.MainWindow()->Id(), test::kKeyExit, false);
+    GameLoop loop(std::move(parts));
+    ASSERT_TRUE(loop.StartUp());
+    windows.Script().Key(loop.MainWindow()->Id(), test::kKeyExit, false);
     try {
-        for (int i = 0; i < 3; ++i) frm.Frame();
+        for (int i = 0; i < 3; ++i) loop.Frame();
         FAIL() << "the exit key did not end the program";
     } catch (const Ended& ended) {
         EXPECT_EQ(ended.status, 0);
     }
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"TerminateEngine(1)", "TerminateEngine(2)",
-                                        "TerminateEngine(3)", "TerminateEngine(4)",
-                                        "TerminateEngine(5)", "TerminateEngine(6)", "closed"}));
-    EXPECT_EQ(frm.GetDevice(), nullptr);
-    EXPECT_EQ(frm.MainWindow(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"Release(1)", "Release(2)", "Release(3)", "Release(4)",
+                                             "Release(5)", "Release(6)", "closed"}));
+    EXPECT_EQ(loop.GetDevice(), nullptr);
+    EXPECT_EQ(loop.MainWindow(), nullptr);
 }
 
 // The game's own data on the headless platform, with recording sound.
-FrmMainParts RealSceneParts(VirtualClock& clock, HeadlessWindowSystem& windows,
-                            GameSettings& settings, EventTrace& trace) {
-    FrmMainParts parts;
+GameLoopParts RealSceneParts(VirtualClock& clock, HeadlessWindowSystem& windows,
+                             GameSettings& settings, EventTrace& trace) {
+    GameLoopParts parts;
     parts.programFolder = BW_GAME_DATA;
     parts.settings = &settings;
     parts.clock = &clock;
@@ -334,34 +332,34 @@ TEST(RealScene, AWholeGameDrawsTheCabinetEveryFrame) {
     HeadlessWindowSystem windows(clock);
     GameSettings settings = test::BenchSettings();
     EventTrace trace;
-    FrmMainParts parts = RealSceneParts(clock, windows, settings, trace);
-    FrmMain frm(std::move(parts));
-    ASSERT_TRUE(frm.StartUp());
+    GameLoopParts parts = RealSceneParts(clock, windows, settings, trace);
+    GameLoop loop(std::move(parts));
+    ASSERT_TRUE(loop.StartUp());
     auto& device = *windows.LastDevice();
     EXPECT_GT(device.createdMeshes.size(), 2u);
     device.ClearLog();
-    frm.Frame();
+    loop.Frame();
     EXPECT_GT(device.CallsOf(RecordingDevice::Call::DrawSubset).size(), 5u);
     EXPECT_EQ(device.CallsOf(RecordingDevice::Call::Present).size(), 1u);
     device.recording = false;
     long presents = 0;
     device.onPresent = [&] { ++presents; };
 
-    const std::uint32_t id = frm.MainWindow()->Id();
+    const std::uint32_t id = loop.MainWindow()->Id();
     auto& script = windows.Script();
     script.Key(id, test::kKeyCoin, false);
-    frm.Frame();
+    loop.Frame();
     script.Key(id, test::kKeyStart1, false);
-    frm.Frame();
-    Match& match = frm.GetMatch();
+    loop.Frame();
+    Match& match = loop.GetMatch();
     int rounds = 0;
     for (int frame = 0; frame < 60 * 120 && match.State() != MatchState::Attract; ++frame) {
-        if (match.State() == MatchState::WaitingForFire && !frm.State().P1Fired) {
+        if (match.State() == MatchState::WaitingForFire && !loop.State().P1Fired) {
             script.Key(id, test::kKeyP1Cock, true);
             script.Key(id, test::kKeyP1Fire, true);
             ++rounds;
         }
-        frm.Frame();
+        loop.Frame();
     }
     EXPECT_EQ(match.State(), MatchState::Attract);
     EXPECT_EQ(rounds, 10);
@@ -386,22 +384,22 @@ TEST(MadeAhead, TheHiddenWindowAndItsSceneAreShownAtStartUp) {
     EXPECT_EQ(settings.ResWidth, 640);
     RecordingDevice* device = windows.LastDevice();
 
-    FrmMainParts parts = RealSceneParts(clock, windows, settings, trace);
+    GameLoopParts parts = RealSceneParts(clock, windows, settings, trace);
     parts.ahead = std::move(ahead);
-    FrmMain frm(std::move(parts));
-    frm.PrepareWhileHidden();  // the scene goes on the device on a worker meanwhile
+    GameLoop loop(std::move(parts));
+    loop.PrepareWhileHidden();  // the scene goes on the device on a worker meanwhile
     EXPECT_FALSE(window.shown);
 
-    ASSERT_TRUE(frm.StartUp());
+    ASSERT_TRUE(loop.StartUp());
     EXPECT_TRUE(window.shown);
     EXPECT_EQ(windows.Opened().size(), 1u);
     EXPECT_EQ(windows.LastDevice(), device);
-    EXPECT_EQ(frm.GetDevice(), device);
+    EXPECT_EQ(loop.GetDevice(), device);
     EXPECT_EQ(device->createdMeshes.size(), 3u) << "floor, needle and cabinet, once each";
     EXPECT_EQ(device->Holder(), std::this_thread::get_id()) << "the device is back";
     EXPECT_EQ(device->callsFromAnotherThread, 0) << "used only by the thread that held it";
     device->ClearLog();
-    frm.Frame();
+    loop.Frame();
     EXPECT_GT(device->CallsOf(RecordingDevice::Call::DrawSubset).size(), 5u);
     EXPECT_EQ(device->CallsOf(RecordingDevice::Call::Present).size(), 1u);
     EXPECT_EQ(device->callsFromAnotherThread, 0);
@@ -417,11 +415,11 @@ TEST(MadeAhead, WhatFailsWhileTheSceneIsMadeAheadEndsTheStartUp) {
     RecordingDevice* device = windows.LastDevice();
     device->failNextCreate = true;
 
-    FrmMainParts parts = RealSceneParts(clock, windows, settings, trace);
+    GameLoopParts parts = RealSceneParts(clock, windows, settings, trace);
     parts.ahead = std::move(ahead);
-    FrmMain frm(std::move(parts));
-    frm.PrepareWhileHidden();
-    EXPECT_THROW(frm.StartUp(), DeviceError);
+    GameLoop loop(std::move(parts));
+    loop.PrepareWhileHidden();
+    EXPECT_THROW(loop.StartUp(), DeviceError);
     EXPECT_EQ(device->Holder(), std::thread::id{}) << "the worker let the device go";
     EXPECT_EQ(device->callsFromAnotherThread, 0);
 }
@@ -436,11 +434,11 @@ TEST(MadeAhead, ADeviceTheWorkerCannotTakeIsSaidBeforeTheWindowShows) {
     MainWindowAhead ahead =
         OpenMainWindowHidden(windows, settings, "bwd.cfg", /*windowed=*/false, /*display=*/-1);
     windows.LastDevice()->failTake = true;
-    FrmMainParts parts = RealSceneParts(clock, windows, settings, trace);
+    GameLoopParts parts = RealSceneParts(clock, windows, settings, trace);
     parts.ahead = std::move(ahead);
-    FrmMain frm(std::move(parts));
-    frm.PrepareWhileHidden();
-    EXPECT_THROW(frm.StartUp(), DeviceError);
+    GameLoop loop(std::move(parts));
+    loop.PrepareWhileHidden();
+    EXPECT_THROW(loop.StartUp(), DeviceError);
     EXPECT_FALSE(windows.Opened()[0]->shown);
 }
 
@@ -457,13 +455,13 @@ TEST(StartUp, WhatCannotBeMadeEndsItBeforeTheWindowShows) {
         windows.failDevice = c.deviceFails;
         GameSettings settings = test::BenchSettings();
         EventTrace trace;
-        FrmMainParts parts = RealSceneParts(clock, windows, settings, trace);
+        GameLoopParts parts = RealSceneParts(clock, windows, settings, trace);
         parts.loadScene = [&](Device&, SceneAssets&) { return !c.sceneEmpty; };
-        FrmMain frm(std::move(parts));
+        GameLoop loop(std::move(parts));
         if (c.deviceFails)
-            EXPECT_THROW(frm.StartUp(), DeviceError) << c.what;
+            EXPECT_THROW(loop.StartUp(), DeviceError) << c.what;
         else
-            EXPECT_FALSE(frm.StartUp()) << c.what;
+            EXPECT_FALSE(loop.StartUp()) << c.what;
         ASSERT_EQ(windows.Opened().size(), 1u) << c.what;
         EXPECT_FALSE(windows.Opened()[0]->shown) << c.what;
     }
@@ -477,7 +475,7 @@ TEST(MissingSettings, TheBuiltInKeysFeedACoinAndEscapeQuits) {
     VirtualClock clock(1'000'000);
     HeadlessWindowSystem windows(clock);
     EventTrace trace;
-    FrmMainParts parts;
+    GameLoopParts parts;
     parts.programFolder = test::kFolder;
     parts.settings = &start.settings;
     parts.clock = &clock;
@@ -486,15 +484,15 @@ TEST(MissingSettings, TheBuiltInKeysFeedACoinAndEscapeQuits) {
     parts.trace = &trace;
     parts.loadScene = [](Device&, SceneAssets&) { return true; };
     parts.endProcess = [](int status) { throw Ended{status}; };
-    FrmMain frm(std::move(parts));
-    ASSERT_TRUE(frm.StartUp());
-    const std::uint32_t id = frm.MainWindow()->Id();
+    GameLoop loop(std::move(parts));
+    ASSERT_TRUE(loop.StartUp());
+    const std::uint32_t id = loop.MainWindow()->Id();
     windows.Script().Key(id, '5', false);
-    frm.Frame();
-    EXPECT_EQ(frm.State().match.Credits, 1) << "the coin key 5";
+    loop.Frame();
+    EXPECT_EQ(loop.State().match.Credits, 1) << "the coin key 5";
     windows.Script().Key(id, 27, false);
     try {
-        for (int i = 0; i < 3; ++i) frm.Frame();
+        for (int i = 0; i < 3; ++i) loop.Frame();
         FAIL() << "Escape did not end the program";
     } catch (const Ended& ended) {
         EXPECT_EQ(ended.status, 0);

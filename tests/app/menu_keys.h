@@ -18,7 +18,7 @@ inline void Press(MatchRig& rig, std::int16_t code) {
 }
 
 inline const OperatorMenu& Menu(MatchRig& rig) {
-    return rig.frm->Menu();
+    return rig.loop->Menu();
 }
 
 // The chosen line's label on the page shown.

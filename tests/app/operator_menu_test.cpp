@@ -75,13 +75,13 @@ TEST(OperatorMenu, WhileOpenNoInputReachesTheMatchAndEscapeClosesIt) {
     EXPECT_FALSE(Menu(rig).IsOpen());
     rig.KeyUp(test::kKeyExit);
     rig.Frames(3);
-    EXPECT_EQ(rig.killCalls, 0) << "the exit key closed the menu and nothing else";
+    EXPECT_EQ(rig.exitKeyCalls, 0) << "the exit key closed the menu and nothing else";
 
     // Closed, the cabinet works again, and the exit key is the exit key.
     Press(rig, test::kKeyCoin);
     EXPECT_EQ(rig.state.match.Credits, 1);
     Press(rig, test::kKeyExit);
-    EXPECT_EQ(rig.killCalls, 1);
+    EXPECT_EQ(rig.exitKeyCalls, 1);
 }
 
 // A cabinet without a keyboard: player 1's cock moves to the next line and fire chooses (here
@@ -132,7 +132,7 @@ TEST(OperatorMenu, InputTestLightsHeldInputsAndNamesAnyOther) {
     rig.Mouse(test::kBtnP2Cock, true);
     EXPECT_TRUE(LineOf(Menu(rig).View(), "P2 Cock Gun (mouse)")->lit);
     rig.Mouse(test::kBtnP2Cock, false);
-    EXPECT_EQ(rig.killCalls, 0);
+    EXPECT_EQ(rig.exitKeyCalls, 0);
 }
 
 // Leaving needs the service input or player 1's cock and fire held together for 2 s.
@@ -196,7 +196,7 @@ TEST(OperatorMenu, SoundTestPlaysEachCueOnItsChannelAtItsVolume) {
     Press(rig, kRight);  // already at 100
     Press(rig, 37);      // left
     EXPECT_DOUBLE_EQ(rig.sound.gain[2], 0.95);
-    EXPECT_EQ(rig.frm->Options().volumeAnnouncer, 95);
+    EXPECT_EQ(rig.loop->Options().volumeAnnouncer, 95);
     // The effects volume reaches the guns' channels as well.
     Press(rig, kDown);
     Press(rig, kRight);
@@ -325,7 +325,7 @@ TEST(OperatorMenu, RecordsClearTheTableAndKeepTheHistory) {
     ChooseLine(rig, "Clear the fastest draws");
     ChooseLine(rig, "Yes");
     EXPECT_EQ(ValueOf(rig, "Fastest draws on record"), "0");
-    EXPECT_TRUE(rig.frm->Records().Desk().Table().Entries().empty());
+    EXPECT_TRUE(rig.loop->Records().Desk().Table().Entries().empty());
     EXPECT_EQ(ReadFile(folder.Path() / "records.txt").find("ABC"), std::string::npos);
     EXPECT_NE(ReadFile(folder.Path() / "draws.csv").find("183.2,87.40,fast"), std::string::npos);
 }

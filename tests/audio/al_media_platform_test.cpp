@@ -38,7 +38,7 @@ protected:
 
 double Pos(MediaPosition& p) {
     double s = -1;
-    EXPECT_TRUE(p.GetCurrentPosition(s));
+    EXPECT_TRUE(p.CurrentPosition(s));
     return s;
 }
 
@@ -134,10 +134,10 @@ class PlayerLifecycle : public AlMediaPlatformTest,
 TEST_P(PlayerLifecycle, KeepsThePositionSemanticsTheChannelsRelyOn) {
     const FileCase& c = GetParam();
     std::unique_ptr<MediaGraph> graph = platform->CreateGraph();
-    ASSERT_TRUE(graph->RenderFile(kFixtures + "/" + c.file));
+    ASSERT_TRUE(graph->Open(kFixtures + "/" + c.file));
     MediaPosition& pos = *graph->Position();
     double duration = 0;
-    ASSERT_TRUE(pos.GetDuration(duration));
+    ASSERT_TRUE(pos.Duration(duration));
     EXPECT_NEAR(duration, c.duration, 0.002);
     EXPECT_EQ(Pos(pos), 0.0);
 
@@ -162,14 +162,14 @@ TEST_P(PlayerLifecycle, KeepsThePositionSemanticsTheChannelsRelyOn) {
     LetTheDeviceMix(*platform, 0.06);
     EXPECT_EQ(Pos(pos), stopped) << "a stopped player keeps its position";
 
-    ASSERT_TRUE(pos.PutCurrentPosition(0.0));
+    ASSERT_TRUE(pos.Seek(0.0));
     EXPECT_EQ(Pos(pos), 0.0);
     LetTheDeviceMix(*platform, 0.04);
     EXPECT_EQ(Pos(pos), 0.0) << "seeking does not start it";
 
     // Play through the end: it counts as running, with the position at the duration, and the
     // last 0.1 s takes as long as the device needs to mix it.
-    ASSERT_TRUE(pos.PutCurrentPosition(duration - 0.1));
+    ASSERT_TRUE(pos.Seek(duration - 0.1));
     const double mixedBeforeEnd = Mixed(*platform);
     ASSERT_TRUE(graph->Run());
     const Reading ended = WaitForPosition(*platform, pos, "playing through the end",
@@ -180,7 +180,7 @@ TEST_P(PlayerLifecycle, KeepsThePositionSemanticsTheChannelsRelyOn) {
 
     // Seeking back while running plays it again.
     const double mixedBeforeSeek = Mixed(*platform);
-    ASSERT_TRUE(pos.PutCurrentPosition(0.0));
+    ASSERT_TRUE(pos.Seek(0.0));
     const double mixedAfterSeek = Mixed(*platform);
     const Reading again =
         WaitForPosition(*platform, pos, "running again", [](double s) { return s >= 0.05; });
@@ -188,7 +188,7 @@ TEST_P(PlayerLifecycle, KeepsThePositionSemanticsTheChannelsRelyOn) {
 
     // A seek while playing jumps at once.
     const double mixedBeforeJump = Mixed(*platform);
-    ASSERT_TRUE(pos.PutCurrentPosition(duration / 2));
+    ASSERT_TRUE(pos.Seek(duration / 2));
     const double mixedAfterJump = Mixed(*platform);
     const Reading jumped = Read(*platform, pos);
     EXPECT_GE(jumped.position, duration / 2 - 0.001);
@@ -216,7 +216,7 @@ TEST_F(AlMediaPlatformTest, TheMusicStreamsAndTheCuesAreDecodedWhole) {
 
 TEST_F(AlMediaPlatformTest, VolumeBalanceAndRateAcceptOnlyTheirRanges) {
     std::unique_ptr<MediaGraph> graph = platform->CreateGraph();
-    ASSERT_TRUE(graph->RenderFile(kFixtures + "/short.mp3"));
+    ASSERT_TRUE(graph->Open(kFixtures + "/short.mp3"));
     MediaAudio& audio = *graph->Audio();
     MediaPosition& pos = *graph->Position();
     struct Case {
@@ -227,19 +227,19 @@ TEST_F(AlMediaPlatformTest, VolumeBalanceAndRateAcceptOnlyTheirRanges) {
     for (const Case& c : {Case{0, true, true}, Case{-1250, true, true}, Case{-10000, true, true},
                           Case{-10001, false, false}, Case{1, false, true},
                           Case{10000, false, true}, Case{10001, false, false}}) {
-        EXPECT_EQ(audio.PutVolume(c.value), c.volumeOk) << c.value;
-        EXPECT_EQ(audio.PutBalance(c.value), c.balanceOk) << c.value;
+        EXPECT_EQ(audio.SetVolume(c.value), c.volumeOk) << c.value;
+        EXPECT_EQ(audio.SetPan(c.value), c.balanceOk) << c.value;
     }
-    EXPECT_TRUE(pos.PutRate(1.0));
-    EXPECT_TRUE(pos.PutRate(1.5));
-    EXPECT_FALSE(pos.PutRate(0.0));
-    EXPECT_FALSE(pos.PutRate(-1.0));
+    EXPECT_TRUE(pos.SetRate(1.0));
+    EXPECT_TRUE(pos.SetRate(1.5));
+    EXPECT_FALSE(pos.SetRate(0.0));
+    EXPECT_FALSE(pos.SetRate(-1.0));
 }
 
 TEST_F(AlMediaPlatformTest, AFileThatCannotBeBuiltLeavesAnEmptyPlayer) {
     for (const char* file : {"/no such file.mp3", "/not_mp3.mp3"}) {
         std::unique_ptr<MediaGraph> graph = platform->CreateGraph();
-        EXPECT_FALSE(graph->RenderFile(kFixtures + file)) << file;
+        EXPECT_FALSE(graph->Open(kFixtures + file)) << file;
         EXPECT_EQ(graph->Audio(), nullptr);
         EXPECT_EQ(graph->Position(), nullptr);
         EXPECT_TRUE(graph->Run()) << "running an empty player plays nothing and succeeds";
@@ -261,13 +261,13 @@ TEST(OpenSoundChannels, ChannelsOnTheDeviceFollowTheGameSemantics) {
     ASSERT_EQ(whyOff, "");
     EXPECT_TRUE(channels->LoadMP3(Ch(2), kFixtures + "/short.mp3"));
     EXPECT_TRUE(channels->PlayMP3(Ch(2)));
-    EXPECT_TRUE(channels->LoopMP3(Ch(2)));
+    EXPECT_TRUE(channels->RestartIfEnded(Ch(2)));
     EXPECT_FALSE(channels->LoadMP3(Ch(4), kFixtures + "/missing/shot.mp3"));
     EXPECT_FALSE(channels->RewindMP3(Ch(4)));
     EXPECT_TRUE(channels->PlayMP3(Ch(4)));
     EXPECT_FALSE(channels->StopMP3(Ch(1)));
-    EXPECT_TRUE(channels->SetPlayBackVolume(Ch(1), -25));
-    for (int c = 1; c <= 6; ++c) EXPECT_TRUE(channels->TerminateEngine(Ch(c))) << c;
+    EXPECT_TRUE(channels->SetAttenuation(Ch(1), -25));
+    for (int c = 1; c <= 6; ++c) EXPECT_TRUE(channels->Release(Ch(c))) << c;
 }
 
 // A channel's length is its file's decoded length (the captions stay that long); a channel

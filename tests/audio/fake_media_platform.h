@@ -54,7 +54,7 @@ public:
         : platform_(platform), r_(std::move(record)) {}
     ~FakeGraph() override { r_->alive = false; }
 
-    bool RenderFile(const std::string& path) override {
+    bool Open(const std::string& path) override {
         auto it = platform_.files.find(path);
         if (it == platform_.files.end()) return false;
         r_->file = path;
@@ -75,34 +75,34 @@ public:
     MediaAudio* Audio() override { return r_->file.empty() ? nullptr : this; }
     MediaPosition* Position() override { return r_->file.empty() ? nullptr : this; }
 
-    bool PutVolume(long volume) override {
+    bool SetVolume(long volume) override {
         if (volume < -10000 || volume > 0) return false;
         r_->volume = volume;
         return true;
     }
-    bool PutBalance(long balance) override {
+    bool SetPan(long balance) override {
         if (balance < -10000 || balance > 10000) return false;
         r_->balance = balance;
         return true;
     }
-    bool PutGain(double gain) override {
+    bool SetGain(double gain) override {
         if (!(gain >= 0.0 && gain <= 1.0)) return false;
         r_->gain = gain;
         return true;
     }
-    bool PutRate(double rate) override {
+    bool SetRate(double rate) override {
         r_->rate = rate;
         return rate > 0;
     }
-    bool PutCurrentPosition(double seconds) override {
+    bool Seek(double seconds) override {
         r_->position = std::min(seconds, r_->duration);
         return true;
     }
-    bool GetCurrentPosition(double& seconds) override {
+    bool CurrentPosition(double& seconds) override {
         seconds = r_->position;
         return true;
     }
-    bool GetDuration(double& seconds) override {
+    bool Duration(double& seconds) override {
         seconds = r_->duration;
         return true;
     }

@@ -35,10 +35,10 @@ TEST(NoSoundDevice, ChannelsFailQuietlyAndSayWhySoundIsOff) {
         EXPECT_FALSE(channels->LoadMP3(Ch(c), file));
         EXPECT_FALSE(channels->PlayMP3(Ch(c)));
         EXPECT_FALSE(channels->RewindMP3(Ch(c)));
-        EXPECT_FALSE(channels->LoopMP3(Ch(c)));
+        EXPECT_FALSE(channels->RestartIfEnded(Ch(c)));
         EXPECT_FALSE(channels->StopMP3(Ch(c)));
-        EXPECT_TRUE(channels->SetPlayBackVolume(Ch(c), -25));
-        EXPECT_TRUE(channels->TerminateEngine(Ch(c)));
+        EXPECT_TRUE(channels->SetAttenuation(Ch(c), -25));
+        EXPECT_TRUE(channels->Release(Ch(c)));
     }
 }
 

@@ -129,11 +129,11 @@ TEST(StreamCapture, PlaysFromThePositionItWasLastSetToInEveryState) {
         // Built and set to its start as a channel loads it: the stream has queued its first
         // buffers and never played.
         std::unique_ptr<MediaGraph> graph = platform->CreateGraph();
-        ASSERT_TRUE(graph->RenderFile(kFixtures + "/stream.mp3"));
+        ASSERT_TRUE(graph->Open(kFixtures + "/stream.mp3"));
         MediaPosition& pos = *graph->Position();
-        ASSERT_TRUE(pos.PutCurrentPosition(0.0));
+        ASSERT_TRUE(pos.Seek(0.0));
         double duration = 0;
-        ASSERT_TRUE(pos.GetDuration(duration));
+        ASSERT_TRUE(pos.Duration(duration));
         ASSERT_NEAR(duration, kSeconds, 0.002);
         script.push_back({0.0, -1});
 
@@ -144,7 +144,7 @@ TEST(StreamCapture, PlaysFromThePositionItWasLastSetToInEveryState) {
         };
         auto checkPosition = [&](const char* when, double expected) {
             double reported = -1;
-            pos.GetCurrentPosition(reported);
+            pos.CurrentPosition(reported);
             if (std::abs(reported - expected) > 0.03) {
                 char line[160];
                 std::snprintf(line, sizeof line, "%s: position %.3f s, expected %.3f s", when,
@@ -170,15 +170,15 @@ TEST(StreamCapture, PlaysFromThePositionItWasLastSetToInEveryState) {
         // Playing: jumps.
         waitUntil(2.40);
         script.push_back({now(), 6.5});
-        pos.PutCurrentPosition(6.5);
+        pos.Seek(6.5);
         // Stopped and set twice (the second time it has refilled but not played): the last
         // setting wins.
         waitUntil(3.10);
         t = now();
         graph->Stop();
         script.push_back({t, -1});
-        pos.PutCurrentPosition(3.5);
-        pos.PutCurrentPosition(9.5);
+        pos.Seek(3.5);
+        pos.Seek(9.5);
         checkPosition("set while stopped", 9.5);
         waitUntil(3.40);
         script.push_back({now(), 9.5});
@@ -187,16 +187,16 @@ TEST(StreamCapture, PlaysFromThePositionItWasLastSetToInEveryState) {
         // as the music channel loops.
         waitUntil(4.10);
         script.push_back({now(), 10.6});
-        pos.PutCurrentPosition(10.6);
+        pos.Seek(10.6);
         const double playsOut = script.back().at + (kSeconds - 10.6);
         double loopedAt = -1;
         for (int frame = 1;; ++frame) {
             waitUntil(4.10 + frame * kFrameS);
             double at = 0;
-            pos.GetCurrentPosition(at);
+            pos.CurrentPosition(at);
             if (at >= duration) {
                 loopedAt = now();
-                pos.PutCurrentPosition(0.0);
+                pos.Seek(0.0);
                 break;
             }
             if (now() > playsOut + 1.0) break;

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "audio/mod_direct_show.h"
+#include "audio/sound_channel_set.h"
 #include "capture_wav.h"
 #include "platform/openal/al_media_platform.h"
 
@@ -105,7 +105,8 @@ TEST(WaveCapture, CuesSoundWhenPlayedCutEachOtherOffRestartAndLoop) {
     ASSERT_FALSE(capture.folder.empty());
     const std::string& wav = capture.wav;
 
-    // The script, in seconds after the device opened; LoopMP3(Ch(1)) runs every frame throughout.
+    // The script, in seconds after the device opened; RestartIfEnded(Ch(1)) runs every frame
+    // throughout.
     double tMusic = 0, tA = 0, tB = 0, tCock1 = 0, tCock2 = 0;
     double musicDuration = 6.0;
     {
@@ -117,7 +118,7 @@ TEST(WaveCapture, CuesSoundWhenPlayedCutEachOtherOffRestartAndLoop) {
         const Clock::time_point t0 = Clock::now();
         const double fileTimeAtT0 = platform->DeviceClockSeconds();
         ASSERT_GE(fileTimeAtT0, 0.0);
-        auto ch = std::make_unique<ModDirectShow>(std::move(platform));
+        auto ch = std::make_unique<SoundChannelSet>(std::move(platform));
         auto now = [&] {
             return fileTimeAtT0 + std::chrono::duration<double>(Clock::now() - t0).count();
         };
@@ -175,10 +176,10 @@ TEST(WaveCapture, CuesSoundWhenPlayedCutEachOtherOffRestartAndLoop) {
                     s.done = true;
                 }
             }
-            ch->LoopMP3(Ch(1));
+            ch->RestartIfEnded(Ch(1));
         }
         ch->StopMP3(Ch(1));
-        for (int c = 1; c <= 6; ++c) ch->TerminateEngine(Ch(c));
+        for (int c = 1; c <= 6; ++c) ch->Release(Ch(c));
     }  // closing the device finishes the file
 
     std::string problem;

@@ -542,7 +542,7 @@ TEST(GlDeviceCreate, AntiAliasingGivesFourSamplesAndStillDraws) {
     GlDevice::PrepareWindowAttributes();
     SDL_Window* w = SDL_CreateWindow("aa", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(CheckForFSAA());
+    EXPECT_TRUE(MultisamplingAvailable());
     {
         auto d = GlDevice::Create(w, {64, 48, true});
         EXPECT_EQ(d->Samples(), 4);

@@ -224,9 +224,9 @@ TEST_F(SettingsFolder, SaveWritesTheFileAndLoadReadsItBack) {
                                       .btnP1Fire = 1,
                                       .btnP2Cock = 0,
                                       .btnP2Fire = 1};
-    ASSERT_EQ(savecfg(folder_, values, settings), std::nullopt);
+    ASSERT_EQ(SaveSettingsFile(folder_, values, settings), std::nullopt);
     EXPECT_EQ(settings.ResWidth, 1280);
-    const GameSettings back = loadcfg(folder_);
+    const GameSettings back = ReadProgramFolderSettings(folder_);
     EXPECT_EQ(back.ResWidth, 1280);
     EXPECT_EQ(back.ResHeight, 1024);
     EXPECT_EQ(back.KeyCoinUp, 53);
@@ -237,7 +237,7 @@ TEST_F(SettingsFolder, SaveWritesTheFileAndLoadReadsItBack) {
 TEST_F(SettingsFolder, BadResolutionLeavesTheOldFileUntouched) {
     Write(kDefaultFile);
     GameSettings settings = LoadSettingsFromMemory(kDefaultFile);
-    const auto error = savecfg(folder_, {.resolutionText = "big"}, settings);
+    const auto error = SaveSettingsFile(folder_, {.resolutionText = "big"}, settings);
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("big"), std::string::npos);
     EXPECT_EQ(Read(), kDefaultFile);
@@ -248,7 +248,8 @@ TEST_F(SettingsFolder, UnwritableFolderKeepsTheOldFileAndSaysWhy) {
     if (geteuid() == 0) {
         // Root writes anywhere; a folder that does not exist stands in for one we cannot write.
         GameSettings settings{};
-        const auto error = savecfg(folder_ / "missing", {.resolutionText = "640x480"}, settings);
+        const auto error =
+            SaveSettingsFile(folder_ / "missing", {.resolutionText = "640x480"}, settings);
         ASSERT_TRUE(error.has_value());
         EXPECT_NE(error->find("bwd.cfg"), std::string::npos);
         return;
@@ -256,7 +257,7 @@ TEST_F(SettingsFolder, UnwritableFolderKeepsTheOldFileAndSaysWhy) {
     Write(kDefaultFile);
     chmod(folder_.c_str(), 0555);
     GameSettings settings{};
-    const auto error = savecfg(folder_, {.resolutionText = "800x600"}, settings);
+    const auto error = SaveSettingsFile(folder_, {.resolutionText = "800x600"}, settings);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(Read(), kDefaultFile);
 }
@@ -289,10 +290,10 @@ TEST_F(SettingsFolder, SavingThroughALinkReplacesTheLinkedFile) {
         std::filesystem::create_symlink(c.linkText, folder_ / "bwd.cfg");
 
         GameSettings settings = LoadSettingsFromMemory(kDefaultFile);
-        ASSERT_EQ(savecfg(folder_, {.resolutionText = "1024x768"}, settings), std::nullopt)
+        ASSERT_EQ(SaveSettingsFile(folder_, {.resolutionText = "1024x768"}, settings), std::nullopt)
             << c.name;
         EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "bwd.cfg")) << c.name;
-        EXPECT_EQ(loadcfg(folder_).ResWidth, 1024) << c.name;
+        EXPECT_EQ(ReadProgramFolderSettings(folder_).ResWidth, 1024) << c.name;
         EXPECT_EQ(LoadSettingsFromMemory(Read()).ResHeight, 768) << c.name;
         const auto expected = std::string(c.linkText) == "real/second-link" ? 2 : 1;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_ / "real"), {}),
@@ -307,9 +308,9 @@ TEST_F(SettingsFolder, SavingKeepsTheFilesPermissions) {
         Write(kDefaultFile);
         chmod((folder_ / "bwd.cfg").c_str(), mode);
         GameSettings settings{};
-        ASSERT_EQ(savecfg(folder_, {.resolutionText = "800x600"}, settings), std::nullopt);
+        ASSERT_EQ(SaveSettingsFile(folder_, {.resolutionText = "800x600"}, settings), std::nullopt);
         EXPECT_EQ(ModeOf(folder_ / "bwd.cfg"), mode) << std::oct << mode;
-        EXPECT_EQ(loadcfg(folder_).ResWidth, 800);
+        EXPECT_EQ(ReadProgramFolderSettings(folder_).ResWidth, 800);
     }
 }
 
@@ -325,7 +326,7 @@ TEST_F(SettingsFolder, AReadOnlyFileIsRefusedAndKept) {
         chmod(file.c_str(), 0444);
 
         GameSettings settings = LoadSettingsFromMemory(kDefaultFile);
-        const auto error = savecfg(folder_, {.resolutionText = "1024x768"}, settings);
+        const auto error = SaveSettingsFile(folder_, {.resolutionText = "1024x768"}, settings);
         ASSERT_TRUE(error.has_value()) << "linked " << linked;
         EXPECT_NE(error->find((folder_ / "bwd.cfg").string()), std::string::npos) << *error;
         EXPECT_NE(error->find("read-only"), std::string::npos) << *error;

@@ -233,7 +233,7 @@ TEST_F(SettingsPlace, TheDialogSavesWhereTheNextStartReads) {
     MakeReadOnly(shipped);
     MakeReadOnly(program);
     const SettingsLocation first = LocateSettings(program, program, environment);
-    GameSettings settings = loadcfg(first.readFolder);
+    GameSettings settings = ReadProgramFolderSettings(first.readFolder);
     EXPECT_EQ(settings.ResWidth, 640);
 
     ASSERT_EQ(EnsureSettingsFolder(first), std::nullopt);
@@ -241,11 +241,11 @@ TEST_F(SettingsPlace, TheDialogSavesWhereTheNextStartReads) {
     ASSERT_EQ(::stat(first.saveFolder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u) << "the player's folder is private";
     const SettingsDialogValues values{.resolutionText = "1024 x 768", .texturePosition = 2};
-    ASSERT_EQ(savecfg(first.saveFolder, values, settings), std::nullopt);
+    ASSERT_EQ(SaveSettingsFile(first.saveFolder, values, settings), std::nullopt);
 
     const SettingsLocation next = LocateSettings(program, program, environment);
     EXPECT_EQ(next.ReadFile(), configHome / "brasswood" / "bwd.cfg");
-    EXPECT_EQ(loadcfg(next.readFolder).ResWidth, 1024);
+    EXPECT_EQ(ReadProgramFolderSettings(next.readFolder).ResWidth, 1024);
     EXPECT_EQ(fs::file_size(shipped), 7u) << "the shipped default is untouched";
 }
 

@@ -38,7 +38,7 @@ struct CaptionBench {
     std::string Fx(const std::string& file) const {
         return (folder.Path() / "sound fx" / file).string();
     }
-    bool HasText() { return rig->frm->Records().Frame()->overlay->HasText(); }
+    bool HasText() { return rig->loop->Records().Frame()->overlay->HasText(); }
     // The caption's panel in the last frame: wood at the foot of the screen (the records'
     // panels end at 0.79 of the height).
     bool CaptionDrawn() const {
@@ -79,7 +79,7 @@ TEST(CaptionsPlay, ARankCallShowsItsCaptionForTheSoundsLengthAndNotWithCaptionsO
         EXPECT_EQ(rig.LastTrace("rank"), "rank " + bench.Fx("fast/fast1.mp3"));
         EXPECT_EQ(drawnBeforeTheCall, 0);
         if (on) {
-            const Caption* caption = rig.frm->Captions().Frame();
+            const Caption* caption = rig.loop->Captions().Frame();
             ASSERT_NE(caption, nullptr);
             EXPECT_EQ(caption->rank, DrawRank::Fast);
             EXPECT_EQ(caption->text, "Lightning on the draw.");
@@ -117,8 +117,8 @@ TEST(CaptionsPlay, TheNextCueEndsTheCaption) {
     for (int round = 0; round < 10; ++round) rig.PlayRound(5);
     ASSERT_EQ(rig.match->State(), MatchState::Attract);
     EXPECT_TRUE(bench.Frame());
-    EXPECT_EQ(rig.frm->Captions().Frame()->text, "Game over, partner.");
-    EXPECT_EQ(rig.frm->Captions().Frame()->rank, std::nullopt);
+    EXPECT_EQ(rig.loop->Captions().Frame()->text, "Game over, partner.");
+    EXPECT_EQ(rig.loop->Captions().Frame()->rank, std::nullopt);
     rig.KeyUp(kKeyCoin);
     EXPECT_FALSE(bench.Frame());
 }

@@ -263,16 +263,16 @@ TEST_F(BoundPad, TheHatChangesTheViewOnPressOnly) {
 TEST_F(BoundPad, TheExitAxisEndsTheProgramWhenLetGo) {
     StartGame();
     p.Frame([&] { SDL_JoystickSetVirtualAxis(p.Pad(pad), 1, -32768); });
-    EXPECT_EQ(p.rig.killCalls, 0);
+    EXPECT_EQ(p.rig.exitKeyCalls, 0);
     p.Frame([&] { SDL_JoystickSetVirtualAxis(p.Pad(pad), 1, 0); });
-    EXPECT_EQ(p.rig.killCalls, 1);
+    EXPECT_EQ(p.rig.exitKeyCalls, 1);
 }
 
 TEST_F(BoundPad, NothingActsWhileTheMainWindowHasNotTheFocus) {
-    static_cast<HeadlessWindow*>(p.rig.frm->MainWindow())->focused = false;
+    static_cast<HeadlessWindow*>(p.rig.loop->MainWindow())->focused = false;
     p.Click(pad, 2);
     EXPECT_EQ(p.rig.state.match.Credits, 0);
-    static_cast<HeadlessWindow*>(p.rig.frm->MainWindow())->focused = true;
+    static_cast<HeadlessWindow*>(p.rig.loop->MainWindow())->focused = true;
     p.Click(pad, 2);
     EXPECT_EQ(p.rig.state.match.Credits, 1);
 }

@@ -40,11 +40,10 @@ TEST(MatchTimers, AddedInTheCabinetsOrderWithTimpanLast) {
     for (const auto& timer : rig.timers.Timers())
         names.push_back(timer->Name() + "/" + std::to_string(timer->IntervalMs()) +
                         (timer->Enabled() ? "/on" : "/off"));
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"TimWaitToSignal/3500/off", "TimWaitingForFire/1/off",
-                                        "timRestASec/500/off", "timwaitforpan1/1/off",
-                                        "timShowScore/2000/off", "timwaitforpan2/1/off",
-                                        "Timer2/450/on", "timreplayloop/1/on", "timpan/1/off"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "bellDelay/3500/off", "shotPoll/1/off", "restAfterShot/500/off",
+                         "awaitPanToDial/1/off", "dialHold/2000/off", "awaitReturnPan/1/off",
+                         "promptBlink/450/on", "musicRestart/1/on", "panStep/1/off"}));
 }
 
 // Coin to game over, one player, checking each step of every round.
@@ -73,7 +72,7 @@ TEST(OnePlayerGame, FromCoinToGameOver) {
     EXPECT_EQ(rig.state.match.P1DisplayImage, 0);
     EXPECT_EQ(rig.state.match.P2DisplayImage, 0);
     EXPECT_EQ(rig.sound.Take(), (Log{"LoadMP3(1," + test::kFolder + "/music/background.mp3)",
-                                     "SetPlayBackVolume(1,-25)", "PlayMP3(1)"}));
+                                     "SetAttenuation(1,-25)", "PlayMP3(1)"}));
 
     for (int round = 1; round <= 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -144,8 +143,8 @@ TEST(Trace, ReportsTheGameAndChangesNothing) {
         rig->StartGame(2);
         rig->Frames(20);
         rig->Frame([&] {
-            rig->match->Form_KeyDown(test::kKeyP2Cock, 0);
-            rig->match->Form_KeyDown(test::kKeyP2Fire, 0);
+            rig->match->OnKeyDown(test::kKeyP2Cock, 0);
+            rig->match->OnKeyDown(test::kKeyP2Fire, 0);
         });
         rig->RunUntilState(MatchState::WaitingForFire);
         for (int round = 2; round <= 10; ++round) rig->PlayRound(12);
@@ -275,7 +274,7 @@ TEST(GameOver, StartDuringTheLastReturnPanStartsAtOnceAndSkipsTheGameOver) {
     EXPECT_FALSE(rig.state.AttractMode);
     EXPECT_EQ(rig.state.match.RoundsLeft, 10);
     EXPECT_EQ(rig.state.match.MarqueeImage, 10);
-    rig.RunUntil([&] { return !rig.match->Timers().timwaitforpan2->Enabled(); });
+    rig.RunUntil([&] { return !rig.match->Timers().awaitReturnPan->Enabled(); });
     const Log cues = rig.sound.Take();
     EXPECT_FALSE(Contains(cues, "StopMP3(1)"));
     EXPECT_FALSE(Contains(cues, "LoadMP3(2," + kFx + "gameover.mp3)"));
@@ -294,7 +293,7 @@ TEST(GameOver, TwoPlayerStartDuringTheGameOverPan) {
     ASSERT_TRUE(rig.cameras.Panning());  // on its way to the attract view
     rig.KeyUp(test::kKeyCoin);
     rig.Frame([&] {
-        rig.match->Form_KeyUp(test::kKeyStart2, 0);
+        rig.match->OnKeyUp(test::kKeyStart2, 0);
         EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamP2Split);  // set at once...
     });
     EXPECT_NE(rig.state.LiveCamera, rig.cameras.CamP2Split);  // ...and the pan moves it on
@@ -317,7 +316,7 @@ TEST(Credits, StartRequestsNeedACreditAndAttractMode) {
     // key goes straight to its handler here).
     rig.state.SpinAngle = 12.0f;
     rig.sound.Take();
-    rig.match->Form_KeyUp(test::kKeyCoin, 0);
+    rig.match->OnKeyUp(test::kKeyCoin, 0);
     EXPECT_EQ(rig.state.match.Credits, 2);
     EXPECT_EQ(rig.state.SpinAngle, 12.0f);
     EXPECT_EQ(rig.sound.Take(), (Log{"LoadMP3(2," + kFx + "coinup.mp3)", "PlayMP3(2)"}));
@@ -347,7 +346,7 @@ TEST(Rounds, NobodyFiresTheRoundWaitsForEverAndExitStillWorks) {
     EXPECT_EQ(rig.match->State(), MatchState::WaitingForFire);
     EXPECT_EQ(rig.state.NeedleValue, 0.0f);  // the needle rests at 0
     rig.KeyUp(test::kKeyExit);
-    EXPECT_EQ(rig.killCalls, 1);
+    EXPECT_EQ(rig.exitKeyCalls, 1);
 }
 
 TEST(Rounds, BlinkAndMusicLoopRunFromStartUp) {

@@ -108,7 +108,7 @@ TEST_F(AtTheBell, CockingTurnsTheCameraUpOnlyFromTheLowViews) {
     for (Row row : {Row{View::P1Down, true}, Row{View::P1Top, true}, Row{View::P1Up, false}}) {
         rig.RunUntil([&] { return !rig.cameras.Panning(); });
         rig.state.ViewName = row.view;
-        rig.match->Form_KeyDown(test::kKeyP1Cock, 0);
+        rig.match->OnKeyDown(test::kKeyP1Cock, 0);
         EXPECT_EQ(rig.cameras.Panning(), row.pans) << ViewText(row.view);
         if (row.pans) {
             EXPECT_EQ(rig.cameras.PanTarget(), rig.cameras.CamP1Up);
@@ -131,16 +131,11 @@ TEST_F(AtTheBell, AButtonPressedBeforeTheBellActsAtItsRelease) {
     EXPECT_EQ(rig.sound.Take(), (Log{"RewindMP3(3)", "PlayMP3(3)"}));
 }
 
-TEST_F(AtTheBell, MouseNotificationsThatReadNothingDoNothing) {
-    // Another event handle: the buffered events stay where they are.
-    rig.mouse.PushButton(test::kBtnP1Cock, true);
-    rig.match->DirectXEvent8_DXCallback(BufferedMouse::kEventHandle + 1);
-    EXPECT_FALSE(rig.state.P1Cocked);
-    EXPECT_TRUE(rig.mouse.Pending());
+TEST_F(AtTheBell, MouseReadsThatReadNothingDoNothing) {
     // The window lost the focus: the mouse is not the game's, the events are gone.
     rig.mouse.SetAcquired(false);
     rig.mouse.PushButton(test::kBtnP1Cock, true);
-    rig.match->DirectXEvent8_DXCallback(BufferedMouse::kEventHandle);
+    rig.match->DrainMouseButtons();
     EXPECT_FALSE(rig.state.P1Cocked);
     // Focus back: the mouse works again.
     rig.mouse.SetAcquired(true);
@@ -155,7 +150,7 @@ TEST_F(AtTheBell, AtMostTenEventsWaitBetweenTwoNotifications) {
             rig.mouse.PushButton(6, false);
         }
         rig.mouse.PushButton(test::kBtnP1Cock, true);  // the eleventh is dropped
-        rig.match->DirectXEvent8_DXCallback(BufferedMouse::kEventHandle);
+        rig.match->DrainMouseButtons();
     });
     EXPECT_FALSE(rig.state.P1Cocked);
     EXPECT_FALSE(rig.mouse.Pending());
@@ -172,7 +167,7 @@ TEST(KeyUp, StartCoinAndExitReleasedWithAModifierDoNothing) {
         rig.KeyUp(test::kKeyExit, shift);
         EXPECT_EQ(rig.state.match.Credits, 1) << shift;
         EXPECT_EQ(rig.match->State(), MatchState::Attract) << shift;
-        EXPECT_EQ(rig.killCalls, 0) << shift;
+        EXPECT_EQ(rig.exitKeyCalls, 0) << shift;
         EXPECT_TRUE(rig.sound.Take().empty()) << shift;
     }
 }
@@ -195,15 +190,15 @@ TEST(KeyDown, ModifiersDoNotMatterOnKeyDown) {
 TEST(KeyUp, ExitEndsTheProgramInEveryState) {
     MatchRig rig;
     rig.KeyUp(test::kKeyExit);
-    EXPECT_EQ(rig.killCalls, 1);
+    EXPECT_EQ(rig.exitKeyCalls, 1);
     rig.KeyUp(test::kKeyCoin);
     rig.KeyUp(test::kKeyStart1);
     rig.KeyUp(test::kKeyExit);
-    EXPECT_EQ(rig.killCalls, 2);
+    EXPECT_EQ(rig.exitKeyCalls, 2);
     rig.RunUntilState(MatchState::WaitingForFire);
     rig.KeyDown(test::kKeyP1Cock);
     rig.KeyUp(test::kKeyExit);
-    EXPECT_EQ(rig.killCalls, 3);
+    EXPECT_EQ(rig.exitKeyCalls, 3);
 }
 
 TEST(ViewChange, NothingInAttractModeOrDuringAPan) {
@@ -229,7 +224,7 @@ TEST(ViewChange, FirstChangeOfATwoPlayerGameTurnsSplitModeOffAtOnce) {
     rig.KeyUp(test::kKeyCoin);
     rig.KeyUp(test::kKeyStart2);
     rig.Frame([&] {
-        rig.match->Form_KeyDown(test::kKeyView, 0);
+        rig.match->OnKeyDown(test::kKeyView, 0);
         EXPECT_FALSE(rig.state.SplitMode);
         EXPECT_EQ(rig.state.ViewName, View::AttractMode);
         EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamP2Split);  // not moved yet

@@ -4,10 +4,11 @@ namespace bw::test {
 
 std::string CheckTimers(const Match& match, const GameState& state) {
     const MatchTimers& t = match.Timers();
-    if (!t.Timer2->Enabled() || !t.timreplayloop->Enabled()) return "Timer2/timreplayloop stopped";
-    const bool wait = t.TimWaitToSignal->Enabled(), fire = t.TimWaitingForFire->Enabled(),
-               rest = t.timRestASec->Enabled(), pan1 = t.timwaitforpan1->Enabled(),
-               show = t.timShowScore->Enabled(), pan2 = t.timwaitforpan2->Enabled();
+    if (!t.promptBlink->Enabled() || !t.musicRestart->Enabled())
+        return "promptBlink/musicRestart stopped";
+    const bool wait = t.bellDelay->Enabled(), fire = t.shotPoll->Enabled(),
+               rest = t.restAfterShot->Enabled(), pan1 = t.awaitPanToDial->Enabled(),
+               show = t.dialHold->Enabled(), pan2 = t.awaitReturnPan->Enabled();
     const int running = wait + fire + rest + pan1 + show + pan2;
     bool ok = false;
     switch (match.State()) {
@@ -15,7 +16,7 @@ std::string CheckTimers(const Match& match, const GameState& state) {
             ok = running == 0 && state.AttractMode;
             break;
         case MatchState::SignalWait:
-            // A game started during the last return pan: timwaitforpan2 still waits for it.
+            // A game started during the last return pan: awaitReturnPan still waits for it.
             ok = wait && running == 1 + (pan2 ? 1 : 0) && !state.AttractMode;
             break;
         case MatchState::WaitingForFire:
@@ -37,8 +38,8 @@ std::string CheckTimers(const Match& match, const GameState& state) {
     if (state.WaitingForFire != (match.State() == MatchState::WaitingForFire)) ok = false;
     if (ok) return "";
     std::string running_names;
-    for (const Timer* timer : {t.TimWaitToSignal, t.TimWaitingForFire, t.timRestASec,
-                               t.timwaitforpan1, t.timShowScore, t.timwaitforpan2}) {
+    for (const Timer* timer : {t.bellDelay, t.shotPoll, t.restAfterShot, t.awaitPanToDial,
+                               t.dialHold, t.awaitReturnPan}) {
         if (timer->Enabled()) running_names += " " + timer->Name();
     }
     return "state " + std::string(MatchStateName(match.State())) + " runs [" + running_names +

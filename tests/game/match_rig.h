@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frm_main.h"
+#include "app/game_loop.h"
 #include "core/buffered_mouse.h"
 #include "core/sound_channels.h"
 #include "core/timer.h"
@@ -22,7 +22,7 @@
 
 namespace bw::test {
 
-// Logs every channel operation as text ("LoadMP3(2,/bw/sound fx/bell.mp3)"); LoopMP3, called
+// Logs every channel operation as text ("LoadMP3(2,/bw/sound fx/bell.mp3)"); RestartIfEnded, called
 // every frame, is only counted. Channel gains are kept apart from the log: each channel's gain
 // now, and the gain each PlayMP3 played at.
 class RecordingSound final : public SoundChannels {
@@ -44,13 +44,13 @@ public:
     std::int64_t latencyUs = 12'600;   // the device's output latency; negative: no device
     bool negativeLatencyFails = true;  // a negative latency is a failed query, not a report
 
-    bool TerminateEngine(Channel c) override { return Add("TerminateEngine(" + N(c) + ")"); }
+    bool Release(Channel c) override { return Add("Release(" + N(c) + ")"); }
     bool LoadMP3(Channel c, const std::string& path) override {
         loaded[static_cast<int>(c)] = path;
         return Add("LoadMP3(" + N(c) + "," + path + ")");
     }
-    bool SetPlayBackVolume(Channel c, int v) override {
-        return Add("SetPlayBackVolume(" + N(c) + "," + std::to_string(v) + ")");
+    bool SetAttenuation(Channel c, int v) override {
+        return Add("SetAttenuation(" + N(c) + "," + std::to_string(v) + ")");
     }
     bool SetChannelGain(Channel c, double g) override {
         gain[static_cast<int>(c)] = g;
@@ -65,7 +65,7 @@ public:
     }
     bool StopMP3(Channel c) override { return Add("StopMP3(" + N(c) + ")"); }
     bool RewindMP3(Channel c) override { return Add("RewindMP3(" + N(c) + ")"); }
-    bool LoopMP3(Channel) override {
+    bool RestartIfEnded(Channel) override {
         ++loopCalls;
         return true;
     }
@@ -129,7 +129,7 @@ inline GameSettings BenchSettings() {
     return s;
 }
 
-// The cabinet on the bench: the real main window and frame loop (FrmMain) on the headless
+// The cabinet on the bench: the real main window and frame loop (GameLoop) on the headless
 // window system, a virtual clock, a recording sound stand-in and an empty scene. One Frame() is
 // one pass of the real loop at 60 frames per second; input is scripted as window events that
 // arrive at the frame's slot, so the loop's own message step handles them before the timers.
@@ -158,9 +158,9 @@ struct MatchRig {
     VirtualClock clock{1'000'000};
     HeadlessWindowSystem windows{clock};
     EventTrace eventTrace;  // off: the rig keeps its own trace below
-    std::unique_ptr<FrmMain> frm;
+    std::unique_ptr<GameLoop> loop;
 
-    // What the tests read, all owned by frm.
+    // What the tests read, all owned by loop.
     GameState& state;
     RecordingSound& sound;
     RecordingDevice& device;
@@ -170,7 +170,7 @@ struct MatchRig {
     Match* match;
 
     std::vector<std::string> trace;
-    int killCalls = 0;
+    int exitKeyCalls = 0;
     long frames = 0;
     std::function<void()> afterFrame;  // runs after every frame (invariant checks)
 
@@ -182,16 +182,16 @@ struct MatchRig {
         : MatchRig(RigOptions{
               .withTrace = withTrace, .withDevice = withDevice, .recordsFolder = recordsFolder}) {}
     explicit MatchRig(const RigOptions& options)
-        : frm(MakeFrm(*this, options)),
-          state(frm->State()),
-          sound(static_cast<RecordingSound&>(frm->Sound())),
-          device(StartUp(*frm, options.withDevice)),
-          timers(frm->Timers()),
-          cameras(frm->GetCameras()),
-          mouse(frm->Mouse()),
-          match(&frm->GetMatch()) {
-        // The exit key's KillEngine is counted here; the frame-loop tests cover the real one.
-        match->SetKillEngine([this] { ++killCalls; });
+        : loop(MakeLoop(*this, options)),
+          state(loop->State()),
+          sound(static_cast<RecordingSound&>(loop->Sound())),
+          device(StartUp(*loop, options.withDevice)),
+          timers(loop->Timers()),
+          cameras(loop->GetCameras()),
+          mouse(loop->Mouse()),
+          match(&loop->GetMatch()) {
+        // The exit key's ShutDownAndExit is counted here; the frame-loop tests cover the real one.
+        match->SetExitKeyAction([this] { ++exitKeyCalls; });
         match->SetRandom([] { return 0.0; });  // rank file number 1
         if (options.drawCostUs > 0)
             device.onPresent = [this, cost = options.drawCostUs] { clock.AdvanceUs(cost); };
@@ -203,14 +203,14 @@ struct MatchRig {
         sound.Take();  // the start-up's gun sounds and intro call
     }
 
-    std::uint32_t WindowId() const { return frm->MainWindow()->Id(); }
+    std::uint32_t WindowId() const { return loop->MainWindow()->Id(); }
     // When the next frame's message step takes its events.
-    std::int64_t NextSlotUs() const { return frm->Pacer().UpcomingSlotUs(); }
+    std::int64_t NextSlotUs() const { return loop->Pacer().UpcomingSlotUs(); }
 
     // One frame of the real loop; input() scripts the events that arrive for its step.
     void Frame(const std::function<void()>& input = {}) {
         if (input) input();
-        frm->Frame();
+        loop->Frame();
         ++frames;
         if (afterFrame) afterFrame();
     }
@@ -289,8 +289,8 @@ struct MatchRig {
     }
 
 private:
-    static std::unique_ptr<FrmMain> MakeFrm(MatchRig& rig, const RigOptions& options) {
-        FrmMainParts parts;
+    static std::unique_ptr<GameLoop> MakeLoop(MatchRig& rig, const RigOptions& options) {
+        GameLoopParts parts;
         parts.recordsFolder = parts.historyFolder = options.recordsFolder;
         parts.programFolder = options.programFolder;
         parts.settings = &rig.settings;
@@ -310,11 +310,11 @@ private:
         parts.frameCap = options.frameCap;
         rig.windows.refreshRateHz = options.refreshRateHz;
         rig.windows.vsyncAvailable = options.vsyncAvailable;
-        return std::make_unique<FrmMain>(std::move(parts));
+        return std::make_unique<GameLoop>(std::move(parts));
     }
-    static RecordingDevice& StartUp(FrmMain& frm, bool withDevice) {
-        frm.StartUp();
-        auto& device = static_cast<RecordingDevice&>(*frm.GetDevice());
+    static RecordingDevice& StartUp(GameLoop& loop, bool withDevice) {
+        loop.StartUp();
+        auto& device = static_cast<RecordingDevice&>(*loop.GetDevice());
         device.recording = withDevice;
         return device;
     }

@@ -71,19 +71,19 @@ TEST(MatchSoak, WholeGamesKeepTheirInvariants) {
             auto start = [&](std::int16_t key, std::int16_t shift) {
                 if (started >= games) return;
                 const auto before = rig.state.match.Credits;
-                m.Form_KeyUp(key, shift);
+                m.OnKeyUp(key, shift);
                 if (rig.state.match.Credits == before) return;
                 ++started;
                 if (state == MatchState::ReturnPan) ++restarts;
             };
             if (state == MatchState::Attract && chance(20)) {
-                if (rig.state.match.Credits == 0 || chance(4)) m.Form_KeyUp(test::kKeyCoin, 0);
+                if (rig.state.match.Credits == 0 || chance(4)) m.OnKeyUp(test::kKeyCoin, 0);
                 start(chance(2) ? test::kKeyStart2 : test::kKeyStart1, chance(30) ? 1 : 0);
             }
-            if (state != MatchState::Attract && chance(5000)) m.Form_KeyUp(test::kKeyCoin, 0);
+            if (state != MatchState::Attract && chance(5000)) m.OnKeyUp(test::kKeyCoin, 0);
             if (state != MatchState::Attract && chance(300))
                 start(chance(2) ? test::kKeyStart2 : test::kKeyStart1, 0);
-            if (chance(400)) m.Form_KeyDown(test::kKeyView, 0);
+            if (chance(400)) m.OnKeyDown(test::kKeyView, 0);
 
             // The guns, from the bell on.
             if (state != MatchState::WaitingForFire) return;
@@ -91,9 +91,9 @@ TEST(MatchSoak, WholeGamesKeepTheirInvariants) {
                 if (mouse) {
                     rig.mouse.PushButton(button, true);
                     rig.mouse.PushButton(button, false);
-                    m.DirectXEvent8_DXCallback(BufferedMouse::kEventHandle);
+                    m.DrainMouseButtons();
                 } else {
-                    m.Form_KeyDown(key, 0);
+                    m.OnKeyDown(key, 0);
                 }
             };
             if (sinceBell == plan.p1EarlyFire)
@@ -104,7 +104,7 @@ TEST(MatchSoak, WholeGamesKeepTheirInvariants) {
             if (sinceBell == plan.p2Fire) act(plan.p2Mouse, test::kKeyP2Fire, test::kBtnP2Fire);
             // A held cock key repeats now and then.
             if (sinceBell > plan.p1Cock && plan.p1Cock >= 0 && chance(8))
-                m.Form_KeyDown(test::kKeyP1Cock, 0);
+                m.OnKeyDown(test::kKeyP1Cock, 0);
         });
         ++sinceBell;
 

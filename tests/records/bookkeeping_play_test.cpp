@@ -20,7 +20,7 @@ namespace {
 constexpr int kFps = 60;
 
 Bookkeeping& Books(MatchRig& rig) {
-    return rig.frm->Records().Books();
+    return rig.loop->Records().Books();
 }
 BookkeepingCounts Saved(const TempFolder& folder) {
     return LoadBookkeeping(folder.Path() / kBookkeepingFileName).book.counts;
@@ -75,7 +75,7 @@ TEST(BookkeepingPlay, WholeGamesAndARestartAddUp) {
     EXPECT_NEAR(double(saved.playSeconds), gameSeconds, 1.0);
     EXPECT_GT(saved.playSeconds, 30);
     // The median of the draws is the summary's.
-    const auto& summary = rig.frm->Records().Desk().Summary();
+    const auto& summary = rig.loop->Records().Desk().Summary();
     ASSERT_EQ(summary.size(), 1u);
     EXPECT_EQ(Books(rig).View().medianDrawMs, summary[0].medianMs);
 
@@ -104,7 +104,7 @@ TEST(BookkeepingPlay, WholeGamesAndARestartAddUp) {
     EXPECT_EQ(Books(again).View().rounds, 21) << "its round under way counts where it is";
 
     // The operator's reset, dated today by the cabinet.
-    EXPECT_EQ(rig.frm->Records().ResetBookkeeping(), std::nullopt);
+    EXPECT_EQ(rig.loop->Records().ResetBookkeeping(), std::nullopt);
     EXPECT_TRUE(Saved(folder).Empty());
     EXPECT_EQ(Books(rig).View().coins, 0);
     EXPECT_EQ(Books(rig).View().since.size(), 10u);
@@ -130,7 +130,7 @@ TEST(BookkeepingPlay, CreditsAreTheOnesTheCoinsMade) {
         for (int i = 0; i < c.coins; ++i) rig.KeyUp(kKeyCoin);
         rig.KeyUp(kKeyStart2);
         ASSERT_EQ(rig.match->State(), MatchState::SignalWait);
-        rig.frm->Records().Close();
+        rig.loop->Records().Close();
         const BookkeepingCounts saved = Saved(folder);
         EXPECT_EQ(saved.coins, c.coins);
         EXPECT_EQ(saved.credits, c.credits);
@@ -145,7 +145,7 @@ TEST(BookkeepingPlay, AnExitDuringAGameKeepsWhatWasPlayed) {
     rig.StartGame(1);
     for (int i = 0; i < 3; ++i) rig.PlayRound(12);
     rig.Frames(kFps);
-    rig.frm->Records().Close();
+    rig.loop->Records().Close();
     const BookkeepingCounts saved = Saved(folder);
     EXPECT_EQ(saved.onePlayerGames, 1);
     EXPECT_EQ(saved.rounds, 4);  // the fourth bell has rung
@@ -164,7 +164,7 @@ TEST(BookkeepingPlay, ClearingTheTableKeepsTheHistory) {
     rig.StartGame(1);
     for (int i = 0; i < 10; ++i) rig.PlayRound(12 + i);
     rig.Frames(30 * kFps);  // the initials time out into the table
-    RecordsDesk& desk = rig.frm->Records().Desk();
+    RecordsDesk& desk = rig.loop->Records().Desk();
     ASSERT_EQ(desk.Table().Entries().size(), 10u);
     ASSERT_EQ(LoadFastestDraws(records).parsed.table.Entries().size(), 10u);
 
@@ -184,7 +184,7 @@ TEST(BookkeepingPlay, ClearingTheTableKeepsTheHistory) {
     EXPECT_EQ(ReadFile(history), historyBefore);
 
     MatchRig again(true, false, folder.Path());
-    EXPECT_TRUE(again.frm->Records().Desk().Table().Entries().empty());
+    EXPECT_TRUE(again.loop->Records().Desk().Table().Entries().empty());
 }
 
 // A records.txt the game may not change: the clear says why, naming the file, and the table
@@ -196,7 +196,7 @@ TEST(BookkeepingPlay, ARefusedClearChangesNothing) {
     ::chmod(records.c_str(), 0444);
     const std::string before = ReadFile(records);
     MatchRig rig(true, false, folder.Path());
-    RecordsDesk& desk = rig.frm->Records().Desk();
+    RecordsDesk& desk = rig.loop->Records().Desk();
     const auto why = desk.ClearTable();
     ASSERT_TRUE(why.has_value());
     EXPECT_NE(why->find(records.string()), std::string::npos) << *why;

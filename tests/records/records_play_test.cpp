@@ -25,7 +25,7 @@ std::filesystem::path TempFolder(const std::string& name) {
 }
 
 RecordsDesk& Desk(MatchRig& rig) {
-    return rig.frm->Records().Desk();
+    return rig.loop->Records().Desk();
 }
 RecordsView View(MatchRig& rig) {
     return Desk(rig).View(rig.clock.TickMs());

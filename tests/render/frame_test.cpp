@@ -425,15 +425,12 @@ TEST(RenderHud, OverlaysAreDrawnFlatThenTheSceneStateReturns) {
     EXPECT_EQ(transforms.WorldMatrix, MatrixIdentity());
 }
 
-TEST(SetAlpha, ScenePresetModulatesAlpha) {
+TEST(Blend, TextureTimesDiffuseAlphaModulates) {
     RecordingDevice device;
-    SetAlpha(device, kAlphaScene);
+    SetBlend(device, Blend::TextureTimesDiffuseAlpha);
     EXPECT_EQ(device.StageStateOr(0, TextureStageState::AlphaOp, 0), dev::kTopModulate);
     EXPECT_EQ(device.StageStateOr(0, TextureStageState::AlphaArg2, 9), dev::kTaDiffuse);
     EXPECT_EQ(device.textures[1], kNoTexture);
-    RecordingDevice other;
-    SetWorld(other, 2, GameState{}, Settings(), *std::make_unique<Transforms>());
-    EXPECT_TRUE(other.log.empty()) << "modes other than 0 and 1 do nothing";
 }
 
 // The visual bell: while it flashes, the marquee and both score windows of every cabinet drawn

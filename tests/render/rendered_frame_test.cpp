@@ -83,7 +83,7 @@ protected:
         ApplyInitialDeviceState(*device_, settings_, transforms_);
         std::array<LightRecord, 5> lights;
         SetupLights(*device_, lights);
-        ASSERT_TRUE(InitGeometry(*device_, settings_, folder_->str(), assets_));
+        ASSERT_TRUE(LoadSceneAssets(*device_, settings_, folder_->str(), assets_));
     }
     static void TearDownTestSuite() {
         delete device_;
@@ -97,7 +97,7 @@ protected:
     ImageData Frame(const std::string& name, StillScene* still = nullptr) {
         for (int i : {0, 1, 3}) device_->LightEnable(i, false);
         for (int i : {2, 4}) device_->LightEnable(i, true);
-        SetWorld(*device_, kSceneMode, state_, settings_, transforms_);
+        EnterSceneMode(*device_, state_, settings_, transforms_);
         Render(*device_, assets_, state_, settings_, transforms_, nullptr, nullptr, still);
         ImageData image = device_->ReadBackBuffer();
         if (const char* shots = std::getenv("BW_SCENE_SHOTS")) {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <functional>
 
-#include "standins/recording_device.h"
 #include "scene_fixture.h"
+#include "standins/recording_device.h"
 
 namespace bw {
 namespace {
@@ -53,7 +53,7 @@ protected:
     fs::path Cabinet() const { return folder_.path() / "models/brasswood"; }
     fs::path Floor() const { return folder_.path() / "models/floor"; }
     bool Load(const GameSettings& settings = Settings()) {
-        return InitGeometry(device_, settings, folder_.str(), assets_);
+        return LoadSceneAssets(device_, settings, folder_.str(), assets_);
     }
 
     fixture::TempFolder folder_;
@@ -116,7 +116,7 @@ TEST_F(InitGeometryTest, PicksDisplayAndMarqueeSubsets) {
         WriteQuads(Cabinet() / "brasswood.x", c.textures);
         RecordingDevice device;
         SceneAssets assets;
-        ASSERT_TRUE(InitGeometry(device, Settings(), folder_.str(), assets)) << c.name;
+        ASSERT_TRUE(LoadSceneAssets(device, Settings(), folder_.str(), assets)) << c.name;
         EXPECT_EQ(assets.P1DisplaySubset, c.p1) << c.name;
         EXPECT_EQ(assets.P2DisplaySubset, c.p2) << c.name;
         EXPECT_EQ(assets.MarqueeSubset, c.marquee) << c.name;
@@ -188,7 +188,7 @@ TEST_F(InitGeometryTest, CapsTextureEdgesAtMaxTexSize) {
         fixture::WritePng(Floor() / "floor.png", c.w, c.h, {9, 9, 9});
         RecordingDevice device;
         SceneAssets assets;
-        ASSERT_TRUE(InitGeometry(device, Settings(800, 600, c.maxTex), folder_.str(), assets));
+        ASSERT_TRUE(LoadSceneAssets(device, Settings(800, 600, c.maxTex), folder_.str(), assets));
         EXPECT_EQ(SizeOf(device, assets.FloorTextures[0]), c.created) << c.w << "x" << c.h;
     }
 }
@@ -358,7 +358,7 @@ TEST_F(InitGeometryTest, BadFilesStopTheStartNamingTheFile) {
         RecordingDevice device;
         SceneAssets assets;
         try {
-            InitGeometry(device, Settings(), root.str(), assets);
+            LoadSceneAssets(device, Settings(), root.str(), assets);
             ADD_FAILURE() << c.name << ": loaded";
         } catch (const AssetError& e) {
             const std::string message = e.what();

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PROGRAM_FOLDER\n", argv[0]);
         return 2;
     }
-    bw::GameSettings settings = bw::loadcfg(argv[1]);
+    bw::GameSettings settings = bw::ReadProgramFolderSettings(argv[1]);
     std::string whyNot;
     if (!bw::StartControllers(argv[1], whyNot))
         std::fprintf(stderr, "controllers are off: %s\n", whyNot.c_str());

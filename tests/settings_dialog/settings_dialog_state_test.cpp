@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "settings/frm_define.h"
+#include "settings/key_capture.h"
 #include "settings/options_file.h"
 #include "settings/settings_file.h"
 
@@ -31,7 +31,7 @@ std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
 struct LoadCase {
     const char* name;
     GameSettings settings;
-    FrmCfgControls expected;
+    DialogFields expected;
 };
 
 // Test listings show the case by its name, not as a dump of its bytes.
@@ -42,18 +42,18 @@ void PrintTo(const LoadCase& c, std::ostream* out) {
 class LoadStepTest : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadStepTest, FillsControlsFromSettings) {
-    EXPECT_EQ(LoadFrmCfg(GetParam().settings), GetParam().expected);
+    EXPECT_EQ(DialogFieldsFrom(GetParam().settings), GetParam().expected);
 }
 
-FrmCfgControls Controls(std::string res, int texture, int b1 = 0, int b2 = 0, int b3 = 0,
-                        int b4 = 0) {
-    FrmCfgControls c;
-    c.cmbRes = std::move(res);
-    c.cmbMaxTexSize = texture;
-    c.cmbp1cock = b1;
-    c.cmbp1fire = b2;
-    c.cmbp2cock = b3;
-    c.cmbp2fire = b4;
+DialogFields Controls(std::string res, int texture, int b1 = 0, int b2 = 0, int b3 = 0,
+                      int b4 = 0) {
+    DialogFields c;
+    c.resolutionText = std::move(res);
+    c.textureQuality = texture;
+    c.p1CockButton = b1;
+    c.p1FireButton = b2;
+    c.p2CockButton = b3;
+    c.p2FireButton = b4;
     return c;
 }
 
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"ClampedTo320", LoadSettingsFromMemory("320\n240\n2\n"),
                  [] {
                      auto c = Controls("320x240", 0, 2, 2, 2, 2);
-                     c.chkalpha = c.chkAnnouncers = c.chksoundfx = c.chkMusic = true;
+                     c.antiAlias = c.announcers = c.soundEffects = c.music = true;
                      return c;
                  }()},
         LoadCase{"ClampedTo640",
@@ -97,21 +97,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {.AnnouncersOn = true},
                  [] {
                      auto c = Controls("0x0", -1);
-                     c.chkAnnouncers = true;
+                     c.announcers = true;
                      return c;
                  }()},
         LoadCase{"SoundFxAndAntiAlias",
                  {.AntiAlias = true, .SoundFxOn = true},
                  [] {
                      auto c = Controls("0x0", -1);
-                     c.chkalpha = c.chksoundfx = true;
+                     c.antiAlias = c.soundEffects = true;
                      return c;
                  }()},
         LoadCase{"MusicOnly",
                  {.MusicOn = true},
                  [] {
                      auto c = Controls("0x0", -1);
-                     c.chkMusic = true;
+                     c.music = true;
                      return c;
                  }()}),
     [](const testing::TestParamInfo<LoadCase>& row) { return std::string(row.param.name); });
@@ -143,12 +143,12 @@ TEST(StoreCapturedKeyTest, EachTagStoresIntoItsOwnSettingOnly) {
                               .KeyExit = 9};
         GameSettings expected = settings;
         expected.*field = 65;
-        FrmDefine define(settings);
+        KeyCapture define(settings);
         define.Define(tag);
         ASSERT_TRUE(define.IsOpen());
-        EXPECT_EQ(define.Label1(), "");
+        EXPECT_EQ(define.Captured(), "");
         define.KeyDown(65);
-        EXPECT_EQ(define.Label1(), "65");
+        EXPECT_EQ(define.Captured(), "65");
         define.KeyUp();
         EXPECT_EQ(settings, expected);
         EXPECT_FALSE(define.IsOpen());
@@ -161,7 +161,7 @@ TEST(StoreCapturedKeyTest, TheServiceTagStoresIntoTheOptions) {
     GameSettings settings{.KeyCoinUp = 53};
     const GameSettings before = settings;
     GameOptions options;
-    FrmDefine define(settings, &options);
+    KeyCapture define(settings, &options);
     define.Define(kTagServiceInput);
     define.ControllerDown(4104);
     define.ControllerUp(4104);
@@ -170,7 +170,7 @@ TEST(StoreCapturedKeyTest, TheServiceTagStoresIntoTheOptions) {
     EXPECT_EQ(settings, before);
 
     // A dialog without options has nowhere to put it.
-    FrmDefine settingsOnly(settings);
+    KeyCapture settingsOnly(settings);
     settingsOnly.Define(kTagServiceInput);
     settingsOnly.KeyDown(114);
     settingsOnly.KeyUp();
@@ -180,7 +180,7 @@ TEST(StoreCapturedKeyTest, TheServiceTagStoresIntoTheOptions) {
 
 TEST(StoreCapturedKeyTest, LastKeyDownIsStored) {
     GameSettings settings;
-    FrmDefine define(settings);
+    KeyCapture define(settings);
     define.Define(kTagCoinUp);
     define.KeyDown(16);  // Shift
     define.KeyDown(65);  // A
@@ -190,9 +190,9 @@ TEST(StoreCapturedKeyTest, LastKeyDownIsStored) {
 
 TEST(StoreCapturedKeyTest, ClosingWithoutAKeyChangesNothing) {
     GameSettings settings{.KeyCoinUp = 53};
-    FrmDefine define(settings);
+    KeyCapture define(settings);
     define.Define(kTagCoinUp);
-    define.Unload();
+    define.Close();
     EXPECT_EQ(settings.KeyCoinUp, 53);
     EXPECT_FALSE(define.IsOpen());
     // A stray key-up after the window closed stores nothing either.
@@ -203,29 +203,29 @@ TEST(StoreCapturedKeyTest, ClosingWithoutAKeyChangesNothing) {
 
 TEST(StoreCapturedKeyTest, ClosingAfterAKeyStoresIt) {
     GameSettings settings;
-    FrmDefine define(settings);
+    KeyCapture define(settings);
     define.Define(kTagStart2);
     define.KeyDown(50);
-    define.Unload();
+    define.Close();
     EXPECT_EQ(settings.KeyStart2, 50);
 }
 
 TEST(StoreCapturedKeyTest, ReopenedWindowStartsWithEmptyLabel) {
     GameSettings settings{.KeyStart1 = 49};
-    FrmDefine define(settings);
+    KeyCapture define(settings);
     define.Define(kTagCoinUp);
     define.KeyDown(65);
     define.KeyUp();
     define.Define(kTagStart1);
-    EXPECT_EQ(define.Label1(), "");
-    define.Unload();
+    EXPECT_EQ(define.Captured(), "");
+    define.Close();
     EXPECT_EQ(settings.KeyStart1, 49);
     EXPECT_EQ(settings.KeyCoinUp, 65);
 }
 
 TEST(StoreCapturedKeyTest, SecondDefineWhileOpenRedirectsTheKey) {
     GameSettings settings{.KeyP1Fire = 70};
-    FrmDefine define(settings);
+    KeyCapture define(settings);
     define.Define(kTagP1Fire);
     const int requests = define.ShowRequests();
     define.Define(kTagExitKey);
@@ -239,12 +239,12 @@ TEST(StoreCapturedKeyTest, SecondDefineWhileOpenRedirectsTheKey) {
 
 TEST(StoreCapturedKeyTest, SecondDefineKeepsTheKeyAlreadyShown) {
     GameSettings settings;
-    FrmDefine define(settings);
+    KeyCapture define(settings);
     define.Define(kTagP1Fire);
     define.KeyDown(66);
     define.Define(kTagExitKey);
-    EXPECT_EQ(define.Label1(), "66");
-    define.Unload();
+    EXPECT_EQ(define.Captured(), "66");
+    define.Close();
     EXPECT_EQ(settings.KeyP1Fire, 0);
     EXPECT_EQ(settings.KeyExit, 66);
 }
@@ -253,7 +253,7 @@ TEST(StoreCapturedKeyTest, TagsCompareExactly) {
     for (std::string_view tag : {"", "CoinUp", "coinup ", "exit"}) {
         GameSettings settings;
         const GameSettings before = settings;
-        FrmDefine define(settings);
+        KeyCapture define(settings);
         define.Define(tag);
         define.KeyDown(65);
         define.KeyUp();
@@ -267,10 +267,10 @@ TEST(StoreCapturedKeyTest, TagsCompareExactly) {
 TEST(ControllerCaptureTest, TheInputShownIsStoredOnItsOwnRelease) {
     GameSettings settings;
     settings.KeyP1Fire = 83;
-    FrmDefine define(settings);
+    KeyCapture define(settings);
     define.Define(kTagP1Fire);
     define.ControllerDown(4098);  // Pad 1 Button 3
-    EXPECT_EQ(define.Label1(), "4098");
+    EXPECT_EQ(define.Captured(), "4098");
     EXPECT_EQ(define.Label1Words(), "Pad 1 Button 3");
     define.ControllerUp(4100);  // another input let go (held from before): the capture goes on
     EXPECT_TRUE(define.IsOpen());
@@ -282,7 +282,7 @@ TEST(ControllerCaptureTest, TheInputShownIsStoredOnItsOwnRelease) {
 
 TEST(ControllerCaptureTest, TheLastInputPressedWinsAndAKeyReleaseStoresItToo) {
     GameSettings settings;
-    FrmDefine define(settings);
+    KeyCapture define(settings);
     define.Define(kTagCoinUp);
     define.KeyDown(65);
     define.ControllerDown(5248);  // Pad 2 Hat Up
@@ -314,7 +314,7 @@ TEST(InputRowsTest, EachRowShowsItsActionsKeyInWords) {
         EXPECT_EQ(InputRowKeyText(kInputRows[i], settings), expected[i].second) << i;
     }
     // A capture shows at once in its row.
-    FrmDefine define(settings);
+    KeyCapture define(settings);
     define.Define(kTagStart1);
     define.ControllerDown(4608);
     define.ControllerUp(4608);
@@ -350,7 +350,7 @@ constexpr const char* kFixture =
 
 TEST_F(SaveTest, UnchangedDialogWritesTheSameFile) {
     WriteFile(kFixture);
-    GameSettings settings = loadcfg(folder_);
+    GameSettings settings = ReadProgramFolderSettings(folder_);
     SettingsDialog dialog(folder_, settings);
     dialog.SaveAndExit();
     EXPECT_EQ(dialog.State(), SettingsDialog::Outcome::Saved);
@@ -359,15 +359,15 @@ TEST_F(SaveTest, UnchangedDialogWritesTheSameFile) {
 
 TEST_F(SaveTest, SavesEditedControlsAndCapturedKey) {
     WriteFile(kFixture);
-    GameSettings settings = loadcfg(folder_);
+    GameSettings settings = ReadProgramFolderSettings(folder_);
     SettingsDialog dialog(folder_, settings);
-    FrmCfgControls& c = dialog.Controls();
-    c.cmbRes = "1280X1024";
-    c.cmbMaxTexSize = 2;
-    c.chkalpha = false;
-    c.chkAnnouncers = true;
-    c.chkMusic = true;
-    c.cmbp2fire = 0;
+    DialogFields& c = dialog.Controls();
+    c.resolutionText = "1280X1024";
+    c.textureQuality = 2;
+    c.antiAlias = false;
+    c.announcers = true;
+    c.music = true;
+    c.p2FireButton = 0;
     dialog.Define().Define(kTagCoinUp);
     dialog.Define().KeyDown(65);
     dialog.Define().KeyUp();
@@ -380,9 +380,9 @@ TEST_F(SaveTest, SavesEditedControlsAndCapturedKey) {
 
 TEST_F(SaveTest, RefusedSaveKeepsDialogOpenAndFileAsItWas) {
     WriteFile(kFixture);
-    GameSettings settings = loadcfg(folder_);
+    GameSettings settings = ReadProgramFolderSettings(folder_);
     SettingsDialog dialog(folder_, settings);
-    dialog.Controls().cmbRes = "1280 by 1024";
+    dialog.Controls().resolutionText = "1280 by 1024";
     dialog.Define().Define(kTagCoinUp);
     dialog.Define().KeyDown(65);
     dialog.Define().KeyUp();
@@ -394,16 +394,16 @@ TEST_F(SaveTest, RefusedSaveKeepsDialogOpenAndFileAsItWas) {
     EXPECT_EQ(settings.ResWidth, 800);
 
     // Corrected, the same dialog saves.
-    dialog.Controls().cmbRes = "1280x1024";
+    dialog.Controls().resolutionText = "1280x1024";
     dialog.ClearSaveError();
     dialog.SaveAndExit();
     EXPECT_EQ(dialog.State(), SettingsDialog::Outcome::Saved);
-    EXPECT_EQ(loadcfg(folder_).KeyCoinUp, 65);
+    EXPECT_EQ(ReadProgramFolderSettings(folder_).KeyCoinUp, 65);
 }
 
 TEST_F(SaveTest, ExitWritesNothingEvenAfterACapture) {
     WriteFile(kFixture);
-    GameSettings settings = loadcfg(folder_);
+    GameSettings settings = ReadProgramFolderSettings(folder_);
     SettingsDialog dialog(folder_, settings);
     dialog.Define().Define(kTagCoinUp);
     dialog.Define().KeyDown(65);
@@ -420,7 +420,7 @@ TEST_F(SaveTest, ChangedOptionsAreWrittenIntoOptionsIniKeepingItsNotes) {
     const std::filesystem::path options = folder_ / "options.ini";
     const std::string text = "# the arcade's cabinet\nvolume_effects = 80\nwood = oak\n";
     std::ofstream(options, std::ios::binary) << text;
-    GameSettings settings = loadcfg(folder_);
+    GameSettings settings = ReadProgramFolderSettings(folder_);
 
     SettingsDialog untouched(folder_, settings, LoadOptions(options).options);
     untouched.ShowPage(SettingsDialog::Page::Options);
@@ -447,7 +447,7 @@ TEST_F(SaveTest, ChangedOptionsAreWrittenIntoOptionsIniKeepingItsNotes) {
 TEST_F(SaveTest, OptionsReadElsewhereAreSavedInTheSettingsFolder) {
     const std::filesystem::path shipped = folder_ / "shipped.ini";
     std::ofstream(shipped, std::ios::binary) << "# shipped\ncaptions = off\n";
-    GameSettings settings = loadcfg(folder_);
+    GameSettings settings = ReadProgramFolderSettings(folder_);
     SettingsDialog dialog(folder_, settings, LoadOptions(shipped).options, shipped);
     dialog.Options().captions = true;
     dialog.SaveAndExit();
@@ -461,7 +461,7 @@ TEST_F(SaveTest, ARefusedOptionsFileKeepsTheDialogOpenAndSaysWhy) {
     const std::filesystem::path options = folder_ / "options.ini";
     std::ofstream(options, std::ios::binary) << "free_play = off\n";
     std::filesystem::permissions(options, std::filesystem::perms::owner_read);
-    GameSettings settings = loadcfg(folder_);
+    GameSettings settings = ReadProgramFolderSettings(folder_);
     SettingsDialog dialog(folder_, settings, LoadOptions(options).options);
     dialog.Options().freePlay = true;
     dialog.SaveAndExit();
@@ -474,7 +474,7 @@ TEST_F(SaveTest, ARefusedOptionsFileKeepsTheDialogOpenAndSaysWhy) {
 }
 
 TEST_F(SaveTest, NoFileSavesWhatTheEmptyDialogShows) {
-    GameSettings settings = loadcfg(folder_);
+    GameSettings settings = ReadProgramFolderSettings(folder_);
     SettingsDialog dialog(folder_, settings);
     dialog.SaveAndExit();
     ASSERT_EQ(dialog.State(), SettingsDialog::Outcome::Saved);

@@ -314,7 +314,7 @@ void GlDevice::TakeToThisThread() {
 
 // --- Multisampling query. ---
 
-bool CheckForFSAA() {
+bool MultisamplingAvailable() {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();

@@ -35,7 +35,7 @@ namespace bw {
 
 // True when the driver offers multisampled targets of 2 samples or more. Needs SDL video to be
 // initialised; opens and closes a hidden window of its own.
-bool CheckForFSAA();
+bool MultisamplingAvailable();
 
 class GlDevice final : public Device {
 public:

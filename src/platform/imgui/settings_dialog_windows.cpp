@@ -1,6 +1,7 @@
-// FrmCfg and frmDefine drawn with Dear ImGui on two SDL windows, each with its own OpenGL and
-// ImGui context; events go to the window named by their windowID. The behaviour lives in
-// SettingsDialog (settings_dialog_state.h); this file only draws it and feeds input into it.
+// The settings dialog and its key capture window drawn with Dear ImGui on two SDL windows, each
+// with its own OpenGL and ImGui context; events go to the window named by their windowID. The
+// behaviour lives in SettingsDialog (settings_dialog_state.h); this file only draws it and feeds
+// input into it.
 #include "platform/imgui/settings_dialog_windows.h"
 
 #include <SDL.h>
@@ -261,7 +262,7 @@ public:
         ApplyDialogStyle();
         define_.MakeCurrent();
         ApplyDialogStyle();
-        SetResolutionBuffer(dialog_.Controls().cmbRes);
+        SetResolutionBuffer(dialog_.Controls().resolutionText);
         cfg_.Sdl().Show();
         cfg_.Sdl().Focus();
     }
@@ -297,7 +298,7 @@ private:
         // open.
         controllerEvents_.clear();
         if (controllers_.Translate(e, 0, controllerEvents_)) {
-            FrmDefine& define = dialog_.Define();
+            KeyCapture& define = dialog_.Define();
             for (const InputEvent& input : controllerEvents_) {
                 if (input.down)
                     define.ControllerDown(input.code);
@@ -338,9 +339,9 @@ private:
     }
 
     void HandleDefineEvent(const SDL_Event& e) {
-        FrmDefine& define = dialog_.Define();
+        KeyCapture& define = dialog_.Define();
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            define.Unload();
+            define.Close();
         } else if (e.type == SDL_KEYDOWN) {
             // Keys outside the game's key table have no code; they leave the label as it is.
             if (const std::int16_t code = VirtualKeyFromSdl(e.key.keysym.sym); code != 0)
@@ -356,9 +357,9 @@ private:
         if (auto& error = dialog_.SaveError()) std::fprintf(stderr, "%s\n", error->c_str());
     }
 
-    // Shows, raises or hides the capture window to match FrmDefine.
+    // Shows, raises or hides the capture window to match KeyCapture.
     void SyncCaptureWindow() {
-        const FrmDefine& define = dialog_.Define();
+        const KeyCapture& define = dialog_.Define();
         if (define.IsOpen() && define.ShowRequests() != shownRequests_) {
             if (!define_.Visible()) {
                 int x = 0, y = 0;
@@ -392,7 +393,7 @@ private:
 
     void DrawCfg() {
         cfg_.BeginFrame(define_.Sdl().Handle());
-        BeginForm("FrmCfg");
+        BeginForm("settings");
         if (OnOptionsPage())
             DrawOptionsPage();
         else
@@ -415,7 +416,7 @@ private:
     }
 
     void DrawSettingsPage() {
-        FrmCfgControls& c = dialog_.Controls();
+        DialogFields& c = dialog_.Controls();
         const Layout& l = kLayout;
 
         GroupBox("Graphics", l.graphics);
@@ -423,19 +424,19 @@ private:
         DrawResolutionBox(c, l.graphics.x + l.inset, l.resBoxY, l.graphics.w - 2 * l.inset);
         LabelAt(l.graphics.x + l.inset, l.textureY, "Texture Quality:");
         ImGui::SetCursorPos(ImVec2(l.textureListX, l.textureY));
-        DropDownList("##cmbMaxTexSize", c.cmbMaxTexSize, kTextureItems,
+        DropDownList("##textureQuality", c.textureQuality, kTextureItems,
                      l.graphics.x + l.graphics.w - l.inset - l.textureListX);
         ImGui::SetCursorPos(ImVec2(l.graphics.x + l.inset, l.antiAliasY));
-        ImGui::Checkbox("Anti-Aliasing", &c.chkalpha);
+        ImGui::Checkbox("Anti-Aliasing", &c.antiAlias);
 
         GroupBox("Bling", l.bling);
         ImGui::SetCursorPos(ImVec2(l.bling.x + l.inset, l.musicY));
-        ImGui::Checkbox("Enable Music", &c.chkMusic);
+        ImGui::Checkbox("Enable Music", &c.music);
         ImGui::SetCursorPos(ImVec2(l.bling.x + l.inset, l.soundFxY));
         // The caption is wider than the group; it breaks before "(Recommended)".
-        ImGui::Checkbox("Enable Inauthentic EM Sounds\n(Recommended)", &c.chksoundfx);
+        ImGui::Checkbox("Enable Inauthentic EM Sounds\n(Recommended)", &c.soundEffects);
         ImGui::SetCursorPos(ImVec2(l.bling.x + l.inset, l.announcersY));
-        ImGui::Checkbox("Enable Announcers", &c.chkAnnouncers);
+        ImGui::Checkbox("Enable Announcers", &c.announcers);
 
         GroupBox("Input", l.input);
         for (std::size_t i = 0; i < kInputRows.size(); ++i) {
@@ -501,23 +502,23 @@ private:
         LabelAt(l.serviceNameX, l.serviceRowY, ServiceInputText(o).c_str());
     }
 
-    // cmbRes: a text box with a drop-down arrow that offers the usual resolutions.
-    void DrawResolutionBox(FrmCfgControls& c, float x, float y, float width) {
+    // resolutionText: a text box with a drop-down arrow that offers the usual resolutions.
+    void DrawResolutionBox(DialogFields& c, float x, float y, float width) {
         const float arrow = ImGui::GetFrameHeight();
         ImGui::SetCursorPos(ImVec2(x, y));
         ImGui::SetNextItemWidth(width - arrow);
-        if (ImGui::InputText("##cmbRes", resBuffer_.data(), resBuffer_.size())) {
-            c.cmbRes = resBuffer_.data();
+        if (ImGui::InputText("##resolutionText", resBuffer_.data(), resBuffer_.size())) {
+            c.resolutionText = resBuffer_.data();
             dialog_.ClearSaveError();
         }
         ImGui::SameLine(0, 0);
         ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0), ImVec2(FLT_MAX, FLT_MAX));
-        if (ImGui::BeginCombo("##cmbResList", nullptr,
+        if (ImGui::BeginCombo("##resolutionChoices", nullptr,
                               ImGuiComboFlags_NoPreview | ImGuiComboFlags_PopupAlignLeft)) {
             for (const char* item : kResolutionItems) {
-                if (ImGui::Selectable(item, c.cmbRes == item)) {
-                    c.cmbRes = item;
-                    SetResolutionBuffer(c.cmbRes);
+                if (ImGui::Selectable(item, c.resolutionText == item)) {
+                    c.resolutionText = item;
+                    SetResolutionBuffer(c.resolutionText);
                     dialog_.ClearSaveError();
                 }
             }
@@ -527,10 +528,10 @@ private:
 
     void DrawDefine() {
         define_.BeginFrame();
-        BeginForm("frmDefine");
-        const std::string& label = dialog_.Define().Label1();
+        BeginForm("keyCapture");
+        const std::string& label = dialog_.Define().Captured();
         const float width = ImGui::CalcTextSize(label.c_str()).x;
-        ImGui::SetCursorPos(ImVec2((kLayout.defineWidth - width) * 0.5f, kLayout.label1Y));
+        ImGui::SetCursorPos(ImVec2((kLayout.defineWidth - width) * 0.5f, kLayout.capturedY));
         ImGui::TextUnformatted(label.c_str());
         // The same input in words, smaller, under the code.
         const std::string words = dialog_.Define().Label1Words();

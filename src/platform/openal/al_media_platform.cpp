@@ -416,13 +416,13 @@ private:
     bool ok_ = false;
 };
 
-// The graph: empty until RenderFile builds a voice for one file; then also its audio and
+// The graph: empty until Open builds a voice for one file; then also its audio and
 // position control.
 class AlGraph final : public MediaGraph, public MediaAudio, public MediaPosition {
 public:
     explicit AlGraph(AlMediaPlatform::Impl& platform) : platform_(platform) {}
 
-    bool RenderFile(const std::string& path) override {
+    bool Open(const std::string& path) override {
         if (voice_ != nullptr) return false;
         std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(path);
         if (decoder == nullptr) return false;
@@ -464,20 +464,20 @@ public:
     MediaPosition* Position() override { return voice_ != nullptr ? this : nullptr; }
 
     // AL_GAIN is the volume's factor times the channel's gain.
-    bool PutVolume(long volume) override {
+    bool SetVolume(long volume) override {
         if (volume < -10000 || volume > 0) return false;
         volumeFactor_ = std::pow(10.0, static_cast<double>(volume) / 2000.0);
         return ApplyGain();
     }
 
-    bool PutGain(double gain) override {
+    bool SetGain(double gain) override {
         if (!(gain >= 0.0 && gain <= 1.0)) return false;
         gain_ = gain;
         return ApplyGain();
     }
 
     // Pans the source across the front half circle: -10000 hard left, 10000 hard right.
-    bool PutBalance(long balance) override {
+    bool SetPan(long balance) override {
         if (balance < -10000 || balance > 10000) return false;
         alGetError();
         const double x = static_cast<double>(balance) / 10000.0;
@@ -486,26 +486,26 @@ public:
         return AlOk();
     }
 
-    bool PutRate(double rate) override {
+    bool SetRate(double rate) override {
         if (!(rate > 0.0) || !std::isfinite(rate)) return false;
         alGetError();
         alSourcef(voice_->Source(), AL_PITCH, static_cast<ALfloat>(rate));
         return AlOk();
     }
 
-    bool PutCurrentPosition(double seconds) override {
+    bool Seek(double seconds) override {
         if (!(seconds >= 0.0) || !std::isfinite(seconds)) return false;
         const double frame = std::round(seconds * voice_->SampleRate());
         const auto length = static_cast<double>(voice_->LengthFrames());
         return voice_->Seek(static_cast<std::int64_t>(std::min(frame, length)));
     }
 
-    bool GetCurrentPosition(double& seconds) override {
+    bool CurrentPosition(double& seconds) override {
         seconds = static_cast<double>(voice_->PositionFrames()) / voice_->SampleRate();
         return true;
     }
 
-    bool GetDuration(double& seconds) override {
+    bool Duration(double& seconds) override {
         seconds = static_cast<double>(voice_->LengthFrames()) / voice_->SampleRate();
         return true;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The small "Loading...." window with the splash picture stretched over its client area, and
-// its 300 ms timer `timFormLoad`, whose first tick opens the main window.
+// its 300 ms timer `loadingShown`, whose first tick opens the main window.
 #include <filesystem>
 #include <memory>
 
@@ -9,16 +9,16 @@
 
 namespace bw {
 
-class FrmLoading {
+class LoadingWindow {
 public:
     static constexpr int kClientWidth = 312, kClientHeight = 206;
 
     // Shows the window on the monitor the game will use (display: as WindowOptions has it);
-    // `timFormLoad` counts from here.
-    FrmLoading(WindowSystem& windows, const std::filesystem::path& programFolder,
-               const Clock& clock, int display = -1);
+    // `loadingShown` counts from here.
+    LoadingWindow(WindowSystem& windows, const std::filesystem::path& programFolder,
+                  const Clock& clock, int display = -1);
 
-    // Keeps the window until the first tick of `timFormLoad` (at once when the work done since
+    // Keeps the window until the first tick of `loadingShown` (at once when the work done since
     // it showed took longer), then returns true. Events meanwhile belong to no game: keys are
     // dropped; the close box hides the window and the game still starts. When the session asks
     // the program to end, returns false at once: the caller ends it (after what runs ahead).

@@ -3,7 +3,7 @@
 // loop for the rest of the program's life. One thread runs everything; keys, the mouse
 // notification and the timers run only in the message step at the end of each frame.
 //
-// The window is assembled from parts handed in (FrmMainParts): the real program passes the
+// The window is assembled from parts handed in (GameLoopParts): the real program passes the
 // SDL window system, the steady clock and the sound device; tests pass the headless window
 // system, a virtual clock and stand-ins, and run the same loop frame by frame.
 #include <array>
@@ -46,7 +46,7 @@ struct MainWindowAhead {
     std::unique_ptr<Device> device;
 };
 
-struct FrmMainParts {
+struct GameLoopParts {
     std::filesystem::path programFolder;  // data paths start here
     std::filesystem::path settingsFile;   // the bwd.cfg read at start (named in messages)
     GameSettings* settings = nullptr;
@@ -76,7 +76,7 @@ struct FrmMainParts {
     // Loads the scene onto the device; returns false for a cabinet with nothing to draw.
     // Default: the meshes and pictures below programFolder.
     std::function<bool(Device&, SceneAssets&)> loadScene;
-    // The last step of KillEngine: ends the process with the status. Default: at once, without
+    // The last step of ShutDownAndExit: ends the process with the status. Default: at once, without
     // running exit handlers. Tests throw instead.
     std::function<void(int status)> endProcess;
     // The main window and its device when made ahead; made at start-up otherwise.
@@ -93,24 +93,24 @@ std::filesystem::path SettingsFileNamed(const std::filesystem::path& programFold
 // Replaces sizes no device can use (saying so on stderr, naming settingsFile), then makes the
 // main window, hidden, and its device. Bringing up the graphics driver is the longest step of
 // the start-up; made this way, it runs while the sound opens and the scene is read. Throws as
-// FrmMain::Load does.
+// GameLoop::Load does.
 MainWindowAhead OpenMainWindowHidden(WindowSystem& windows, GameSettings& settings,
                                      const std::filesystem::path& settingsFile, bool windowed,
                                      int display);
 
-class FrmMain final : public EventListener {
+class GameLoop final : public EventListener {
 public:
-    explicit FrmMain(FrmMainParts parts);
-    ~FrmMain() override;
-    FrmMain(const FrmMain&) = delete;
-    FrmMain& operator=(const FrmMain&) = delete;
+    explicit GameLoop(GameLoopParts parts);
+    ~GameLoop() override;
+    GameLoop(const GameLoop&) = delete;
+    GameLoop& operator=(const GameLoop&) = delete;
 
     // Start-up sequence, then the frame loop. Returns only when start-up failed (status).
     // A device, mesh or texture that cannot be made throws, naming what failed.
-    int Load();
+    int Run();
 
-    // The start-up sequence alone; returns EngineRunning. A device that cannot be made throws
-    // before the main window shows (made ahead: when the scene's worker cannot take it).
+    // The start-up sequence alone; true when the game is ready to run. A device that cannot be made
+    // throws before the main window shows (made ahead: when the scene's worker cannot take it).
     bool StartUp();
     // The part of the start-up sequence nobody sees, done ahead while the loading window shows:
     // the main window made hidden, its device, scene, lights and sounds (on a worker thread
@@ -122,7 +122,7 @@ public:
     void Frame();
 
     // Stops the six sound channels, releases the device and ends the process with status 0.
-    [[noreturn]] void KillEngine();
+    [[noreturn]] void ShutDownAndExit();
 
     // The message step's events.
     void OnKey(const InputEvent& key) override;
@@ -137,7 +137,7 @@ public:
     void SetOptions(const GameOptions& options);
     const GameOptions& Options() const { return options_; }
 
-    // The program's other window, once it exists (see FrmMainParts::loadingWindow).
+    // The program's other window, once it exists (see GameLoopParts::loadingWindow).
     void SetLoadingWindow(Window* window) { parts_.loadingWindow = window; }
 
     // For tests and the trace: what the loop works on.
@@ -173,7 +173,7 @@ private:
     void DrawBackboxFrame();
 
     // Whole process.
-    FrmMainParts parts_;
+    GameLoopParts parts_;
     GameSettings& settings_;
     GameOptions options_;
     Clock& clock_;
@@ -208,8 +208,7 @@ private:
     std::array<LightRecord, 5> lights_{};
     BufferedMouse mouse_;
     FpsSampler fps_;
-    std::int64_t drawCostUs_ = 0;  // drawing and presenting the last frame took this long
-    bool EngineRunning = false;
+    std::int64_t drawCostUs_ = 0;   // drawing and presenting the last frame took this long
     std::optional<bool> prepared_;  // what Initialise gave when it ran ahead
     std::future<bool> preparing_;   // Initialise running ahead on a worker
     std::future<void> deviceHeld_;  // that worker took the device (or why it could not)

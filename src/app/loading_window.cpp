@@ -1,4 +1,4 @@
-#include "app/frm_loading.h"
+#include "app/loading_window.h"
 
 #include <cstdio>
 
@@ -13,8 +13,8 @@ constexpr int kSplashWidth = 640, kSplashHeight = 480;
 constexpr std::int64_t kPaintIntervalUs = 10'000;
 }  // namespace
 
-FrmLoading::FrmLoading(WindowSystem& windows, const std::filesystem::path& programFolder,
-                       const Clock& clock, int display)
+LoadingWindow::LoadingWindow(WindowSystem& windows, const std::filesystem::path& programFolder,
+                             const Clock& clock, int display)
     : windows_(windows) {
     ImageData splash;
     const auto path = programFolder / "graphics" / "splash.png";
@@ -35,7 +35,7 @@ FrmLoading::FrmLoading(WindowSystem& windows, const std::filesystem::path& progr
     shownMs_ = clock.TickMs();
 }
 
-bool FrmLoading::RunUntilMainWindowDue(Clock& clock) {
+bool LoadingWindow::RunUntilMainWindowDue(Clock& clock) {
     struct Listener : EventListener {
         Window& window;
         bool quit = false;
@@ -49,7 +49,7 @@ bool FrmLoading::RunUntilMainWindowDue(Clock& clock) {
     TimerSet timers;
     timers.SetNow(shownMs_);
     bool due = false;
-    timers.Add("timFormLoad", 300, true, [&] { due = true; });
+    timers.Add("loadingShown", 300, true, [&] { due = true; });
     while (!due) {
         PumpEvents(windows_.Events(), listener);
         if (listener.quit) return false;

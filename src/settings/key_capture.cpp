@@ -1,4 +1,4 @@
-#include "settings/frm_define.h"
+#include "settings/key_capture.h"
 
 #include <array>
 #include <charconv>
@@ -10,7 +10,7 @@
 namespace bw {
 namespace {
 
-// Label1 as a 16-bit key code; nullopt for an empty label or text that does not convert.
+// Captured as a 16-bit key code; nullopt for an empty label or text that does not convert.
 std::optional<std::int16_t> LabelAsKeyCode(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -24,35 +24,35 @@ std::optional<std::int16_t> LabelAsKeyCode(std::string_view text) {
 
 }  // namespace
 
-void FrmDefine::Define(std::string_view tag) {
+void KeyCapture::Define(std::string_view tag) {
     defineTarget_ = std::string(tag);
     if (!open_) {
-        label1_.clear();
+        captured_.clear();
         open_ = true;
     }
     ++showRequests_;
 }
 
-void FrmDefine::KeyDown(std::int16_t virtualKey) {
+void KeyCapture::KeyDown(std::int16_t virtualKey) {
     if (!open_) return;
-    label1_ = std::to_string(virtualKey);
+    captured_ = std::to_string(virtualKey);
 }
 
-void FrmDefine::ControllerDown(std::int16_t code) {
+void KeyCapture::ControllerDown(std::int16_t code) {
     KeyDown(code);
 }
 
-void FrmDefine::ControllerUp(std::int16_t code) {
-    if (!open_ || LabelAsKeyCode(label1_) != code) return;
+void KeyCapture::ControllerUp(std::int16_t code) {
+    if (!open_ || LabelAsKeyCode(captured_) != code) return;
     StoreCapturedKey();
 }
 
-std::string FrmDefine::Label1Words() const {
-    const auto code = LabelAsKeyCode(label1_);
+std::string KeyCapture::Label1Words() const {
+    const auto code = LabelAsKeyCode(captured_);
     return code ? InputName(*code) : std::string();
 }
 
-void FrmDefine::StoreCapturedKey() {
+void KeyCapture::StoreCapturedKey() {
     if (!open_) return;
     // Compared in this order, exactly and case-sensitively; the first match wins.
     const std::array<std::pair<std::string_view, std::int16_t*>, 10> targets = {{
@@ -69,7 +69,7 @@ void FrmDefine::StoreCapturedKey() {
     }};
     for (const auto& [tag, field] : targets) {
         if (defineTarget_ != tag) continue;
-        const auto code = LabelAsKeyCode(label1_);
+        const auto code = LabelAsKeyCode(captured_);
         if (code && field != nullptr) *field = *code;
         break;
     }

@@ -1,4 +1,4 @@
-#include "app/frm_main.h"
+#include "app/game_loop.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,7 +54,7 @@ MainWindowAhead OpenMainWindowHidden(WindowSystem& windows, GameSettings& settin
     return ahead;
 }
 
-FrmMain::FrmMain(FrmMainParts parts)
+GameLoop::GameLoop(GameLoopParts parts)
     : parts_(std::move(parts)),
       settings_(*parts_.settings),
       options_(parts_.options),
@@ -65,7 +65,7 @@ FrmMain::FrmMain(FrmMainParts parts)
       cameras_(state_) {
     if (!parts_.loadScene) {
         parts_.loadScene = [this](Device& device, SceneAssets& assets) {
-            return InitGeometry(device, settings_, parts_.programFolder.string(), assets);
+            return LoadSceneAssets(device, settings_, parts_.programFolder.string(), assets);
         };
     }
     if (!parts_.endProcess) parts_.endProcess = [](int status) { std::_Exit(status); };
@@ -73,7 +73,7 @@ FrmMain::FrmMain(FrmMainParts parts)
     timers_.SetNow(clock_.TickMs());
     match_ = std::make_unique<Match>(state_, settings_, *sound_, cameras_, timers_,
                                      parts_.programFolder.string());
-    match_->SetKillEngine([this] { KillEngine(); });
+    match_->SetExitKeyAction([this] { ShutDownAndExit(); });
     match_->SetMouse(&mouse_);
     match_->SetClock(&clock_);
     captions_ = std::make_unique<CaptionStation>(
@@ -90,9 +90,9 @@ FrmMain::FrmMain(FrmMainParts parts)
         });
 }
 
-FrmMain::~FrmMain() = default;
+GameLoop::~GameLoop() = default;
 
-void FrmMain::SetOptions(const GameOptions& options) {
+void GameLoop::SetOptions(const GameOptions& options) {
     options_ = options;
     state_.coinRules = {.freePlay = options.freePlay, .coinsPerCredit = options.coinsPerCredit};
     const SoundVolumes volumes{.music = options.volumeMusic,
@@ -128,7 +128,7 @@ std::vector<MenuLine> BookkeepingLines(const BookkeepingView& books) {
 }
 }  // namespace
 
-OperatorMenuHost FrmMain::MenuHost() {
+OperatorMenuHost GameLoop::MenuHost() {
     return OperatorMenuHost{
         .applyOptions = [this](const GameOptions& options) { SetOptions(options); },
         .playSound = [this](const TestSound& sound) { PlayTestSound(sound); },
@@ -143,7 +143,7 @@ OperatorMenuHost FrmMain::MenuHost() {
 
 // Each cue on its own channel, at its group's volume, whatever bwd.cfg switches off: the
 // operator hears what the cabinet would play. The music starts and stops in turn.
-void FrmMain::PlayTestSound(const TestSound& sound) {
+void GameLoop::PlayTestSound(const TestSound& sound) {
     const SoundVolumes volumes{.music = options_.volumeMusic,
                                .announcer = options_.volumeAnnouncer,
                                .effects = options_.volumeEffects};
@@ -159,7 +159,7 @@ void FrmMain::PlayTestSound(const TestSound& sound) {
     if (sound.channel == Channel::Music) testMusic_ = true;
 }
 
-void FrmMain::StopTestSounds() {
+void GameLoop::StopTestSounds() {
     for (const Channel channel : {Channel::Cue, Channel::P1Cock, Channel::P1Shot})
         sound_->StopMP3(channel);
     if (testMusic_) sound_->StopMP3(Channel::Music);
@@ -169,7 +169,7 @@ void FrmMain::StopTestSounds() {
 
 // Options changed in the menu are saved as it closes; a file that cannot be written is said,
 // and the options stay in force for this run.
-void FrmMain::MenuClosed() {
+void GameLoop::MenuClosed() {
     SetOptions(menu_->Options());
     if (!menu_->OptionsChanged() || parts_.optionsSaveFile.empty()) return;
     std::error_code ignored;  // a folder that cannot be made is said by the save below
@@ -181,7 +181,7 @@ void FrmMain::MenuClosed() {
     parts_.optionsReadFile = parts_.optionsSaveFile;
 }
 
-bool FrmMain::ToOperatorMenu(const MenuInput& input) {
+bool GameLoop::ToOperatorMenu(const MenuInput& input) {
     const std::uint32_t now = clock_.TickMs();
     // An input pressed while the menu was open is the menu's until it is released: the Escape
     // that closes the menu must not reach the match as the exit key's release.
@@ -204,7 +204,7 @@ bool FrmMain::ToOperatorMenu(const MenuInput& input) {
     return true;
 }
 
-int FrmMain::Load() {
+int GameLoop::Run() {
     if (StartUp()) {
         for (;;) Frame();
     }
@@ -216,14 +216,14 @@ int FrmMain::Load() {
     return 1;
 }
 
-void FrmMain::OpenMainWindow() {
+void GameLoop::OpenMainWindow() {
     if (window_) return;
     window_ = parts_.ahead.window ? std::move(parts_.ahead.window)
                                   : parts_.windows->OpenWindow(MainWindowOptions(
                                         settings_, parts_.windowed, parts_.display));
 }
 
-void FrmMain::PrepareWhileHidden() {
+void GameLoop::PrepareWhileHidden() {
     OpenMainWindow();
     if (!parts_.ahead.device) {
         prepared_ = Initialise();
@@ -265,7 +265,7 @@ void FrmMain::PrepareWhileHidden() {
     });
 }
 
-bool FrmMain::StartUp() {
+bool GameLoop::StartUp() {
     OpenMainWindow();
     // A device that cannot be made is said before the window shows, while the screen is still
     // the player's. Made here, the device and the scene come first; made ahead, the device
@@ -283,8 +283,7 @@ bool FrmMain::StartUp() {
         prepared_ = preparing_.get();  // throws what Initialise threw
         device_->TakeToThisThread();
     }
-    EngineRunning = *prepared_;
-    if (!EngineRunning) return false;
+    if (!*prepared_) return false;
     match_->StartUp();  // SpinAngle 180, SetupCameras, AttractMode, NeedleValue 107
     ChooseFramePacing();
 
@@ -296,18 +295,18 @@ bool FrmMain::StartUp() {
     OpenBackbox();
     if (options_.attractSounds) match_->PlayIntro();
     trace_.Write("ready", "");
-    return EngineRunning;
+    return true;
 }
 
 // The backbox opens full screen on its monitor without taking the focus from the main window,
 // which keeps the keyboard and the pointer.
-void FrmMain::OpenBackbox() {
+void GameLoop::OpenBackbox() {
     if (parts_.backboxDisplay < 0 || backbox_) return;
     backboxMonitor_ = parts_.windows->WatchMonitor(parts_.backboxDisplay);
     OpenBackboxWindow(std::nullopt);
 }
 
-void FrmMain::OpenBackboxWindow(const std::optional<WindowArea>& area) {
+void GameLoop::OpenBackboxWindow(const std::optional<WindowArea>& area) {
     try {
         backbox_ = parts_.windows->OpenWindow({.caption = "Brasswood Backbox",
                                                .clientWidth = area ? area->width : 640,
@@ -336,14 +335,14 @@ void FrmMain::OpenBackboxWindow(const std::optional<WindowArea>& area) {
     window_->KeepPointer(true);
     int w = 0, h = 0;
     if (backboxTarget_->Begin(w, h)) backboxTarget_->Present();
-    SetWorld(*device_, kSceneMode, state_, settings_, transforms_);
+    EnterSceneMode(*device_, state_, settings_, transforms_);
     trace_.Write("backbox", "display=" + std::to_string(parts_.backboxDisplay) +
                                 " size=" + std::to_string(w) + "x" + std::to_string(h));
 }
 
 // The backbox's monitor switched off or unplugged: the window goes and the game plays on;
 // back on, the backbox opens there again.
-void FrmMain::FollowBackboxMonitor() {
+void GameLoop::FollowBackboxMonitor() {
     if (!backboxMonitor_) return;
     const bool on = backboxMonitor_->On();
     if (backbox_ && !on) {
@@ -358,7 +357,7 @@ void FrmMain::FollowBackboxMonitor() {
     }
 }
 
-void FrmMain::DrawBackboxFrame() {
+void GameLoop::DrawBackboxFrame() {
     FollowBackboxMonitor();
     if (!backboxTarget_) return;
     int w = 0, h = 0;
@@ -372,14 +371,14 @@ void FrmMain::DrawBackboxFrame() {
     if (DrawBackboxIfChanged(*device_, assets_, state_, frame, backboxContent_)) {
         backboxTarget_->Present();
         // The next frame starts in scene mode, as the main frame leaves it.
-        SetWorld(*device_, kSceneMode, state_, settings_, transforms_);
+        EnterSceneMode(*device_, state_, settings_, transforms_);
     } else {
         backboxTarget_->PresentAgain();
     }
     trace_.BackboxPresented();
 }
 
-bool FrmMain::Initialise() {
+bool GameLoop::Initialise() {
     if (parts_.ahead.device) {
         device_ = std::move(parts_.ahead.device);
     } else {
@@ -402,7 +401,7 @@ bool FrmMain::Initialise() {
 // The pacer holds the loop to 60 frames per second whatever the display does: a driver may
 // accept vertical sync and still not wait. On a 60 Hz display vertical sync is asked for as
 // well, so frames also line up with the display.
-void FrmMain::ChooseFramePacing() {
+void GameLoop::ChooseFramePacing() {
     if (!parts_.frameCap) {
         window_->SetSwapInterval(0);
         pacer_.SetEnabled(false);
@@ -414,7 +413,7 @@ void FrmMain::ChooseFramePacing() {
     pacer_.SetEnabled(true);
 }
 
-void FrmMain::Frame() {
+void GameLoop::Frame() {
     Device& device = *device_;
     transforms_.WorldMatrix = MatrixMultiply(
         MatrixMultiply(MatrixIdentity(), MatrixRotationY(DegreesToRadians(state_.SpinAngle))),
@@ -450,7 +449,7 @@ void FrmMain::Frame() {
 // than before the step so that a key is handled (and its gun cue started) the moment it
 // arrives, not at the next slot; still never while a frame is drawn. Under vertical sync the
 // next frame starts its drawing time before its slot (see FramePacer).
-void FrmMain::MessageStep() {
+void GameLoop::MessageStep() {
     EventSource& events = parts_.windows->Events();
     const bool vsync = window_->SwapInterval() == 1;
     const std::int64_t due = pacer_.NextSlotUs(vsync ? drawCostUs_ : 0);
@@ -465,11 +464,11 @@ void FrmMain::MessageStep() {
     timers_.Step(clock_.TickMs());
 }
 
-bool FrmMain::FromMainWindow(const InputEvent& event) const {
+bool GameLoop::FromMainWindow(const InputEvent& event) const {
     return window_ != nullptr && event.windowId == window_->Id();
 }
 
-void FrmMain::OnKey(const InputEvent& key) {
+void GameLoop::OnKey(const InputEvent& key) {
     if (!FromMainWindow(key)) return;
     // Alt+Enter switches between full screen and a window; it is no key of the cabinet's.
     constexpr std::int16_t kEnter = 13, kAlt = 4;
@@ -494,15 +493,15 @@ void FrmMain::OnKey(const InputEvent& key) {
     match_->SetInputTime(key.timeUs);
     records_->OnKey(key);
     if (key.down)
-        match_->Form_KeyDown(key.code, key.shift);
+        match_->OnKeyDown(key.code, key.shift);
     else
-        match_->Form_KeyUp(key.code, key.shift);
+        match_->OnKeyUp(key.code, key.shift);
     match_->SetInputTime(Match::kNoTime);
 }
 
 // A controller input bound to an action acts exactly as that action's key, with no modifier;
 // like keys, only while the main window has the input focus.
-void FrmMain::OnController(const InputEvent& input) {
+void GameLoop::OnController(const InputEvent& input) {
     if (window_ == nullptr || !window_->HasInputFocus()) return;
     if (trace_.On())
         trace_.Write("pad", std::to_string(input.code) + (input.down ? " down" : " up") +
@@ -516,16 +515,16 @@ void FrmMain::OnController(const InputEvent& input) {
     // A controller input is the key it stands for, with no modifier.
     match_->SetInputTime(input.timeUs);
     if (input.down)
-        match_->Form_KeyDown(input.code, 0);
+        match_->OnKeyDown(input.code, 0);
     else
-        match_->Form_KeyUp(input.code, 0);
+        match_->OnKeyUp(input.code, 0);
     match_->SetInputTime(Match::kNoTime);
     records_->OnKey(input);
 }
 
 // Each button event is one buffered mouse event, and its notification is handled at once,
 // in arrival order with the keys.
-void FrmMain::OnMouseButton(const InputEvent& button) {
+void GameLoop::OnMouseButton(const InputEvent& button) {
     if (!FromMainWindow(button)) return;
     if (ToOperatorMenu(
             {.kind = MenuInput::Kind::MouseButton, .code = button.button, .down = button.down}))
@@ -537,31 +536,31 @@ void FrmMain::OnMouseButton(const InputEvent& button) {
                                   " event_us=" + std::to_string(button.timeUs) +
                                   " stamp=" + std::string(StampSourceName(button.stamp)));
     match_->SetInputTime(button.timeUs);
-    match_->DirectXEvent8_DXCallback(BufferedMouse::kEventHandle);
+    match_->DrainMouseButtons();
     match_->SetInputTime(Match::kNoTime);
 }
 
 // The mouse works again when the main window gets the focus back.
-void FrmMain::OnFocus(const InputEvent& focus) {
+void GameLoop::OnFocus(const InputEvent& focus) {
     if (FromMainWindow(focus)) mouse_.SetAcquired(focus.down);
     // A click on the backbox gives the focus straight back: the players' keys go to the game.
     if (backbox_ && focus.windowId == backbox_->Id() && focus.down && window_) window_->Focus();
 }
 
 // The main window's close box ends the game; the loading window's only hides that window.
-void FrmMain::OnCloseRequest(const InputEvent& close) {
-    if (FromMainWindow(close)) KillEngine();
+void GameLoop::OnCloseRequest(const InputEvent& close) {
+    if (FromMainWindow(close)) ShutDownAndExit();
     if (parts_.loadingWindow != nullptr && close.windowId == parts_.loadingWindow->Id())
         parts_.loadingWindow->Hide();
 }
 
-void FrmMain::OnQuit(const InputEvent&) {
-    KillEngine();
+void GameLoop::OnQuit(const InputEvent&) {
+    ShutDownAndExit();
 }
 
-void FrmMain::KillEngine() {
+void GameLoop::ShutDownAndExit() {
     if (records_) records_->Close();
-    for (Channel channel : kAllChannels) sound_->TerminateEngine(channel);
+    for (Channel channel : kAllChannels) sound_->Release(channel);
     backboxTarget_.reset();
     backbox_.reset();
     backboxMonitor_.reset();

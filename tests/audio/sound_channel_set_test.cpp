@@ -1,5 +1,5 @@
 // The six channels' operations over a stand-in media platform.
-#include "audio/mod_direct_show.h"
+#include "audio/sound_channel_set.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +21,19 @@ inline bw::Channel Ch(int number) {
 using test::FakeMediaPlatform;
 using test::FakePlayerRecord;
 
-class ModDirectShowTest : public ::testing::Test {
+class SoundChannelSetTest : public ::testing::Test {
 protected:
-    ModDirectShowTest() {
+    SoundChannelSetTest() {
         auto platform = std::make_unique<FakeMediaPlatform>();
         fake = platform.get();
         fake->files = {{"bell.mp3", 1.5}, {"rank.mp3", 0.8}, {"music.mp3", 40.0}};
-        channels = std::make_unique<ModDirectShow>(std::move(platform));
+        channels = std::make_unique<SoundChannelSet>(std::move(platform));
     }
     FakeMediaPlatform* fake = nullptr;
-    std::unique_ptr<ModDirectShow> channels;
+    std::unique_ptr<SoundChannelSet> channels;
 };
 
-TEST_F(ModDirectShowTest, LoadBuildsAStoppedPlayerAtFullVolumeCentreNormalRateAndStart) {
+TEST_F(SoundChannelSetTest, LoadBuildsAStoppedPlayerAtFullVolumeCentreNormalRateAndStart) {
     ASSERT_TRUE(channels->LoadMP3(Ch(2), "bell.mp3"));
     const FakePlayerRecord& p = fake->Last();
     EXPECT_EQ(p.file, "bell.mp3");
@@ -44,9 +44,9 @@ TEST_F(ModDirectShowTest, LoadBuildsAStoppedPlayerAtFullVolumeCentreNormalRateAn
     EXPECT_EQ(p.position, 0.0);
 }
 
-TEST_F(ModDirectShowTest, LoadReplacesThePreviousPlayerAndResetsWhatItHad) {
+TEST_F(SoundChannelSetTest, LoadReplacesThePreviousPlayerAndResetsWhatItHad) {
     ASSERT_TRUE(channels->LoadMP3(Ch(1), "music.mp3"));
-    ASSERT_TRUE(channels->SetPlayBackVolume(Ch(1), -25));
+    ASSERT_TRUE(channels->SetAttenuation(Ch(1), -25));
     ASSERT_TRUE(channels->PlayMP3(Ch(1)));
     FakePlayerRecord& old = fake->Last();
     old.balance = 4000;  // as if changed by someone else
@@ -65,7 +65,7 @@ TEST_F(ModDirectShowTest, LoadReplacesThePreviousPlayerAndResetsWhatItHad) {
     EXPECT_FALSE(fresh.running);
 }
 
-TEST_F(ModDirectShowTest, VolumeIsFiftyHundredthsOfADecibelPerUnitWithinTheDeviceRange) {
+TEST_F(SoundChannelSetTest, VolumeIsFiftyHundredthsOfADecibelPerUnitWithinTheDeviceRange) {
     struct Case {
         int volume;
         bool ok;
@@ -78,18 +78,18 @@ TEST_F(ModDirectShowTest, VolumeIsFiftyHundredthsOfADecibelPerUnitWithinTheDevic
     ASSERT_TRUE(channels->LoadMP3(Ch(1), "music.mp3"));
     for (const Case& c : cases) {
         fake->Last().volume = 0;
-        EXPECT_EQ(channels->SetPlayBackVolume(Ch(1), c.volume), c.ok) << c.volume;
+        EXPECT_EQ(channels->SetAttenuation(Ch(1), c.volume), c.ok) << c.volume;
         EXPECT_EQ(fake->Last().volume, c.device) << c.volume;
     }
 }
 
 // A channel's gain (a sound group's volume) is given to the player now on it and to every
 // player built on it later, whatever the playback volume does; other channels keep gain 1.
-TEST_F(ModDirectShowTest, AChannelsGainStaysWithTheChannelThroughEveryLoad) {
+TEST_F(SoundChannelSetTest, AChannelsGainStaysWithTheChannelThroughEveryLoad) {
     ASSERT_TRUE(channels->SetChannelGain(Ch(2), 0.5));
     ASSERT_TRUE(channels->LoadMP3(Ch(2), "bell.mp3"));
     EXPECT_EQ(fake->Last().gain, 0.5);
-    ASSERT_TRUE(channels->SetPlayBackVolume(Ch(2), -25));
+    ASSERT_TRUE(channels->SetAttenuation(Ch(2), -25));
     EXPECT_EQ(fake->Last().gain, 0.5);
     ASSERT_TRUE(channels->LoadMP3(Ch(2), "rank.mp3"));
     EXPECT_EQ(fake->Last().gain, 0.5);
@@ -105,12 +105,12 @@ TEST_F(ModDirectShowTest, AChannelsGainStaysWithTheChannelThroughEveryLoad) {
     EXPECT_TRUE(channels->SetChannelGain(Ch(6), 0.0)) << "an empty channel keeps it for later";
 }
 
-TEST_F(ModDirectShowTest, VolumeOnAnEmptyChannelSucceedsAndBuildsNothing) {
-    EXPECT_TRUE(channels->SetPlayBackVolume(Ch(1), -25));
+TEST_F(SoundChannelSetTest, VolumeOnAnEmptyChannelSucceedsAndBuildsNothing) {
+    EXPECT_TRUE(channels->SetAttenuation(Ch(1), -25));
     EXPECT_TRUE(fake->players.empty());
 }
 
-TEST_F(ModDirectShowTest, PlayRunsFromTheCurrentPositionAndStopGoesBackToTheStart) {
+TEST_F(SoundChannelSetTest, PlayRunsFromTheCurrentPositionAndStopGoesBackToTheStart) {
     ASSERT_TRUE(channels->LoadMP3(Ch(2), "bell.mp3"));
     FakePlayerRecord& p = fake->Last();
     ASSERT_TRUE(channels->PlayMP3(Ch(2)));
@@ -122,7 +122,7 @@ TEST_F(ModDirectShowTest, PlayRunsFromTheCurrentPositionAndStopGoesBackToTheStar
     EXPECT_EQ(fake->AliveCount(), 1) << "stopping keeps the channel loaded";
 }
 
-TEST_F(ModDirectShowTest, RewindGoesToTheStartWithoutChangingWhetherItPlays) {
+TEST_F(SoundChannelSetTest, RewindGoesToTheStartWithoutChangingWhetherItPlays) {
     ASSERT_TRUE(channels->LoadMP3(Ch(3), "bell.mp3"));
     FakePlayerRecord& p = fake->Last();
     for (const bool playing : {true, false}) {
@@ -134,33 +134,33 @@ TEST_F(ModDirectShowTest, RewindGoesToTheStartWithoutChangingWhetherItPlays) {
     }
 }
 
-TEST_F(ModDirectShowTest, LoopGoesBackToTheStartOnlyOnceTheEndIsReached) {
+TEST_F(SoundChannelSetTest, LoopGoesBackToTheStartOnlyOnceTheEndIsReached) {
     ASSERT_TRUE(channels->LoadMP3(Ch(1), "music.mp3"));
     ASSERT_TRUE(channels->PlayMP3(Ch(1)));
     FakePlayerRecord& p = fake->Last();
     p.Advance(39.9);
-    EXPECT_TRUE(channels->LoopMP3(Ch(1)));
+    EXPECT_TRUE(channels->RestartIfEnded(Ch(1)));
     EXPECT_DOUBLE_EQ(p.position, 39.9);
     p.Advance(1.0);  // runs on at the end
     ASSERT_EQ(p.position, 40.0);
-    EXPECT_TRUE(channels->LoopMP3(Ch(1)));
+    EXPECT_TRUE(channels->RestartIfEnded(Ch(1)));
     EXPECT_EQ(p.position, 0.0);
     EXPECT_TRUE(p.running);
 }
 
-TEST_F(ModDirectShowTest, TerminateStopsAndEmptiesTheChannel) {
+TEST_F(SoundChannelSetTest, TerminateStopsAndEmptiesTheChannel) {
     ASSERT_TRUE(channels->LoadMP3(Ch(2), "bell.mp3"));
     ASSERT_TRUE(channels->PlayMP3(Ch(2)));
     FakePlayerRecord& p = fake->Last();
-    EXPECT_TRUE(channels->TerminateEngine(Ch(2)));
+    EXPECT_TRUE(channels->Release(Ch(2)));
     EXPECT_FALSE(p.running);
     EXPECT_FALSE(p.alive);
-    EXPECT_TRUE(channels->TerminateEngine(Ch(2))) << "an empty channel terminates quietly";
+    EXPECT_TRUE(channels->Release(Ch(2))) << "an empty channel terminates quietly";
     EXPECT_FALSE(channels->PlayMP3(Ch(2)));
-    EXPECT_TRUE(channels->SetPlayBackVolume(Ch(2), 0));
+    EXPECT_TRUE(channels->SetAttenuation(Ch(2), 0));
 }
 
-TEST_F(ModDirectShowTest, WhenTheOldPlayerWillNotStopLoadGivesUpAndKeepsIt) {
+TEST_F(SoundChannelSetTest, WhenTheOldPlayerWillNotStopLoadGivesUpAndKeepsIt) {
     ASSERT_TRUE(channels->LoadMP3(Ch(2), "bell.mp3"));
     FakePlayerRecord& old = fake->Last();
     old.failStop = true;
@@ -175,29 +175,29 @@ TEST_F(ModDirectShowTest, WhenTheOldPlayerWillNotStopLoadGivesUpAndKeepsIt) {
 
 // A missing or undecodable file: the channel keeps an empty player. Running it plays nothing
 // and succeeds; whatever needs the audio or position control fails quietly.
-TEST_F(ModDirectShowTest, AMissingFileLeavesAPlayerThatPlaysNothing) {
+TEST_F(SoundChannelSetTest, AMissingFileLeavesAPlayerThatPlaysNothing) {
     EXPECT_FALSE(channels->LoadMP3(Ch(4), "missing.mp3"));
     EXPECT_TRUE(fake->Last().alive);
     EXPECT_TRUE(fake->Last().file.empty());
     EXPECT_FALSE(channels->RewindMP3(Ch(4)));
     EXPECT_TRUE(channels->PlayMP3(Ch(4)));
-    EXPECT_FALSE(channels->SetPlayBackVolume(Ch(4), 0));
+    EXPECT_FALSE(channels->SetAttenuation(Ch(4), 0));
     EXPECT_FALSE(channels->StopMP3(Ch(4)));
-    EXPECT_FALSE(channels->LoopMP3(Ch(4)));
-    EXPECT_TRUE(channels->TerminateEngine(Ch(4)));
+    EXPECT_FALSE(channels->RestartIfEnded(Ch(4)));
+    EXPECT_TRUE(channels->Release(Ch(4)));
     EXPECT_FALSE(fake->Last().alive);
 }
 
-TEST_F(ModDirectShowTest, ANeverLoadedChannelFailsQuietly) {
+TEST_F(SoundChannelSetTest, ANeverLoadedChannelFailsQuietly) {
     EXPECT_FALSE(channels->StopMP3(Ch(1)));  // game over with the music off
     EXPECT_FALSE(channels->PlayMP3(Ch(3)));
     EXPECT_FALSE(channels->RewindMP3(Ch(3)));
-    EXPECT_FALSE(channels->LoopMP3(Ch(1)));
-    EXPECT_TRUE(channels->TerminateEngine(Ch(6)));
+    EXPECT_FALSE(channels->RestartIfEnded(Ch(1)));
+    EXPECT_TRUE(channels->Release(Ch(6)));
     EXPECT_TRUE(fake->players.empty());
 }
 
-TEST_F(ModDirectShowTest, MusicThatWillNotRunIsStoppedAndRewound) {
+TEST_F(SoundChannelSetTest, MusicThatWillNotRunIsStoppedAndRewound) {
     ASSERT_TRUE(channels->LoadMP3(Ch(1), "music.mp3"));
     FakePlayerRecord& music = fake->Last();
     music.position = 3.0;
@@ -207,7 +207,7 @@ TEST_F(ModDirectShowTest, MusicThatWillNotRunIsStoppedAndRewound) {
     EXPECT_EQ(music.position, 0.0);
 }
 
-TEST_F(ModDirectShowTest, OtherChannelsThatWillNotRunAreLeftAlone) {
+TEST_F(SoundChannelSetTest, OtherChannelsThatWillNotRunAreLeftAlone) {
     ASSERT_TRUE(channels->LoadMP3(Ch(2), "bell.mp3"));
     FakePlayerRecord& cue = fake->Last();
     cue.position = 0.4;
@@ -216,7 +216,7 @@ TEST_F(ModDirectShowTest, OtherChannelsThatWillNotRunAreLeftAlone) {
     EXPECT_EQ(cue.position, 0.4);
 }
 
-TEST_F(ModDirectShowTest, ChannelNumbersOutsideOneToSixFail) {
+TEST_F(SoundChannelSetTest, ChannelNumbersOutsideOneToSixFail) {
     for (const int channel : {0, 7, -1}) {
         EXPECT_FALSE(channels->LoadMP3(Ch(channel), "bell.mp3")) << channel;
         EXPECT_FALSE(channels->PlayMP3(Ch(channel))) << channel;
@@ -224,7 +224,7 @@ TEST_F(ModDirectShowTest, ChannelNumbersOutsideOneToSixFail) {
     EXPECT_TRUE(fake->players.empty());
 }
 
-TEST_F(ModDirectShowTest, ChannelsAreIndependent) {
+TEST_F(SoundChannelSetTest, ChannelsAreIndependent) {
     ASSERT_TRUE(channels->LoadMP3(Ch(3), "bell.mp3"));
     ASSERT_TRUE(channels->LoadMP3(Ch(5), "bell.mp3"));
     FakePlayerRecord& p1 = *fake->players[0];
@@ -244,17 +244,17 @@ TEST_F(ModDirectShowTest, ChannelsAreIndependent) {
 class RecordingChannels final : public SoundChannels {
 public:
     std::vector<std::string> calls;
-    bool TerminateEngine(Channel c) override { return Note("Terminate", c); }
+    bool Release(Channel c) override { return Note("Terminate", c); }
     bool LoadMP3(Channel c, const std::string& path) override {
         calls.push_back("Load " + std::to_string(static_cast<int>(c)) + " " + path);
         return true;
     }
-    bool SetPlayBackVolume(Channel c, int) override { return Note("Volume", c); }
+    bool SetAttenuation(Channel c, int) override { return Note("Volume", c); }
     bool SetChannelGain(Channel c, double) override { return Note("Gain", c); }
     bool PlayMP3(Channel c) override { return Note("Play", c); }
     bool StopMP3(Channel c) override { return Note("Stop", c); }
     bool RewindMP3(Channel c) override { return Note("Rewind", c); }
-    bool LoopMP3(Channel c) override { return Note("Loop", c); }
+    bool RestartIfEnded(Channel c) override { return Note("Loop", c); }
 
 private:
     bool Note(const char* what, Channel c) {
@@ -290,7 +290,7 @@ TEST(SetupSounds, AMissingShotMakesFiringSilentAndHarmless) {
     auto platform = std::make_unique<FakeMediaPlatform>();
     FakeMediaPlatform& fake = *platform;
     fake.files = {{"/g/sound fx/cock gun.mp3", 0.4}};
-    ModDirectShow channels(std::move(platform));
+    SoundChannelSet channels(std::move(platform));
     GameSettings settings;
     settings.SoundFxOn = true;
     SetupSounds(channels, settings, "/g");

@@ -16,26 +16,26 @@ inline constexpr int kChannelCount = 6;
 // The device's volume is the program's value times this, in hundredths of a decibel.
 inline constexpr long kVolumeScale = 50;
 
-class ModDirectShow final : public SoundChannels {
+class SoundChannelSet final : public SoundChannels {
 public:
-    explicit ModDirectShow(std::unique_ptr<MediaPlatform> platform);
-    ~ModDirectShow() override;  // releases the channels, then the platform
-    ModDirectShow(const ModDirectShow&) = delete;
-    ModDirectShow& operator=(const ModDirectShow&) = delete;
+    explicit SoundChannelSet(std::unique_ptr<MediaPlatform> platform);
+    ~SoundChannelSet() override;  // releases the channels, then the platform
+    SoundChannelSet(const SoundChannelSet&) = delete;
+    SoundChannelSet& operator=(const SoundChannelSet&) = delete;
 
-    bool TerminateEngine(Channel channel) override;
+    bool Release(Channel channel) override;
     bool LoadMP3(Channel channel, const std::string& path) override;
-    bool SetPlayBackVolume(Channel channel, int volume) override;
+    bool SetAttenuation(Channel channel, int volume) override;
     bool SetChannelGain(Channel channel, double gain) override;
     bool PlayMP3(Channel channel) override;
     bool StopMP3(Channel channel) override;
     bool RewindMP3(Channel channel) override;
-    bool LoopMP3(Channel channel) override;
+    bool RestartIfEnded(Channel channel) override;
     bool OutputLatencyUs(std::int64_t& us) override;
     bool LengthUs(Channel channel, std::int64_t& us) override;
 
 private:
-    // Lives from LoadMP3 to the next LoadMP3 or TerminateEngine of the same channel.
+    // Lives from LoadMP3 to the next LoadMP3 or Release of the same channel.
     struct SoundChannel {
         std::unique_ptr<MediaGraph> graph;  // graph control
         MediaAudio* audio = nullptr;        // audio control, owned by the graph
