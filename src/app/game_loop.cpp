@@ -8,6 +8,7 @@
 #include "app/caption_station.h"
 #include "app/records_station.h"
 #include "audio/setup_sounds.h"
+#include "core/sound_files.h"
 #include "render/backbox_screen.h"
 #include "render/frame.h"
 #include "render/hud.h"
@@ -77,7 +78,7 @@ GameLoop::GameLoop(GameLoopParts parts)
     match_->SetMouse(&mouse_);
     match_->SetClock(&clock_);
     captions_ = std::make_unique<CaptionStation>(
-        parts_.programFolder / "sound fx" / kCaptionsFileName, clock_, *sound_);
+        SoundFxPath(parts_.programFolder.string(), kCaptionsFileName), clock_, *sound_);
     match_->SetCueHook(
         [this](std::string_view soundFx, SoundGroup group) { captions_->OnCue(soundFx, group); });
     SetOptions(options_);

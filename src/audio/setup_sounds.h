@@ -7,15 +7,13 @@
 
 namespace bw {
 
-// Folder of the cues under the program's folder, and the gun sounds' file names.
-inline constexpr const char* kSoundFxFolder = "/sound fx/";
+// The gun sounds' files below "sound fx".
 inline constexpr const char* kCockGunFile = "cock gun.mp3";
 inline constexpr const char* kShotFile = "shot.mp3";
 
 // When SoundFxOn, loads channel 3 and 5 with "cock gun.mp3" and channel 4 and 6 with
-// "shot.mp3" (in the order 3, 5, 4, 6) from programFolder + "/sound fx/". programFolder has no
-// trailing separator. A failed load does not stop the others; with SoundFxOn false nothing is
-// loaded.
+// "shot.mp3" (in the order 3, 5, 4, 6) from the program folder's "sound fx" (sound_files.h). A
+// failed load does not stop the others; with SoundFxOn false nothing is loaded.
 void SetupSounds(SoundChannels& channels, const GameSettings& settings,
                  const std::string& programFolder);
 

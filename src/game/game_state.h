@@ -9,6 +9,8 @@
 
 namespace bw {
 
+inline constexpr std::int16_t kRoundsPerGame = 10;
+
 // Rebuilt at every game start; kept (and read by the frame) between games.
 struct MatchRecord {
     std::int16_t Credits = 0;      // credits paid for and not yet spent

@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "core/sound_channels.h"
+#include "core/sound_files.h"
 #include "core/timer.h"
 #include "game/camera_control.h"
 #include "game/reaction.h"
@@ -16,7 +17,6 @@ namespace bw {
 
 namespace {
 constexpr int kMusicVolume = -25;
-constexpr std::int16_t kRoundsPerGame = 10;
 constexpr std::int16_t kDrawSignalImage = 11;
 constexpr std::int16_t kGameOverImage = 11;
 
@@ -78,10 +78,7 @@ void Match::PlayIntro() {
 }
 
 std::string Match::SoundFx(std::string_view file) const {
-    std::string path = programFolder_;
-    path += "/sound fx/";
-    path += file;
-    return path;
+    return SoundFxPath(programFolder_, file);
 }
 
 void Match::SetVolumes(const SoundVolumes& volumes) {
@@ -105,7 +102,7 @@ bool Match::PlayCue(const std::string& path, SoundGroup group) {
 
 void Match::StartMusic() {
     if (!settings_.MusicOn) return;
-    sound_.LoadMP3(Channel::Music, programFolder_ + "/music/" + "background.mp3");
+    sound_.LoadMP3(Channel::Music, MusicPath(programFolder_));
     sound_.SetAttenuation(Channel::Music, kMusicVolume);
     sound_.PlayMP3(Channel::Music);
 }
@@ -137,33 +134,25 @@ void Match::ShowRounds() {
     s_.match.MarqueeImage = s_.match.RoundsLeft >= 1 ? s_.match.RoundsLeft : kGameOverImage;
 }
 
-void Match::Start1PGame() {
+// A game can start during the last return pan of the one before: everything its layout needs
+// is set here, the split screen included.
+void Match::StartGame(int playerCount) {
+    const bool two = playerCount == 2;
     s_.AttractMode = false;
-    s_.ViewName = View::P1Down;
-    cameras_.PanTo(View::P1Down);
+    s_.ViewName = two ? View::P2Split : View::P1Down;
+    // Two players see their split view at once; one player's camera pans down to the gun.
+    if (two)
+        cameras_.ApplyView(View::P2Split);
+    else
+        cameras_.PanTo(View::P1Down);
     StartMusic();
+    s_.SplitMode = two;
     s_.match.P1Score = 0;
     s_.match.P2Score = 0;
     s_.match.RoundsLeft = kRoundsPerGame;
-    s_.match.PlayerCount = 1;
+    s_.match.PlayerCount = static_cast<std::int16_t>(two ? 2 : 1);
     ShowRounds();
     ShowScores();
-    timers_.bellDelay->Enable();
-    Enter(MatchState::SignalWait);
-}
-
-void Match::Start2PGame() {
-    s_.AttractMode = false;
-    s_.ViewName = View::P2Split;
-    cameras_.ApplyView(View::P2Split);
-    StartMusic();
-    s_.SplitMode = true;
-    s_.match.P1Score = 0;
-    s_.match.P2Score = 0;
-    s_.match.RoundsLeft = kRoundsPerGame;
-    s_.match.PlayerCount = 2;
-    ShowScores();
-    ShowRounds();
     timers_.bellDelay->Enable();
     Enter(MatchState::SignalWait);
 }
@@ -196,11 +185,7 @@ void Match::RequestStart(int playerCount) {
     }
     Trace("start", "players=" + std::to_string(playerCount));
     Count(playerCount == 2 ? Tally::TwoPlayerGame : Tally::OnePlayerGame);
-    if (playerCount == 2) {
-        Start2PGame();
-    } else {
-        Start1PGame();
-    }
+    StartGame(playerCount);
 }
 
 // The bell.

@@ -116,8 +116,8 @@ public:
     // "fast/fast1.mp3") and its group. The next cue replaces it.
     using CueHook = std::function<void(std::string_view soundFx, SoundGroup group)>;
 
-    // programFolder: the program's folder without a trailing "/"; data paths are
-    // programFolder + "/sound fx/" + "coinup.mp3" and so on.
+    // programFolder: the program's folder without a trailing "/"; its sounds are found as
+    // sound_files.h says.
     Match(GameState& state, const GameSettings& settings, SoundChannels& sound,
           CameraControl& cameras, TimerSet& timers, std::string programFolder);
     Match(const Match&) = delete;
@@ -156,8 +156,7 @@ public:
     void PlayIntro();
 
     // Game flow.
-    void Start1PGame();
-    void Start2PGame();
+    void StartGame(int playerCount);
     void ShowScores();
     void ShowRounds();
     // A coin: it counts towards a credit, and every CoinRules::coinsPerCredit coins make one

@@ -58,7 +58,7 @@ void Match::RegisterDraws() {
                       static_cast<double>(s_.NeedleValue));
         detail = text;
     }
-    const int round = 10 - s_.match.RoundsLeft + 1;
+    const int round = kRoundsPerGame - s_.match.RoundsLeft + 1;
     for (int player = 1; player <= 2; ++player) {
         const double t = player == 1 ? s_.P1DrawSeconds : s_.P2DrawSeconds;
         if (t < 0) continue;
@@ -87,12 +87,7 @@ void Match::PlayRankSound() {
     const std::string n = std::to_string(RankNumber(r));
     const float reading = s_.NeedleValue;
     auto call = [&](std::string_view rank) {
-        std::string path = programFolder_ + "/sound fx/";
-        path += rank;
-        path += '/';
-        path += rank;
-        path += n;
-        path += ".mp3";
+        const std::string path = SoundFx(std::string(rank) + "/" + std::string(rank) + n + ".mp3");
         Trace("rank", path);
         PlayCue(path, SoundGroup::Announcer);
     };

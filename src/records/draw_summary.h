@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "game/draw_result.h"
+#include "game/game_state.h"
 
 namespace bw {
 
-constexpr int kSummaryRounds = 10;
+constexpr int kSummaryRounds = kRoundsPerGame;
 
 struct RoundDraw {
     double drawMs = 0;

@@ -285,6 +285,34 @@ TEST(GameOver, StartDuringTheLastReturnPanStartsAtOnceAndSkipsTheGameOver) {
     EXPECT_EQ(rig.state.LiveCamera, rig.cameras.CamP1Down);
 }
 
+// A game started during the last return pan of another gets its own layout, whatever the
+// game before it was: one cabinet for one player, the split screen for two.
+TEST(GameOver, AGameStartedDuringTheLastReturnPanHasItsOwnLayout) {
+    struct Case {
+        int before, after;
+        bool split;
+        View view;
+    };
+    for (const Case c : {Case{2, 1, false, View::P1Down}, Case{1, 2, true, View::P2Split},
+                         Case{2, 2, true, View::P2Split}, Case{1, 1, false, View::P1Down}}) {
+        SCOPED_TRACE(std::to_string(c.before) + " players, then " + std::to_string(c.after));
+        MatchRig rig;
+        rig.StartGame(c.before);
+        for (int round = 1; round < 10; ++round) rig.PlayRound();
+        rig.KeyUp(test::kKeyCoin);
+        rig.P1ShootAfter(3);
+        rig.RunUntilState(MatchState::ReturnPan);
+        rig.Frame();
+        ASSERT_TRUE(rig.state.AttractMode);
+        ASSERT_TRUE(rig.cameras.Panning());
+        rig.KeyUp(c.after == 2 ? test::kKeyStart2 : test::kKeyStart1);
+        ASSERT_EQ(rig.state.match.PlayerCount, c.after);
+        rig.RunUntilState(MatchState::WaitingForFire);
+        EXPECT_EQ(rig.state.SplitMode, c.split);
+        EXPECT_EQ(rig.state.ViewName, c.view);
+    }
+}
+
 TEST(GameOver, TwoPlayerStartDuringTheGameOverPan) {
     MatchRig rig;
     rig.StartGame(1);
