@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/forwarding_device.h"
+#include "game/cabinet_spin.h"
 #include "platform/gl/gl_device.h"
 #include "platform/sdl/sdl_session.h"
 #include "records/fastest_draws.h"
@@ -236,8 +237,7 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
             const double loadMs = MsSince(loadStart);
             std::array<LightRecord, 5> lights;
             SetupLights(*device, lights);
-            for (int i : {0, 1, 3}) device->LightEnable(i, false);
-            for (int i : {2, 4}) device->LightEnable(i, true);
+            SwitchOnSceneLights(*device);
 
             GameState state;
             state.SpinAngle = 180;
@@ -289,6 +289,7 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                     return [&drawOn, &scene, &state, &settings, &transforms, &assets, &device,
                             &backboxFonts, &table, backboxWindow, still, frame, shown]() mutable {
                         scene.step(state, frame);
+                        AdvanceSpin(state);
                         Render(drawOn, assets, state, settings, transforms, nullptr, nullptr,
                                &still);
                         if (scene.backbox) {

@@ -2,13 +2,11 @@
 
 #include <cstdio>
 
+#include "app/say.h"
+
 namespace bw {
 
 namespace {
-
-void Say(const std::string& message) {
-    std::fprintf(stderr, "brasswood: %s\n", message.c_str());
-}
 
 // A rank call lies in its rank's folder: "fast/fast1.mp3".
 std::optional<DrawRank> RankOfCall(std::string_view soundFx) {

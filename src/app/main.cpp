@@ -17,6 +17,7 @@
 #include "app/game_loop.h"
 #include "app/loading_window.h"
 #include "app/quit_signals.h"
+#include "app/say.h"
 #include "audio/open_sound_channels.h"
 #include "core/clock.h"
 #include "platform/imgui/settings_dialog_windows.h"
@@ -33,6 +34,8 @@
 #include "settings/settings_location.h"
 
 namespace {
+
+using bw::Say;
 
 bool FrameCapLifted() {
     const char* value = std::getenv("BRASSWOOD_UNCAPPED");
@@ -65,10 +68,6 @@ struct Places {
     bw::SettingsLocation settings;
     bw::RecordsLocation records;
 };
-
-void Say(const std::string& message) {
-    std::fprintf(stderr, "brasswood: %s\n", message.c_str());
-}
 
 int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOptions& options,
             const bw::CommandLine& line, int backboxDisplay) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/say.h"
 #include "records/bookkeeping_file.h"
 #include "records/records_files.h"
 
@@ -18,10 +19,6 @@ std::string LocalTime(const char* format) {
     char text[64];
     std::strftime(text, sizeof text, format, &local);
     return text;
-}
-
-void Say(const std::string& message) {
-    std::fprintf(stderr, "brasswood: %s\n", message.c_str());
 }
 
 std::filesystem::path FileIn(const std::filesystem::path& folder, const char* name) {

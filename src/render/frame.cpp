@@ -19,15 +19,6 @@ void SetWorldMatrix(Device& device, Transforms& transforms, const Matrix& world)
     device.SetTransform(TransformState::World, transforms.WorldMatrix);
 }
 
-void AdvanceSpin(GameState& state) {
-    if (state.SplitMode || !state.AttractMode) {
-        state.SpinAngle = 180;
-        return;
-    }
-    state.SpinAngle = static_cast<float>(state.SpinAngle + state.Fps / 360.0);
-    if (state.SpinAngle > 360) state.SpinAngle = 0;
-}
-
 // Where the needles and cabinets stand this frame.
 struct SceneMatrices {
     Matrix n1, n2, c1, c2;
@@ -156,10 +147,9 @@ std::vector<PixelRect> MovingParts(const SceneAssets& assets, const GameState& s
 
 }  // namespace
 
-void Render(Device& device, const SceneAssets& assets, GameState& state,
+void Render(Device& device, const SceneAssets& assets, const GameState& state,
             const GameSettings& settings, Transforms& transforms, const RecordsFrame* records,
             const Caption* caption, StillScene* still) {
-    AdvanceSpin(state);
     const SceneMatrices matrices = MatricesOf(state);
     if (still == nullptr) {
         device.Clear(dev::kClearTarget | dev::kClearZBuffer, 0, 1.0f, 0);

@@ -12,15 +12,13 @@
 
 namespace bw {
 
-// Draws and presents one frame and advances state.SpinAngle (the attract-mode turn, by
-// Fps / 360 degrees a frame; 180 while a game runs or in the two-cabinet layout). Expects the
-// device in scene mode, as the previous frame's RenderHud or the start-up left it, and leaves
-// it so. transforms.WorldMatrix is used as scratch; view and projection are rebuilt from
-// state.LiveCamera and settings at the end. records: the records' panels of attract mode, if
-// any; caption: the announcer's call as text, if any; still: the picture kept from frame to
-// frame while the view stands still, if any (the view and projection are then set from
-// state.LiveCamera and settings first).
-void Render(Device& device, const SceneAssets& assets, GameState& state,
+// Draws and presents one frame of the state as it is. Expects the device in scene mode, as the
+// previous frame's RenderHud or the start-up left it, and leaves it so. transforms.WorldMatrix is
+// used as scratch; view and projection are rebuilt from state.LiveCamera and settings at the end.
+// records: the records' panels of attract mode, if any; caption: the announcer's call as text, if
+// any; still: the picture kept from frame to frame while the view stands still, if any (the view
+// and projection are then set from state.LiveCamera and settings first).
+void Render(Device& device, const SceneAssets& assets, const GameState& state,
             const GameSettings& settings, Transforms& transforms,
             const RecordsFrame* records = nullptr, const Caption* caption = nullptr,
             StillScene* still = nullptr);

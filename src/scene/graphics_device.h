@@ -26,5 +26,8 @@ void ApplyInitialDeviceState(Device& device, const GameSettings& settings, Trans
 
 // The default material and the five lights; always true.
 bool SetupLights(Device& device, std::array<LightRecord, 5>& lights);
+// The lights the scene is lit by: the spot above (2) and the white point light (4); the rest
+// stay off. The device keeps them switched so from then on.
+void SwitchOnSceneLights(Device& device);
 
 }  // namespace bw

@@ -62,4 +62,9 @@ bool SetupLights(Device& device, std::array<LightRecord, 5>& lights) {
     return true;
 }
 
+void SwitchOnSceneLights(Device& device) {
+    for (int i : {0, 1, 3}) device.LightEnable(i, false);
+    for (int i : {2, 4}) device.LightEnable(i, true);
+}
+
 }  // namespace bw

@@ -3,6 +3,8 @@
 // (options_file.h): sound volumes, coins and credits, and the cabinet's cues.
 #include <cstdint>
 
+#include "core/sound_channels.h"
+
 namespace bw {
 
 // The range and default of each numeric option.
@@ -33,6 +35,10 @@ struct GameOptions {
     int backboxRotation = 0;
 
     friend bool operator==(const GameOptions&, const GameOptions&) = default;
+
+    SoundVolumes Volumes() const {
+        return {.music = volumeMusic, .announcer = volumeAnnouncer, .effects = volumeEffects};
+    }
 };
 
 }  // namespace bw

@@ -149,8 +149,8 @@ struct RigOptions {
     std::filesystem::path programFolder = kFolder;
     bool realScene = false;  // the scene from programFolder (else an empty cabinet)
     // From the start: every line the game's trace writes, and every sound channel call.
-    EventTrace::Echo traceEcho;
-    std::function<void(const std::string&)> soundEcho;
+    EventTrace::Echo traceEcho{};
+    std::function<void(const std::string&)> soundEcho{};
 };
 
 struct MatchRig {

@@ -190,19 +190,48 @@ TEST(RecordsPlay, TheTimeOutKeepsTheShownLetters) {
     EXPECT_EQ(Desk(rig).Table().Entries().front().initials, "DAA");
 }
 
+// A coin closes the summary and a start ends it all, whether they come from the keyboard or
+// from a controller bound to those actions: the records see a pad's coin and start as they see
+// a key's, before the game it starts. A start straight from the summary (a credit left from
+// before) keeps the fast draws in the table as a start after the coin does.
 TEST(RecordsPlay, ACoinClosesTheSummaryAndAStartEndsItAll) {
-    MatchRig rig;
-    PlayOnePlayerGame(rig, std::vector<int>(10, 12));
-    ASSERT_EQ(Desk(rig).Phase(), RecordsPhase::Summary);
-    rig.KeyUp(kKeyCoin);
-    EXPECT_EQ(rig.state.match.Credits, 1);  // the coin counts as ever
-    EXPECT_EQ(Desk(rig).Phase(), RecordsPhase::Initials);
-    rig.KeyUp(kKeyStart1);
-    EXPECT_EQ(rig.match->State(), MatchState::SignalWait);  // the start works as ever
-    rig.Frame();
-    EXPECT_EQ(Desk(rig).Phase(), RecordsPhase::Idle);
-    EXPECT_EQ(View(rig).panel, RecordsPanel::None);
-    EXPECT_EQ(Desk(rig).Table().Entries().size(), 10u);  // entered as shown
+    constexpr std::int16_t kPadCoin = 4096 + 5, kPadStart = 4096 + 6;  // pad 1's buttons 5, 6
+    for (const bool pad : {false, true}) {
+        for (const bool coinFirst : {true, false}) {
+            SCOPED_TRACE(std::string(pad ? "from a controller" : "from the keyboard") +
+                         (coinFirst ? ", a coin first" : ", a start at once"));
+            MatchRig rig;
+            rig.KeyUp(kKeyCoin);  // a credit for the next game
+            PlayOnePlayerGame(rig, std::vector<int>(10, 12));
+            ASSERT_EQ(Desk(rig).Phase(), RecordsPhase::Summary);
+            const auto release = [&](std::int16_t key, std::int16_t padCode) {
+                if (!pad) return rig.KeyUp(key);
+                rig.Frame([&] {
+                    InputEvent e;
+                    e.kind = EventKind::Controller;
+                    e.code = padCode;
+                    e.down = false;
+                    e.timeUs = rig.NextSlotUs();
+                    rig.windows.Script().Push(e);
+                });
+            };
+            if (pad) {
+                rig.settings.KeyCoinUp = kPadCoin;
+                rig.settings.KeyStart1 = kPadStart;
+            }
+            if (coinFirst) {
+                release(kKeyCoin, kPadCoin);
+                EXPECT_EQ(rig.state.match.Credits, 2);  // the coin counts as ever
+                EXPECT_EQ(Desk(rig).Phase(), RecordsPhase::Initials);
+            }
+            release(kKeyStart1, kPadStart);
+            EXPECT_EQ(rig.match->State(), MatchState::SignalWait);  // the start works as ever
+            rig.Frame();
+            EXPECT_EQ(Desk(rig).Phase(), RecordsPhase::Idle);
+            EXPECT_EQ(View(rig).panel, RecordsPanel::None);
+            EXPECT_EQ(Desk(rig).Table().Entries().size(), 10u);  // entered as shown
+        }
+    }
 }
 
 TEST(RecordsPlay, BothPlayersEnterTheirInitialsAtOnce) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/cabinet_spin.h"
 #include "render/hud.h"
 #include "render/overlay_text.h"
 #include "standins/recording_device.h"
@@ -117,33 +118,6 @@ void ExpectNear(const Matrix& a, const Matrix& b) {
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], 1e-4) << r << "," << c;
 }
 
-TEST(Render, SpinAngle) {
-    struct Case {
-        const char* name;
-        bool attract, split;
-        std::int16_t fps;
-        float before, after;
-    };
-    const std::vector<Case> cases = {
-        {"game", false, false, 60, 33, 180},
-        {"split", true, true, 60, 33, 180},
-        {"attract at 60 fps", true, false, 60, 10, static_cast<float>(10 + 60 / 360.0)},
-        {"attract, first second", true, false, 0, 42, 42},
-        {"passing 360 restarts at 0", true, false, 60, 359.9f, 0},
-        {"360 itself stays", true, false, 0, 360, 360},
-    };
-    const SceneAssets assets = Assets();
-    for (const Case& c : cases) {
-        RecordingDevice device;
-        GameState state;
-        Transforms transforms;
-        state.AttractMode = c.attract, state.SplitMode = c.split, state.Fps = c.fps;
-        state.SpinAngle = c.before;
-        Render(device, assets, state, Settings(), transforms);
-        EXPECT_EQ(state.SpinAngle, c.after) << c.name;
-    }
-}
-
 TEST(Render, AttractFrameShowsOwnImagesAndNoNeedle) {
     RecordingDevice device;
     GameState state;
@@ -183,6 +157,7 @@ TEST(Render, GameFrameShowsScoresAndAnUntexturedNeedle) {
     GameState state;
     Transforms transforms;
     state.AttractMode = false;
+    state.SpinAngle = 180;  // facing the players, as in every game
     state.NeedleValue = 30;
     state.match.P1DisplayImage = 4, state.match.P2DisplayImage = 11, state.match.MarqueeImage = 7;
     const SceneAssets assets = Assets(5, 2);
@@ -228,6 +203,7 @@ TEST(Render, SplitFrameDrawsTwoCabinetsAndTwoNeedles) {
     Transforms transforms;
     state.AttractMode = false;
     state.SplitMode = true;
+    state.SpinAngle = 180;  // facing the players, as in every game
     state.NeedleValue = 20;
     const SceneAssets assets = Assets(5, 1, 3);
     Render(device, assets, state, Settings(), transforms);
@@ -263,6 +239,7 @@ TEST(Render, SplitReturnPanAfterTheLastRound) {
     state.Fps = 60;
     state.match.P1DisplayImage = 5;
     const SceneAssets assets = Assets();
+    AdvanceSpin(state);  // as the loop does before it draws
     Render(device, assets, state, Settings(), transforms);
     const auto draws = SubsetDraws(device);
     EXPECT_EQ(state.SpinAngle, 180);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/cabinet_spin.h"
 #include "platform/gl/gl_device.h"
 #include "platform/sdl/sdl_session.h"
 #include "render/frame.h"
@@ -83,6 +84,7 @@ protected:
         ApplyInitialDeviceState(*device_, settings_, transforms_);
         std::array<LightRecord, 5> lights;
         SetupLights(*device_, lights);
+        SwitchOnSceneLights(*device_);
         ASSERT_TRUE(LoadSceneAssets(*device_, settings_, folder_->str(), assets_));
     }
     static void TearDownTestSuite() {
@@ -95,9 +97,8 @@ protected:
     // One pass of the frame loop's drawing part, from the given camera; with `still`, drawn
     // over the last frame where it can.
     ImageData Frame(const std::string& name, StillScene* still = nullptr) {
-        for (int i : {0, 1, 3}) device_->LightEnable(i, false);
-        for (int i : {2, 4}) device_->LightEnable(i, true);
         EnterSceneMode(*device_, state_, settings_, transforms_);
+        AdvanceSpin(state_);
         Render(*device_, assets_, state_, settings_, transforms_, nullptr, nullptr, still);
         ImageData image = device_->ReadBackBuffer();
         if (const char* shots = std::getenv("BW_SCENE_SHOTS")) {
