@@ -42,6 +42,11 @@ constexpr std::array<SoundLine, 10> kSoundLines = {{
     {"Music", {"music/background.mp3"}, Channel::Music, SoundGroup::Music},
 }};
 
+// The option each volume line changes, in the order of the lines: on the sound test and the
+// game settings alike.
+constexpr std::array<int GameOptions::*, 3> kVolumeOptions = {
+    &GameOptions::volumeMusic, &GameOptions::volumeAnnouncer, &GameOptions::volumeEffects};
+
 std::string OnOff(bool on) {
     return on ? "On" : "Off";
 }
@@ -318,9 +323,7 @@ void OperatorMenu::Choose(int direction) {
                     next = (next + 1) % line.Count();
                 }
             } else if (at <= sounds + 2) {
-                int* volume[] = {&options_.volumeMusic, &options_.volumeAnnouncer,
-                                 &options_.volumeEffects};
-                int& v = *volume[at - sounds];
+                int& v = options_.*kVolumeOptions[static_cast<std::size_t>(at - sounds)];
                 v = SteppedVolume(v, direction);
                 Apply();
             } else if (direction == 0) {
@@ -333,9 +336,8 @@ void OperatorMenu::Choose(int direction) {
                 case 0:
                 case 1:
                 case 2: {
-                    int* volume[] = {&options_.volumeMusic, &options_.volumeAnnouncer,
-                                     &options_.volumeEffects};
-                    *volume[at] = SteppedVolume(*volume[at], direction);
+                    int& v = options_.*kVolumeOptions[static_cast<std::size_t>(at)];
+                    v = SteppedVolume(v, direction);
                     break;
                 }
                 case 3:
