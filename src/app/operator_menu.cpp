@@ -1,86 +1,12 @@
 #include "app/operator_menu.h"
 
 #include <algorithm>
-#include <array>
-
-#include "core/input_names.h"
-#include "settings/settings_dialog_state.h"
 
 namespace bw {
 namespace {
 
 // Virtual keys the menu moves with, whatever the cabinet's bindings.
 constexpr int kVkEnter = 13, kVkEscape = 27, kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40;
-
-// The sound test's lines: a rank's three calls share one line, played in turn.
-struct SoundLine {
-    const char* label;
-    std::array<const char*, 3> files;  // below the program folder; one or three
-    Channel channel;
-    SoundGroup group;
-    int Count() const { return files[1] == nullptr ? 1 : 3; }
-};
-constexpr std::array<SoundLine, 10> kSoundLines = {{
-    {"Bell", {"sound fx/bell.mp3"}, Channel::Cue, SoundGroup::Effects},
-    {"Coin", {"sound fx/coinup.mp3"}, Channel::Cue, SoundGroup::Effects},
-    {"Cock gun", {"sound fx/cock gun.mp3"}, Channel::P1Cock, SoundGroup::Effects},
-    {"Shot", {"sound fx/shot.mp3"}, Channel::P1Shot, SoundGroup::Effects},
-    {"Fast call",
-     {"sound fx/fast/fast1.mp3", "sound fx/fast/fast2.mp3", "sound fx/fast/fast3.mp3"},
-     Channel::Cue,
-     SoundGroup::Announcer},
-    {"Medium call",
-     {"sound fx/medium/medium1.mp3", "sound fx/medium/medium2.mp3", "sound fx/medium/medium3.mp3"},
-     Channel::Cue,
-     SoundGroup::Announcer},
-    {"Slow call",
-     {"sound fx/slow/slow1.mp3", "sound fx/slow/slow2.mp3", "sound fx/slow/slow3.mp3"},
-     Channel::Cue,
-     SoundGroup::Announcer},
-    {"Intro", {"sound fx/intro.mp3"}, Channel::Cue, SoundGroup::Announcer},
-    {"Game over", {"sound fx/gameover.mp3"}, Channel::Cue, SoundGroup::Announcer},
-    {"Music", {"music/background.mp3"}, Channel::Music, SoundGroup::Music},
-}};
-
-std::string OnOff(bool on) {
-    return on ? "On" : "Off";
-}
-
-std::string Percent(int volume) {
-    return std::to_string(volume) + " %";
-}
-
-// A label of the settings dialog without its colon: "P1 Cock Gun".
-std::string ActionLabel(const char* label) {
-    std::string text = label;
-    if (!text.empty() && text.back() == ':') text.pop_back();
-    return text;
-}
-
-std::string MouseButtonName(int button) {
-    if (button >= 0 && button < static_cast<int>(kMouseButtonItems.size()))
-        return kMouseButtonItems[static_cast<std::size_t>(button)];
-    return "Mouse Btn " + std::to_string(button + 1);
-}
-
-std::string InputWords(const MenuInput& input) {
-    if (input.kind == MenuInput::Kind::MouseButton) return MouseButtonName(input.code);
-    const std::string name = InputName(input.code);
-    return name.empty() ? "(none)" : name;
-}
-
-// A volume stepped by the arrows (5 at a time, held within 0..100) or by choosing it (10 at a
-// time, round from 100 to 0, so one button reaches every step).
-int SteppedVolume(int volume, int direction) {
-    if (direction == 0)
-        return volume >= kVolumeMax ? kVolumeMin : std::min(kVolumeMax, volume + 10);
-    return std::clamp(volume + 5 * direction, kVolumeMin, kVolumeMax);
-}
-
-int SteppedCoins(int coins, int direction) {
-    if (direction == 0) return coins >= kCoinsPerCreditMax ? kCoinsPerCreditMin : coins + 1;
-    return std::clamp(coins + direction, kCoinsPerCreditMin, kCoinsPerCreditMax);
-}
 
 }  // namespace
 
@@ -126,9 +52,11 @@ void OperatorMenu::Close() {
 void OperatorMenu::Show(MenuPage page) {
     if (page_ == MenuPage::SoundTest && page != MenuPage::SoundTest && host_.stopSounds)
         host_.stopSounds();
-    // Back on the main page the cursor stands on the page just left.
-    const int from = static_cast<int>(page_) - static_cast<int>(MenuPage::InputTest);
-    cursor_ = page == MenuPage::Main && from >= 0 && page_ != MenuPage::Confirm ? from : 0;
+    // Back on the main page the cursor stands on the line of the page just left.
+    cursor_ = 0;
+    if (page == MenuPage::Main)
+        for (std::size_t i = 0; i < kPageLines.size(); ++i)
+            if (kPageLines[i].second == page_) cursor_ = static_cast<int>(i);
     page_ = page;
     heldCodes_.clear();
     heldButtons_ = 0;
@@ -197,15 +125,14 @@ bool OperatorMenu::OnInput(const MenuInput& input, std::uint32_t nowMs) {
         Close();
         return true;
     }
-    const int count = LineCount();
     switch (MoveOf(input)) {
         case Move::None:
             break;
         case Move::Up:
-            if (count > 0) cursor_ = (cursor_ + count - 1) % count;
+            if (const int count = LineCount(); count > 0) cursor_ = (cursor_ + count - 1) % count;
             break;
         case Move::Down:
-            if (count > 0) cursor_ = (cursor_ + 1) % count;
+            if (const int count = LineCount(); count > 0) cursor_ = (cursor_ + 1) % count;
             break;
         case Move::Left:
             Choose(-1);
@@ -270,237 +197,34 @@ void OperatorMenu::Ask(const std::string& question, std::function<std::optional<
 }
 
 int OperatorMenu::LineCount() const {
-    switch (page_) {
-        case MenuPage::Main:
-            return 6;
-        case MenuPage::InputTest:
-            return 0;
-        case MenuPage::SoundTest:
-            return static_cast<int>(kSoundLines.size()) + 3 + 1;
-        case MenuPage::GameSettings:
-            return 10;
-        case MenuPage::Bookkeeping:
-        case MenuPage::Records:
-        case MenuPage::Confirm:
-            return 2;
-    }
-    return 0;
+    const PageTable table = Table();
+    return static_cast<int>(std::count_if(table.lines.begin(), table.lines.end(),
+                                          [](const Line& line) { return line.act != nullptr; }));
 }
 
-// The chosen line acts: direction 0 is choosing it, -1 and +1 the arrows beside it.
+// The line under the cursor acts: direction 0 is choosing it, -1 and +1 the arrows beside it.
 void OperatorMenu::Choose(int direction) {
-    const int at = cursor_;
-    switch (page_) {
-        case MenuPage::Main: {
-            if (direction != 0) return;
-            constexpr std::array<MenuPage, 5> kPages = {MenuPage::InputTest, MenuPage::SoundTest,
-                                                        MenuPage::GameSettings,
-                                                        MenuPage::Bookkeeping, MenuPage::Records};
-            if (at < static_cast<int>(kPages.size())) {
-                Show(kPages[static_cast<std::size_t>(at)]);
-            } else {
-                Close();
-            }
+    const PageTable table = Table();
+    int choosable = 0;
+    for (const Line& line : table.lines)
+        if (line.act && choosable++ == cursor_) {
+            line.act(*this, direction);
             return;
         }
-        case MenuPage::InputTest:
-            return;
-        case MenuPage::SoundTest: {
-            const int sounds = static_cast<int>(kSoundLines.size());
-            if (at < sounds) {
-                const SoundLine& line = kSoundLines[static_cast<std::size_t>(at)];
-                int& next = callShown_[static_cast<std::size_t>(at)];
-                if (direction != 0) {
-                    next = (next + direction + line.Count()) % line.Count();
-                } else if (host_.playSound) {
-                    host_.playSound({line.label, line.files[static_cast<std::size_t>(next)],
-                                     line.channel, line.group});
-                    next = (next + 1) % line.Count();
-                }
-            } else if (at <= sounds + 2) {
-                int* volume[] = {&options_.volumeMusic, &options_.volumeAnnouncer,
-                                 &options_.volumeEffects};
-                int& v = *volume[at - sounds];
-                v = SteppedVolume(v, direction);
-                Apply();
-            } else if (direction == 0) {
-                Show(MenuPage::Main);
-            }
-            return;
-        }
-        case MenuPage::GameSettings: {
-            switch (at) {
-                case 0:
-                case 1:
-                case 2: {
-                    int* volume[] = {&options_.volumeMusic, &options_.volumeAnnouncer,
-                                     &options_.volumeEffects};
-                    *volume[at] = SteppedVolume(*volume[at], direction);
-                    break;
-                }
-                case 3:
-                    options_.freePlay = !options_.freePlay;
-                    break;
-                case 4:
-                    options_.coinsPerCredit = SteppedCoins(options_.coinsPerCredit, direction);
-                    break;
-                case 5:
-                    options_.attractSounds = !options_.attractSounds;
-                    break;
-                case 6:
-                    options_.visualBell = !options_.visualBell;
-                    break;
-                case 7:
-                    options_.captions = !options_.captions;
-                    break;
-                case 8:
-                    if (direction == 0) awaitingServiceInput_ = true;
-                    return;
-                default:
-                    if (direction == 0) Show(MenuPage::Main);
-                    return;
-            }
-            Apply();
-            return;
-        }
-        case MenuPage::Bookkeeping:
-            if (direction != 0) return;
-            if (at == 0) {
-                Ask("Reset every count to zero?", host_.resetBookkeeping, MenuPage::Bookkeeping);
-            } else {
-                Show(MenuPage::Main);
-            }
-            return;
-        case MenuPage::Records:
-            if (direction != 0) return;
-            if (at == 0) {
-                Ask("Clear the table of fastest draws?", host_.clearTable, MenuPage::Records);
-            } else {
-                Show(MenuPage::Main);
-            }
-            return;
-        case MenuPage::Confirm: {
-            if (direction != 0) return;
-            std::string said;
-            if (at == 1 && confirmed_) {
-                const std::optional<std::string> failed = confirmed_();
-                said = failed ? *failed : "Done.";
-            }
-            Show(confirmBack_);
-            note_ = said;
-            return;
-        }
-    }
 }
 
 MenuView OperatorMenu::View() const {
+    PageTable table = Table();
     MenuView view;
+    view.title = std::move(table.title);
+    view.note = std::move(table.note);
     int choosable = 0;  // the cursor counts only the lines that can be chosen
-    const auto item = [&](std::string label, std::string value = {}) {
-        const bool selected = choosable++ == cursor_;
-        view.lines.push_back(
-            {.label = std::move(label), .value = std::move(value), .selected = selected});
-    };
-    const std::string service = InputName(options_.serviceInput);
-    const std::string next = "Cock or arrows: next line.  Fire or Enter: choose.";
-    switch (page_) {
-        case MenuPage::Main:
-            view.title = "OPERATOR'S MENU";
-            for (const char* label :
-                 {"Input test", "Sound test", "Game settings", "Bookkeeping", "Records", "Exit"})
-                item(label);
-            view.note = next;
-            break;
-        case MenuPage::InputTest: {
-            view.title = "INPUT TEST";
-            const auto held = [&](int code) {
-                return code != 0 &&
-                       std::find(heldCodes_.begin(), heldCodes_.end(), code) != heldCodes_.end();
-            };
-            for (const InputRow& row : kInputRows) {
-                const int code = settings_.*row.key;
-                view.lines.push_back({.label = ActionLabel(row.label),
-                                      .value = InputRowKeyText(row, settings_),
-                                      .lit = held(code)});
-            }
-            const std::pair<const char*, std::int16_t> buttons[] = {
-                {"P1 Cock Gun", settings_.BtnP1Cock},
-                {"P1 Fire", settings_.BtnP1Fire},
-                {"P2 Cock Gun", settings_.BtnP2Cock},
-                {"P2 Fire", settings_.BtnP2Fire}};
-            for (const auto& [label, button] : buttons)
-                view.lines.push_back(
-                    {.label = std::string(label) + " (mouse)",
-                     .value = MouseButtonName(button),
-                     .lit = button >= 0 && button < 32 && (heldButtons_ & (1u << button)) != 0});
-            view.lines.push_back({.label = "Last input",
-                                  .value = lastInput_.empty() ? "-" : lastInput_,
-                                  .lit = !heldCodes_.empty() || heldButtons_ != 0,
-                                  .heading = true});
-            view.note = "To leave: " + (service.empty() ? std::string() : service + ", or ") +
-                        "hold P1 cock and fire 2 s";
-            break;
-        }
-        case MenuPage::SoundTest:
-            view.title = "SOUND TEST";
-            for (std::size_t i = 0; i < kSoundLines.size(); ++i)
-                item(kSoundLines[i].label, kSoundLines[i].Count() == 1
-                                               ? std::string()
-                                               : std::to_string(callShown_[i] + 1) + " of " +
-                                                     std::to_string(kSoundLines[i].Count()));
-            item("Music volume", Percent(options_.volumeMusic));
-            item("Announcer volume", Percent(options_.volumeAnnouncer));
-            item("Effects volume", Percent(options_.volumeEffects));
-            item("Back");
-            view.note = "Fire or Enter: play.  Left and right: volume, call.";
-            break;
-        case MenuPage::GameSettings:
-            view.title = "GAME SETTINGS";
-            item("Music volume", Percent(options_.volumeMusic));
-            item("Announcer volume", Percent(options_.volumeAnnouncer));
-            item("Effects volume", Percent(options_.volumeEffects));
-            item("Free play", OnOff(options_.freePlay));
-            item("Coins per credit", std::to_string(options_.coinsPerCredit));
-            item("Attract sounds", OnOff(options_.attractSounds));
-            item("Visual bell", OnOff(options_.visualBell));
-            item("Captions", OnOff(options_.captions));
-            item("Service input", awaitingServiceInput_ ? "Press an input..."
-                                                        : (service.empty() ? "(none)" : service));
-            item("Back");
-            view.note = "Saved to options.ini when the menu closes.";
-            break;
-        case MenuPage::Bookkeeping:
-            view.title = "BOOKKEEPING";
-            if (host_.bookkeeping)
-                for (MenuLine line : host_.bookkeeping()) {
-                    line.heading = true;
-                    view.lines.push_back(std::move(line));
-                }
-            item("Reset the counts");
-            item("Back");
-            view.note = note_;
-            break;
-        case MenuPage::Records:
-            view.title = "RECORDS";
-            view.lines.push_back(
-                {.label = "Fastest draws on record",
-                 .value = std::to_string(host_.tableEntries ? host_.tableEntries() : 0),
-                 .heading = true});
-            view.lines.push_back({.label = "Clearing keeps the history of every draw (draws.csv).",
-                                  .value = "",
-                                  .heading = true});
-            item("Clear the fastest draws");
-            item("Back");
-            view.note = note_;
-            break;
-        case MenuPage::Confirm:
-            view.title = "ARE YOU SURE?";
-            view.lines.push_back({.label = question_, .value = "", .heading = true});
-            item("No");
-            item("Yes");
-            view.note = next;
-            break;
-    }
+    for (Line& line : table.lines)
+        view.lines.push_back({.label = std::move(line.label),
+                              .value = std::move(line.value),
+                              .selected = line.act && choosable++ == cursor_,
+                              .lit = line.lit,
+                              .heading = line.heading});
     return view;
 }
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/sound_channels.h"
@@ -94,12 +95,54 @@ public:
     MenuView View() const;
 
 private:
+    // A page is a table of its lines, built afresh from what it shows and used alike for
+    // moving the cursor, choosing and drawing. A line with an action can be chosen (the cursor
+    // counts only those); the action gets the direction: 0 for choosing the line, -1 and +1
+    // for the arrows beside it (a line that does not adjust does nothing with those). A line
+    // without one is a figure, a heading or an input test's binding.
+    using Action = std::function<void(OperatorMenu& menu, int direction)>;
+    struct Line {
+        std::string label{};
+        std::string value{};  // how the line's setting or figure is shown
+        bool lit = false;
+        bool heading = false;
+        Action act{};
+    };
+    struct PageTable {
+        std::string title{};
+        std::vector<Line> lines{};
+        std::string note{};
+    };
+    // The main page's lines, in order, and the page each opens; "Exit" follows them.
+    static constexpr std::array<std::pair<const char*, MenuPage>, 5> kPageLines = {{
+        {"Input test", MenuPage::InputTest},
+        {"Sound test", MenuPage::SoundTest},
+        {"Game settings", MenuPage::GameSettings},
+        {"Bookkeeping", MenuPage::Bookkeeping},
+        {"Records", MenuPage::Records},
+    }};
+
+    // The page shown, as a table (operator_menu_pages.cpp).
+    PageTable Table() const;
+    PageTable MainTable() const;
+    PageTable InputTestTable() const;
+    PageTable SoundTestTable() const;
+    PageTable GameSettingsTable() const;
+    PageTable BookkeepingTable() const;
+    PageTable RecordsTable() const;
+    PageTable ConfirmTable() const;
+    void AddVolumeLines(std::vector<Line>& lines) const;  // the sound test's and the settings'
+    static Line Opens(const char* label, MenuPage page);  // chosen, shows the page
+    // Changes the options (given the direction) and puts them in force at once.
+    static Action ChangeOptions(std::function<void(GameOptions&, int direction)> change);
+    static std::string InputWords(const MenuInput& input);  // "Q", "Mouse Btn 2"
+
     enum class Move : std::uint8_t { None, Up, Down, Left, Right, Choose, Back };
     Move MoveOf(const MenuInput& input) const;
     void Show(MenuPage page);
-    void Choose(int direction);  // Choose (+1 for a value that steps), Left -1, Right +1
+    void Choose(int direction);  // the line under the cursor acts
+    int LineCount() const;       // the lines that can be chosen
     void InputTestInput(const MenuInput& input, std::uint32_t nowMs);
-    int LineCount() const;
     void Ask(const std::string& question, std::function<std::optional<std::string>()> act,
              MenuPage back);
     void Apply();

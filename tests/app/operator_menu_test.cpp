@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/records_station.h"
 #include "match_rig.h"
@@ -34,6 +36,12 @@ const MenuLine* LineOf(const MenuView& view, const std::string& label) {
     for (const MenuLine& line : view.lines)
         if (line.label == label) return &line;
     return nullptr;
+}
+
+std::string ValueOf(MatchRig& rig, const std::string& label) {
+    const MenuView view = Menu(rig).View();
+    const MenuLine* line = LineOf(view, label);
+    return line != nullptr ? line->value : "(no line)";
 }
 
 // --- Opening and closing ---------------------------------------------------------------------
@@ -102,6 +110,160 @@ TEST(OperatorMenu, PlayerOnesGunWorksItWithoutAKeyboard) {
     Press(rig, kF2);
     EXPECT_FALSE(Menu(rig).IsOpen());
     EXPECT_EQ(rig.match->State(), MatchState::Attract) << "no gun reached the match";
+}
+
+// --- Moving and choosing on every page -------------------------------------------------------
+
+// What a page's lines are, reached by choosing `path` from the main page.
+struct PageLines {
+    std::vector<std::string> path;
+    MenuPage page;
+    std::vector<std::string> lines;  // the lines the cursor stands on, in order
+};
+
+// On every page Down walks the lines that can be chosen, each marked in turn and alone, and
+// comes round to the first; Up from the first goes to the last. A page whose count of lines
+// and drawn lines disagree leaves the cursor on nothing, or never reaches a line.
+TEST(OperatorMenu, EveryPagesLinesAreEachReachedInTurnAndComeRound) {
+    const std::vector<PageLines> pages = {
+        {{},
+         MenuPage::Main,
+         {"Input test", "Sound test", "Game settings", "Bookkeeping", "Records", "Exit"}},
+        {{"Sound test"},
+         MenuPage::SoundTest,
+         {"Bell", "Coin", "Cock gun", "Shot", "Fast call", "Medium call", "Slow call", "Intro",
+          "Game over", "Music", "Music volume", "Announcer volume", "Effects volume", "Back"}},
+        {{"Game settings"},
+         MenuPage::GameSettings,
+         {"Music volume", "Announcer volume", "Effects volume", "Free play", "Coins per credit",
+          "Attract sounds", "Visual bell", "Captions", "Service input", "Back"}},
+        {{"Bookkeeping"}, MenuPage::Bookkeeping, {"Reset the counts", "Back"}},
+        {{"Records"}, MenuPage::Records, {"Clear the fastest draws", "Back"}},
+        {{"Bookkeeping", "Reset the counts"}, MenuPage::Confirm, {"No", "Yes"}},
+        {{"Records", "Clear the fastest draws"}, MenuPage::Confirm, {"No", "Yes"}},
+    };
+    for (const PageLines& expected : pages) {
+        SCOPED_TRACE(MenuPageName(expected.page));
+        MatchRig rig;
+        rig.Frames(5);
+        Press(rig, kF2);
+        for (const std::string& line : expected.path) ChooseLine(rig, line);
+        ASSERT_EQ(Menu(rig).Page(), expected.page);
+
+        std::vector<std::string> walked;
+        for (std::size_t step = 0; step < expected.lines.size(); ++step) {
+            const MenuView view = Menu(rig).View();
+            EXPECT_EQ(std::count_if(view.lines.begin(), view.lines.end(),
+                                    [](const MenuLine& line) { return line.selected; }),
+                      1)
+                << "step " << step;
+            walked.push_back(Chosen(rig));
+            Press(rig, kDown);
+        }
+        EXPECT_EQ(walked, expected.lines);
+        EXPECT_EQ(Chosen(rig), expected.lines.front()) << "round to the first";
+        Press(rig, kUp);
+        EXPECT_EQ(Chosen(rig), expected.lines.back()) << "up from the first";
+        EXPECT_EQ(Menu(rig).Page(), expected.page) << "moving chose nothing";
+    }
+}
+
+// "Back" on a page, and the service input on the input test, return to the main page with the
+// cursor on the line that opened it; "Exit" closes the menu.
+TEST(OperatorMenu, BackReturnsToTheLineOfThePageLeft) {
+    MatchRig rig;
+    rig.Frames(5);
+    Press(rig, kF2);
+    for (const char* page : {"Sound test", "Game settings", "Bookkeeping", "Records"}) {
+        ChooseLine(rig, page);
+        ASSERT_NE(Menu(rig).Page(), MenuPage::Main) << page;
+        ChooseLine(rig, "Back");
+        EXPECT_EQ(Menu(rig).Page(), MenuPage::Main) << page;
+        EXPECT_EQ(Chosen(rig), page);
+    }
+    ChooseLine(rig, "Input test");
+    ASSERT_EQ(Menu(rig).Page(), MenuPage::InputTest);
+    Press(rig, kF2);
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::Main);
+    EXPECT_EQ(Chosen(rig), "Input test");
+    // Back from a question: on the page asked from, at its first line.
+    ChooseLine(rig, "Records");
+    ChooseLine(rig, "Clear the fastest draws");
+    Press(rig, test::kKeyEscape);
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::Records);
+    EXPECT_EQ(Chosen(rig), "Clear the fastest draws");
+    Press(rig, test::kKeyEscape);
+    EXPECT_EQ(Chosen(rig), "Records");
+    ChooseLine(rig, "Exit");
+    EXPECT_FALSE(Menu(rig).IsOpen());
+}
+
+// Left and right step the lines that adjust (a volume 5 at a time, held within 0..100; the
+// coins 1 at a time within 1..9; a switch flipped; a rank's call), where choosing steps round
+// instead; beside any other line they do nothing.
+TEST(OperatorMenu, LeftAndRightAdjustOnlyTheLinesThatAdjust) {
+    constexpr std::int16_t kLeft = 37;
+    MatchRig rig;
+    rig.Frames(5);
+    Press(rig, kF2);
+    Press(rig, kRight);
+    Press(rig, kLeft);
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::Main);
+    EXPECT_EQ(Chosen(rig), "Input test");
+
+    ChooseLine(rig, "Game settings");
+    MoveTo(rig, "Music volume");
+    Press(rig, kRight);
+    EXPECT_EQ(ValueOf(rig, "Music volume"), "100 %") << "held at 100";
+    Press(rig, kLeft);
+    EXPECT_EQ(ValueOf(rig, "Music volume"), "95 %");
+    EXPECT_EQ(rig.loop->Options().volumeMusic, 95) << "in force at once";
+    Press(rig, kEnter);
+    EXPECT_EQ(ValueOf(rig, "Music volume"), "100 %");
+    Press(rig, kEnter);
+    EXPECT_EQ(ValueOf(rig, "Music volume"), "0 %") << "round from 100";
+    Press(rig, kLeft);
+    EXPECT_EQ(ValueOf(rig, "Music volume"), "0 %") << "held at 0";
+    EXPECT_EQ(ValueOf(rig, "Announcer volume"), "100 %");
+    MoveTo(rig, "Free play");
+    Press(rig, kRight);
+    EXPECT_EQ(ValueOf(rig, "Free play"), "On");
+    Press(rig, kLeft);
+    EXPECT_EQ(ValueOf(rig, "Free play"), "Off");
+    MoveTo(rig, "Coins per credit");
+    Press(rig, kLeft);
+    EXPECT_EQ(ValueOf(rig, "Coins per credit"), "1");
+    Press(rig, kRight);
+    EXPECT_EQ(ValueOf(rig, "Coins per credit"), "2");
+    MoveTo(rig, "Service input");
+    Press(rig, kRight);
+    EXPECT_EQ(ValueOf(rig, "Service input"), "F2") << "the arrows do not wait for an input";
+    MoveTo(rig, "Back");
+    Press(rig, kRight);
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::GameSettings);
+    Press(rig, test::kKeyEscape);
+
+    ChooseLine(rig, "Sound test");
+    rig.sound.plays.clear();
+    MoveTo(rig, "Fast call");
+    EXPECT_EQ(ValueOf(rig, "Fast call"), "1 of 3");
+    Press(rig, kRight);
+    EXPECT_EQ(ValueOf(rig, "Fast call"), "2 of 3");
+    Press(rig, kLeft);
+    Press(rig, kLeft);
+    EXPECT_EQ(ValueOf(rig, "Fast call"), "3 of 3");
+    EXPECT_TRUE(rig.sound.plays.empty()) << "the arrows choose a call, and play nothing";
+    Press(rig, kEnter);
+    ASSERT_EQ(rig.sound.plays.size(), 1u);
+    EXPECT_EQ(rig.sound.plays[0].file, test::kFolder + "/sound fx/fast/fast3.mp3");
+    MoveTo(rig, "Back");
+    Press(rig, kRight);
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::SoundTest);
+    Press(rig, test::kKeyEscape);
+
+    ChooseLine(rig, "Bookkeeping");
+    Press(rig, kRight);
+    EXPECT_EQ(Menu(rig).Page(), MenuPage::Bookkeeping) << "the arrows ask nothing";
 }
 
 // --- Input test ------------------------------------------------------------------------------
@@ -266,12 +428,6 @@ TEST(OperatorMenu, NothingChangedNothingWritten) {
 }
 
 // --- Bookkeeping and records ----------------------------------------------------------------
-
-std::string ValueOf(MatchRig& rig, const std::string& label) {
-    const MenuView view = Menu(rig).View();
-    const MenuLine* line = LineOf(view, label);
-    return line != nullptr ? line->value : "(no line)";
-}
 
 // The bookkeeping page shows the counts of the game just played; a reset asks first, and "No"
 // keeps them.
