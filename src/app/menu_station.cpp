@@ -92,7 +92,10 @@ void MenuStation::PlayTestSound(const TestSound& sound) {
         return;
     }
     channels.SetChannelGain(sound.channel, volumes_.Gain(sound.group));
-    channels.LoadMP3(sound.channel, (parts_.programFolder / sound.file).string());
+    const std::string folder = parts_.programFolder.string();
+    channels.LoadMP3(sound.channel, sound.group == SoundGroup::Music
+                                        ? MusicPath(folder)
+                                        : SoundFxPath(folder, sound.file));
     channels.PlayMP3(sound.channel);
     if (sound.channel == Channel::Cue) testCueGroup_ = sound.group;
     if (sound.channel == Channel::Music) testMusic_ = true;

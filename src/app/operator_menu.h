@@ -47,7 +47,7 @@ const char* MenuPageName(MenuPage page);  // the trace's name: "input_test" and 
 // One cue of the sound test: a file of the program folder played on a channel.
 struct TestSound {
     const char* label;
-    const char* file;  // below the program folder
+    const char* file;  // below "sound fx" (sound_files.h); the music group plays the music
     Channel channel;
     SoundGroup group;
 };

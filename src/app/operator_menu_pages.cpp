@@ -14,31 +14,31 @@ namespace {
 // The sound test's lines: a rank's three calls share one line, played in turn.
 struct SoundLine {
     const char* label;
-    std::array<const char*, 3> files;  // below the program folder; one or three
+    std::array<const char*, 3> files;  // below "sound fx"; one or three
     Channel channel;
     SoundGroup group;
     int Count() const { return files[1] == nullptr ? 1 : 3; }
 };
 constexpr std::array<SoundLine, 10> kSoundLines = {{
-    {"Bell", {"sound fx/bell.mp3"}, Channel::Cue, SoundGroup::Effects},
-    {"Coin", {"sound fx/coinup.mp3"}, Channel::Cue, SoundGroup::Effects},
-    {"Cock gun", {"sound fx/cock gun.mp3"}, Channel::P1Cock, SoundGroup::Effects},
-    {"Shot", {"sound fx/shot.mp3"}, Channel::P1Shot, SoundGroup::Effects},
+    {"Bell", {"bell.mp3"}, Channel::Cue, SoundGroup::Effects},
+    {"Coin", {"coinup.mp3"}, Channel::Cue, SoundGroup::Effects},
+    {"Cock gun", {"cock gun.mp3"}, Channel::P1Cock, SoundGroup::Effects},
+    {"Shot", {"shot.mp3"}, Channel::P1Shot, SoundGroup::Effects},
     {"Fast call",
-     {"sound fx/fast/fast1.mp3", "sound fx/fast/fast2.mp3", "sound fx/fast/fast3.mp3"},
+     {"fast/fast1.mp3", "fast/fast2.mp3", "fast/fast3.mp3"},
      Channel::Cue,
      SoundGroup::Announcer},
     {"Medium call",
-     {"sound fx/medium/medium1.mp3", "sound fx/medium/medium2.mp3", "sound fx/medium/medium3.mp3"},
+     {"medium/medium1.mp3", "medium/medium2.mp3", "medium/medium3.mp3"},
      Channel::Cue,
      SoundGroup::Announcer},
     {"Slow call",
-     {"sound fx/slow/slow1.mp3", "sound fx/slow/slow2.mp3", "sound fx/slow/slow3.mp3"},
+     {"slow/slow1.mp3", "slow/slow2.mp3", "slow/slow3.mp3"},
      Channel::Cue,
      SoundGroup::Announcer},
-    {"Intro", {"sound fx/intro.mp3"}, Channel::Cue, SoundGroup::Announcer},
-    {"Game over", {"sound fx/gameover.mp3"}, Channel::Cue, SoundGroup::Announcer},
-    {"Music", {"music/background.mp3"}, Channel::Music, SoundGroup::Music},
+    {"Intro", {"intro.mp3"}, Channel::Cue, SoundGroup::Announcer},
+    {"Game over", {"gameover.mp3"}, Channel::Cue, SoundGroup::Announcer},
+    {"Music", {"background music"}, Channel::Music, SoundGroup::Music},
 }};
 
 // The three volumes' lines and the option each changes, on the sound test and the game
