@@ -12,6 +12,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/gl/gl_context_attributes.h"
 #include "platform/imgui/dialog_widgets.h"
 #include "platform/imgui/settings_dialog_windows_impl.h"
 #include "platform/sdl/sdl_keys.h"
@@ -193,10 +194,7 @@ int RunSettingsDialog(const std::filesystem::path& programFolder, GameSettings& 
         std::fprintf(stderr, "Game Settings: cannot start the video system: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SetGlContextAttributes(GlWindowDepth::LeftToSdl);
     int status = 0;
     try {
         SettingsDialog dialog(programFolder, settings, options, optionsReadFile);
