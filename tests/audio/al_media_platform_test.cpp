@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "audio/open_sound_channels.h"
+#include "app/open_sound_channels.h"
 
 namespace bw {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "audio/open_sound_channels.h"
+#include "app/open_sound_channels.h"
 
 namespace bw {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/gl/gl_context_attributes.h"
 #include "platform/gl/gl_device_impl.h"
 #include "platform/gl/gl_shaders.h"
 
@@ -59,16 +60,7 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource) {
 }  // namespace
 
 void GlDevice::PrepareWindowAttributes() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // A depth buffer on the window lets a frame of the window's own size be drawn straight
-    // into it (see `DrawsToWindow`); the off-screen target serves every other case.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    SetGlContextAttributes(GlWindowDepth::ForDrawingStraightIn);
 }
 
 GlDevice::GlDevice(SDL_Window* window, const DeviceParams& params)

@@ -1,4 +1,4 @@
-#include "audio/open_sound_channels.h"
+#include "app/open_sound_channels.h"
 
 #include "audio/sound_channel_set.h"
 #include "platform/openal/al_media_platform.h"

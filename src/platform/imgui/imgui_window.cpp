@@ -1,0 +1,104 @@
+#include "platform/imgui/imgui_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <cfloat>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace bw {
+namespace {
+
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+}  // namespace
+
+ImGuiWindow::ImGuiWindow(const WindowOptions& options, float fontPx) : window_(options) {
+    gl_ = SDL_GL_CreateContext(window_.Handle());
+    if (!gl_)
+        throw std::runtime_error(std::string("cannot create an OpenGL 3.3 context for \"") +
+                                 options.caption + "\": " + SDL_GetError());
+    imgui_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(imgui_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    if (std::FILE* f = std::fopen(kFontFile, "rb")) {
+        std::fclose(f);
+        io.Fonts->AddFontFromFileTTF(kFontFile, fontPx);
+    } else {
+        ImFontConfig config;
+        config.SizePixels = fontPx;
+        io.Fonts->AddFontDefault(&config);
+    }
+    ImGui_ImplSDL2_InitForOpenGL(window_.Handle(), gl_);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+}
+
+ImGuiWindow::~ImGuiWindow() {
+    MakeCurrent();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(imgui_);
+    SDL_GL_DeleteContext(gl_);
+}
+
+void ImGuiWindow::MakeCurrent() {
+    SDL_GL_MakeCurrent(window_.Handle(), gl_);
+    ImGui::SetCurrentContext(imgui_);
+}
+
+void ImGuiWindow::ProcessEvent(const SDL_Event& event) {
+    MakeCurrent();
+    ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+void ImGuiWindow::BeginFrame(SDL_Window* above) {
+    MakeCurrent();
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    TrackPointerWithoutFocus(above);
+    ImGui::NewFrame();
+}
+
+void ImGuiWindow::EndFrame() {
+    ImGui::Render();
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_.Handle(), &width, &height);
+    glViewport(0, 0, width, height);
+    const ImVec4 bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    glClearColor(bg.x, bg.y, bg.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    SDL_GL_SwapWindow(window_.Handle());
+}
+
+// The backend reports the pointer only while SDL gives this window the mouse or keyboard
+// focus. While the capture window holds the keyboard, SDL hands it the mouse focus as soon
+// as a button goes down (ImGui captures the mouse for the keyboard's window), so a click on
+// the dialog would lose its release. Take the pointer from the screen instead whenever it
+// lies over this window and not over the window above it.
+void ImGuiWindow::TrackPointerWithoutFocus(SDL_Window* above) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.MousePos.x != -FLT_MAX) return;
+    int px = 0, py = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    const auto contains = [px, py](SDL_Window* w) {
+        int x = 0, y = 0, width = 0, height = 0;
+        SDL_GetWindowPosition(w, &x, &y);
+        SDL_GetWindowSize(w, &width, &height);
+        return px >= x && py >= y && px < x + width && py < y + height;
+    };
+    if (!contains(window_.Handle())) return;
+    if (above && (SDL_GetWindowFlags(above) & SDL_WINDOW_SHOWN) && contains(above)) return;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_.Handle(), &x, &y);
+    io.MousePos = ImVec2(static_cast<float>(px - x), static_cast<float>(py - y));
+}
+
+}  // namespace bw

@@ -1,0 +1,143 @@
+#include <AL/al.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/openal/al_media_platform_impl.h"
+#include "platform/openal/al_voices.h"
+
+namespace bw {
+
+StreamVoice::StreamVoice(AlMediaPlatform::Impl& platform, ALuint source,
+                         std::unique_ptr<Mp3Decoder> decoder)
+    : Voice(source, decoder->SampleRate(), decoder->LengthFrames()),
+      platform_(platform),
+      decoder_(std::move(decoder)),
+      scratch_(kStreamChunkFrames * static_cast<std::size_t>(decoder_->Channels())) {
+    alGenBuffers(kStreamBuffers, buffers_.data());
+    ok_ = AlOk();
+    free_.assign(buffers_.begin(), buffers_.end());
+    queue_.reserve(kStreamBuffers);
+    if (ok_) {
+        std::lock_guard lock(mutex_);
+        Fill();
+    }
+    platform_.Register(this);
+}
+
+StreamVoice::~StreamVoice() {
+    platform_.Unregister(this);
+    alSourceStop(source_);
+    alSourcei(source_, AL_BUFFER, 0);
+    alDeleteSources(1, &source_);
+    alDeleteBuffers(kStreamBuffers, buffers_.data());
+    alGetError();
+}
+
+bool StreamVoice::Run() {
+    std::lock_guard lock(mutex_);
+    alGetError();
+    running_ = true;
+    const ALint state = SourceState(source_);
+    if (state == AL_PAUSED || (state == AL_INITIAL && !queue_.empty())) {
+        alSourcePlay(source_);
+    } else if (state == AL_STOPPED) {
+        Reclaim();
+        Fill();
+        if (!queue_.empty()) alSourcePlay(source_);  // ran dry before the end
+    }
+    return AlOk();
+}
+
+bool StreamVoice::Stop() {
+    std::lock_guard lock(mutex_);
+    alGetError();
+    running_ = false;
+    if (SourceState(source_) == AL_PLAYING) alSourcePause(source_);
+    return AlOk();
+}
+
+bool StreamVoice::Seek(std::int64_t frame) {
+    std::lock_guard lock(mutex_);
+    alGetError();
+    frame = std::clamp<std::int64_t>(frame, 0, lengthFrames_);
+    // Every queued buffer goes, played or not: a source that has never played reports none
+    // of them processed, and any left behind would play before the new position. Rewound,
+    // the source counts the new queue as unplayed.
+    alSourceStop(source_);
+    alSourcei(source_, AL_BUFFER, 0);
+    for (const Queued& queued : queue_) free_.push_back(queued.buffer);
+    queue_.clear();
+    alSourceRewind(source_);
+    if (!decoder_->Seek(frame)) return false;
+    baseFrame_ = frame;
+    eof_ = frame >= lengthFrames_;
+    Fill();
+    if (running_ && !queue_.empty()) alSourcePlay(source_);
+    return AlOk();
+}
+
+std::int64_t StreamVoice::PositionFrames() {
+    std::lock_guard lock(mutex_);
+    Reclaim();
+    const ALint state = SourceState(source_);
+    if (state == AL_PLAYING || state == AL_PAUSED) {
+        ALint offset = 0;
+        alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+        return std::min(baseFrame_ + offset, lengthFrames_);
+    }
+    if (state == AL_STOPPED && eof_ && queue_.empty()) return lengthFrames_;
+    return baseFrame_;
+}
+
+void StreamVoice::Service() {
+    std::lock_guard lock(mutex_);
+    Reclaim();
+    Fill();
+    if (running_ && !queue_.empty() && SourceState(source_) == AL_STOPPED) {
+        alSourcePlay(source_);
+    }
+    alGetError();
+}
+
+void StreamVoice::Fill() {
+    while (!eof_ && !free_.empty()) {
+        const std::size_t got = decoder_->Read(scratch_.data(), kStreamChunkFrames);
+        if (got == 0) {
+            eof_ = true;
+            break;
+        }
+        const ALuint buffer = free_.back();
+        free_.pop_back();
+        const auto bytes = static_cast<ALsizei>(got * sizeof(std::int16_t) *
+                                                static_cast<std::size_t>(decoder_->Channels()));
+        alBufferData(buffer, PcmFormat(decoder_->Channels()), scratch_.data(), bytes, sampleRate_);
+        alSourceQueueBuffers(source_, 1, &buffer);
+        queue_.push_back({buffer, static_cast<std::int64_t>(got)});
+    }
+}
+
+void StreamVoice::Reclaim() {
+    ALint processed = 0;
+    alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && !queue_.empty(); --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source_, 1, &buffer);
+        baseFrame_ += queue_.front().frames;
+        queue_.erase(queue_.begin());
+        free_.push_back(buffer);
+    }
+}
+
+// The platform's thread: services every registered stream each poll period.
+void AlMediaPlatform::Impl::StreamLoop() {
+    std::unique_lock lock(streamsMutex);
+    while (!quit) {
+        for (StreamVoice* voice : streams) voice->Service();
+        wake.wait_for(lock, kStreamPoll);
+    }
+}
+
+}  // namespace bw
