@@ -14,7 +14,8 @@ struct FpsSampler {
     std::int32_t FrameCount = 0;    // frames since FpsLastTick
     bool sampled = false;           // the first pass samples whatever the tick reads
 
-    // Step 5 and 6 of a frame: sample when due, then count this frame.
+    // Called once at the end of every presented frame: samples first when a second has
+    // passed, so the frame just ending counts towards the next sample, not this one.
     void EndFrame(const Clock& clock, std::int16_t& fps) {
         const std::uint32_t now = clock.TickMs();
         if (!sampled || TickDiff(now, FpsLastTick) >= 1000) {

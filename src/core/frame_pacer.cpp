@@ -35,12 +35,4 @@ std::int64_t FramePacer::UpcomingSlotUs() const {
     return anchorUs_ + (frame_ + 1) * 1'000'000 / kFramesPerSecond - leadUs_;
 }
 
-std::int64_t FramePacer::WaitForNextFrame() {
-    const std::int64_t now = clock_.NowUs();
-    const std::int64_t due = NextSlotUs();
-    if (due <= now) return 0;
-    clock_.SleepUntilUs(due);
-    return due - now;
-}
-
 }  // namespace bw

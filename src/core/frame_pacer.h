@@ -23,12 +23,10 @@ public:
 
     FramePacer(Clock& clock, bool enabled) : clock_(clock), enabled_(enabled) {}
 
-    // Waits for the next frame slot. Returns how long it waited, in microseconds.
-    std::int64_t WaitForNextFrame();
-    // The time the next frame slot is due (now when the cap is lifted or the loop fell behind),
-    // for a caller that does its own waiting; takes the slot like WaitForNextFrame. leadUs: how
-    // long before its slot a frame must start to be presented on it (its drawing and present
-    // under vertical sync, at most a period; 0 without).
+    // Takes the next frame slot and returns when it is due (now when the cap is lifted or the
+    // loop fell behind); the caller waits for it, handling events meanwhile. leadUs: how long
+    // before its slot a frame must start to be presented on it (its drawing and present under
+    // vertical sync, at most a period; 0 without).
     std::int64_t NextSlotUs(std::int64_t leadUs = 0);
 
     // When the next slot is due if it is taken in time (for a caller scripting events).

@@ -68,13 +68,31 @@ TEST(Math3d, OrthographicOfTheOverlays) {
     ExpectPointNear(TransformPoint({-1, -2, 5}, o2), -1, -1, 1, 1);
 }
 
-TEST(Math3d, WorldOfTheFrameLoopAt180Degrees) {
-    // identity x rotation y (180 degrees) x scaling 0.2: (x, y, z) -> (-0.2 x, 0.2 y, -0.2 z).
-    const Matrix world =
-        MatrixMultiply(MatrixMultiply(MatrixIdentity(), MatrixRotationY(DegreesToRadians(180))),
-                       MatrixScaling(0.2f, 0.2f, 0.2f));
-    ExpectMatrixNear(world, {{{-0.2f, 0, 0, 0}, {0, 0.2f, 0, 0}, {0, 0, -0.2f, 0}, {0, 0, 0, 1}}});
-    ExpectPointNear(TransformPoint({10, 20, 30}, world), -2, 4, -6, 1);
+TEST(Math3d, TurnsAndScalingsComposeInProductOrder) {
+    const Matrix quarterTurn = MatrixRotationY(DegreesToRadians(90));
+    const Matrix stretchX = MatrixScaling(2, 1, 1);
+    struct Case {
+        const char* name;
+        Matrix m;
+        Vector3 in, out;
+    };
+    const Case cases[] = {
+        // Two quarter turns about y are a half turn: x and z change sign, y stays.
+        {"y +90 twice", MatrixMultiply(quarterTurn, quarterTurn), {1, 2, 3}, {-1, 2, -3}},
+        {"y 180", MatrixRotationY(DegreesToRadians(180)), {1, 2, 3}, {-1, 2, -3}},
+        // Stretching x after the turn finds the point already on z: it does not move.
+        {"y +90, then x doubled", MatrixMultiply(quarterTurn, stretchX), {1, 0, 0}, {0, 0, -1}},
+        // Stretching x first doubles the point, which the turn then carries to z.
+        {"x doubled, then y +90", MatrixMultiply(stretchX, quarterTurn), {1, 0, 0}, {0, 0, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectPointNear(TransformPoint(c.in, c.m), c.out.x, c.out.y, c.out.z, 1);
+    }
+    // Four quarter turns come back to where they started.
+    Matrix fullTurn = MatrixIdentity();
+    for (int i = 0; i < 4; ++i) fullTurn = MatrixMultiply(fullTurn, quarterTurn);
+    ExpectMatrixNear(fullTurn, MatrixIdentity().m);
 }
 
 TEST(Math3d, ProductsApplyTheLeftMatrixFirst) {

@@ -38,7 +38,7 @@ def blinking_prompt(g, shots_dir, name, picture, top, passes=1):
 def main(game_dir, shots_dir):
     os.makedirs(shots_dir, exist_ok=True)
     g = h.Game(game_dir)
-    data = os.path.join(g.folder)
+    data = g.folder  # the game's own copy of its program folder
     try:
         check(g.wait_window(), "the Brasswood window opens and the game is ready")
         _, logo = g.screenshot_until(

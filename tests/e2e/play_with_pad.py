@@ -81,13 +81,14 @@ def main(game_dir, shots_dir):
         held = pads.send("press 1 3")
         check(g.wait_event("pad", timeout=2, after=held, detail="%d down" % COIN) is not None,
               "the coin button's press reaches the game")
-        # Nothing is to come while the button is held, so nothing to wait for: a fifth of a
-        # second of frames for a wrong coin to show in the trace.
-        time.sleep(0.2)
-        check(not g.find("coin"), "the coin button does nothing while held")
-        pads.send("release 1 3")
+        released = pads.send("release 1 3")
+        up = g.wait_event("pad", timeout=2, after=released, detail="%d up" % COIN)
         coin = g.wait_event("coin")
         check(coin is not None and "credits=1" in coin[2], "releasing the coin button gives a credit")
+        # The trace is in the order the game handled things: everything it did while the
+        # button was held comes before the release's line.
+        check(up is not None and not [e for e in g.events[:g.events.index(up)] if e[1] == "coin"],
+              "the coin button does nothing while held: its credit comes with the release")
         pads.click(4)
         start = g.wait_event("start")
         check(start is not None and "players=1" in start[2], "the start button begins a game")
@@ -104,12 +105,11 @@ def main(game_dir, shots_dir):
             time.sleep(max(0.0, target + 0.05 - h.now_us() / 1e6))
             pads.click(1)  # a held state: the pad is read, not queued
             if index == HOTPLUG_ROUND:
-                # Unplugged with the cock button's release handled, so nothing is held.
+                # Unplugged with the cock button's release handled, so nothing is held. The game
+                # says on stderr when it has dropped the pad and when it has it back.
                 unplugged = pads.send("unplug 1")
-                check(g.wait_event("pad", timeout=0.3, after=unplugged) is None,
-                      "unplugging the pad sends no stray input")
+                wait_stderr(g, lambda text: "Pad 1 disconnected" in text, 2.0)
                 pads.send("plug 1")
-                # Back before the shot: the game says so on stderr.
                 wait_stderr(g, lambda text: text.count("Pad 1 connected") >= 2, 2.0)
             time.sleep(max(0.0, target + delay - h.now_us() / 1e6))
             sent = pads.send("press 1 2")
@@ -126,6 +126,12 @@ def main(game_dir, shots_dir):
             handled = g.wait_event("pad", timeout=1, after=bell[0], detail="4097 down")
             if handled:
                 fires.append((sent, handled[0], int(h.fields_of(handled[2])["event_us"])))
+            if index == HOTPLUG_ROUND:
+                # The fire's press is the next input the game is to see after the unplugging.
+                stray = [e for e in g.find("pad", after=unplugged)
+                         if handled is None or e[0] < handled[0]]
+                check(handled is not None and not stray,
+                      "unplugging the pad and plugging it back send no stray input (%s)" % stray)
             after = shot[0]
 
         over = g.wait_event("gameover", timeout=25, after=after)

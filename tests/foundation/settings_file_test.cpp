@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -149,14 +150,81 @@ TEST(SettingsRead, LinesAfterTheTwentiethAreIgnored) {
               LoadSettingsFromMemory(kDefaultFile));
 }
 
-TEST(SettingsRead, RandomBytesNeverCrashTheReader) {
+// A record's settings in the file's order, as numbers.
+std::array<double, kSettingsLineCount> FieldsInFileOrder(const GameSettings& s) {
+    const auto n = [](auto value) { return static_cast<double>(value); };
+    return {n(s.ResWidth),  n(s.ResHeight), n(s.MaxTexSize), n(s.AntiAlias),     n(s.AnnouncersOn),
+            n(s.SoundFxOn), n(s.MusicOn),   n(s.BtnP1Cock),  n(s.BtnP1Fire),     n(s.BtnP2Cock),
+            n(s.BtnP2Fire), n(s.KeyP1Cock), n(s.KeyP1Fire),  n(s.KeyP2Cock),     n(s.KeyP2Fire),
+            n(s.KeyStart1), n(s.KeyStart2), n(s.KeyCoinUp),  n(s.KeyViewChange), n(s.KeyExit)};
+}
+
+// Random bytes, now and then mixed with lines the reader can use, so that every setting is
+// seen both read and kept at zero.
+std::string RandomSettingsText(std::mt19937& random, int round) {
+    static const char* const kWords[] = {"7",     " -3 ", "2.5", "True", "false", "1e30", "-1e400",
+                                         "40000", "",     "+",   ".",    "\t1\t", "0x10", "65"};
+    static const char* const kEnds[] = {"\r\n", "\n", "\r"};
+    std::string text(random() % 300, '\0');
+    for (char& c : text) c = static_cast<char>(random() % 256);
+    if (round % 3 == 0) {
+        std::string words;
+        for (std::size_t n = random() % 24; n > 0; --n)
+            words += std::string(kWords[random() % std::size(kWords)]) +
+                     kEnds[random() % std::size(kEnds)];
+        text = words + text.substr(0, text.size() % 8);
+    }
+    return text;
+}
+
+// Whatever the bytes, the reader returns a record by its rule: a setting whose line does not
+// convert keeps its zero; a setting's value comes from its own line alone; a short file reads
+// its last line for the settings after it.
+TEST(SettingsRead, RandomBytesNeverCrashTheReaderNorBendItsRule) {
     std::mt19937 random(7);
-    for (int i = 0; i < 2000; ++i) {
-        std::string text(random() % 300, '\0');
-        for (char& c : text) c = static_cast<char>(random() % 256);
-        // A few well-formed-looking lines now and then.
-        if (i % 3 == 0) text = " 1e30 \r\n-1e400\r\n.\r\n+\r\n" + text;
-        (void)LoadSettingsFromMemory(text);
+    std::array<int, kSettingsLineCount> readCount{}, keptCount{};
+    for (int round = 0; round < 2000; ++round) {
+        const std::string text = RandomSettingsText(random, round);
+        SCOPED_TRACE("round " + std::to_string(round));
+        const SettingsReading reading = ReadSettingsFromMemory(text);
+        ASSERT_EQ(reading.settings, LoadSettingsFromMemory(text));
+        if (reading.lineCount == 0) {
+            EXPECT_EQ(reading.settings, GameSettings{});
+            continue;
+        }
+        const auto fields = FieldsInFileOrder(reading.settings);
+        for (int line = 0; line < kSettingsLineCount; ++line) {
+            SCOPED_TRACE("line " + std::to_string(line + 1));
+            const auto index = static_cast<std::size_t>(line);
+            const std::string& own = reading.text[index];
+            EXPECT_EQ(own.find_first_of("\r\n"), std::string::npos);
+            if (line >= reading.lineCount) {
+                EXPECT_EQ(own, reading.text[static_cast<std::size_t>(reading.lineCount - 1)]);
+            }
+            if (!reading.used[index]) {
+                EXPECT_EQ(fields[index], 0.0);
+                ++keptCount[index];
+                continue;
+            }
+            ++readCount[index];
+            // The texture size also follows the screen's lines; every other setting reads the
+            // same from a file that is its own line alone.
+            if (line == 2) continue;
+            const SettingsReading alone = ReadSettingsFromMemory(own + "\r\n");
+            EXPECT_TRUE(alone.used[index]);
+            EXPECT_EQ(FieldsInFileOrder(alone.settings)[index], fields[index]);
+        }
+        // The record is the one its 20 lines' texts give, written out again.
+        std::string again;
+        for (const std::string& own : reading.text) again += own + "\r\n";
+        const SettingsReading reread = ReadSettingsFromMemory(again);
+        EXPECT_EQ(reread.settings, reading.settings);
+        EXPECT_EQ(reread.used, reading.used);
+    }
+    for (int line = 0; line < kSettingsLineCount; ++line) {
+        const auto index = static_cast<std::size_t>(line);
+        EXPECT_GT(readCount[index], 0) << "line " << line + 1 << " never read";
+        EXPECT_GT(keptCount[index], 0) << "line " << line + 1 << " never kept at zero";
     }
 }
 
