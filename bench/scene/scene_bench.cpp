@@ -29,6 +29,7 @@
 
 #include "core/forwarding_device.h"
 #include "game/cabinet_spin.h"
+#include "platform/assets/file_asset_reader.h"
 #include "platform/gl/gl_device.h"
 #include "platform/sdl/sdl_session.h"
 #include "records/fastest_draws.h"
@@ -41,6 +42,8 @@
 
 namespace bw {
 namespace {
+
+const FileAssetReader kFiles;  // the game's files as the game reads them
 
 using Clock = std::chrono::steady_clock;
 
@@ -230,7 +233,7 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
             SceneAssets assets;
             const auto loadStart = Clock::now();
             WithoutDevice timed(*device, WithoutDevice::Leave::Nothing, MeshHandle{}, MeshHandle{});
-            if (!LoadSceneAssets(timed, settings, folder, assets)) {
+            if (!LoadSceneAssets(timed, kFiles, settings, folder, assets)) {
                 std::fprintf(stderr, "the cabinet mesh is empty\n");
                 return 1;
             }
@@ -266,7 +269,7 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                                                          kBackboxHeight, SDL_WINDOW_BORDERLESS);
             BackboxFonts backboxFonts;
             if (const OverlayFonts* fonts =
-                    backboxFonts.For(*device, kBackboxWidth, kBackboxHeight, 0);
+                    backboxFonts.For(*device, kFiles, kBackboxWidth, kBackboxHeight, 0);
                 fonts == nullptr || !fonts->HasText())
                 std::printf("  (backbox without text)\n");
             FastestDraws table;
@@ -300,7 +303,7 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                                     .height = bh,
                                     .nowMs = static_cast<std::uint32_t>(frame * 16),
                                     .table = &table,
-                                    .fonts = backboxFonts.For(*device, bw, bh, 0)};
+                                    .fonts = backboxFonts.For(*device, kFiles, bw, bh, 0)};
                                 // As the game does: drawn when what it shows changed.
                                 if (DrawBackboxIfChanged(*device, assets, state, box, shown))
                                     device->PresentOther(backboxWindow);

@@ -68,7 +68,7 @@ void BackboxHost::Frame(const Scene& scene, std::uint32_t nowMs, const FastestDr
                              .rotation = rotation_,
                              .nowMs = nowMs,
                              .table = &table,
-                             .fonts = fonts_.For(scene.device, w, h, rotation_)};
+                             .fonts = fonts_.For(scene.device, scene.reader, w, h, rotation_)};
     if (DrawBackboxIfChanged(scene.device, scene.assets, scene.state, frame, shown_)) {
         target_->Present();
         // The next main frame starts in scene mode, as the main frame leaves it.

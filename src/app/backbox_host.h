@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/event_trace.h"
+#include "core/asset_reader.h"
 #include "core/device.h"
 #include "core/window.h"
 #include "game/game_state.h"
@@ -30,6 +31,7 @@ public:
         const GameState& state;
         const GameSettings& settings;
         Transforms& transforms;
+        const AssetReader& reader;  // the fonts
     };
 
     // display: the monitor (-1: no backbox); rotation: how far its picture is turned clockwise.

@@ -21,9 +21,11 @@ GameLoop::GameLoop(GameLoopParts parts)
       pacer_(clock_, parts_.frameCap),
       cameras_(state_),
       backbox_(*parts_.windows, trace_, parts_.backboxDisplay, parts_.backboxRotation) {
+    if (parts_.assetReader == nullptr) parts_.assetReader = &fileReader_;
     if (!parts_.loadScene) {
         parts_.loadScene = [this](Device& device, SceneAssets& assets) {
-            return LoadSceneAssets(device, settings_, parts_.programFolder.string(), assets);
+            return LoadSceneAssets(device, *parts_.assetReader, settings_,
+                                   parts_.programFolder.string(), assets);
         };
     }
     if (!parts_.endProcess) parts_.endProcess = [](int status) { std::_Exit(status); };
@@ -87,7 +89,8 @@ BackboxHost::Scene GameLoop::BackboxScene() {
             .assets = assets_,
             .state = state_,
             .settings = settings_,
-            .transforms = transforms_};
+            .transforms = transforms_,
+            .reader = *parts_.assetReader};
 }
 
 void GameLoop::Frame() {

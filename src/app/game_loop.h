@@ -23,6 +23,7 @@
 #include "app/input_router.h"
 #include "app/main_window.h"
 #include "app/menu_station.h"
+#include "core/asset_reader.h"
 #include "core/buffered_mouse.h"
 #include "core/clock.h"
 #include "core/events.h"
@@ -32,6 +33,7 @@
 #include "core/window.h"
 #include "game/game_state.h"
 #include "game/match.h"
+#include "platform/assets/file_asset_reader.h"
 #include "render/cameras.h"
 #include "render/still_scene.h"
 #include "scene/graphics_device.h"
@@ -79,6 +81,8 @@ struct GameLoopParts {
     std::function<void(int status)> endProcess;
     // The main window and its device when made ahead; made at start-up otherwise.
     MainWindowAhead ahead;
+    // Reads the meshes, pictures and fonts. Default: from the files, as the game does.
+    const AssetReader* assetReader = nullptr;
 };
 
 class GameLoop {
@@ -141,6 +145,7 @@ private:
     BackboxHost::Scene BackboxScene();
 
     // Whole process.
+    FileAssetReader fileReader_;  // when the parts name no reader
     GameLoopParts parts_;
     GameSettings& settings_;
     GameOptions options_;

@@ -122,7 +122,7 @@ bool GameLoop::Initialise() {
     trace_.Write("device", "");
     if (!parts_.loadScene(*device_, assets_)) return false;
     trace_.Write("scene", "");
-    records_->CreateOverlay(*device_);
+    records_->CreateOverlay(*device_, *parts_.assetReader);
     if (!SetupLights(*device_, lights_)) return false;
     SwitchOnSceneLights(*device_);
     SetupSounds(*sound_, settings_, parts_.programFolder.string());

@@ -20,6 +20,7 @@
 #include "app/quit_signals.h"
 #include "app/say.h"
 #include "core/clock.h"
+#include "platform/assets/file_asset_reader.h"
 #include "platform/imgui/settings_dialog_windows.h"
 #include "platform/sdl/program_folder.h"
 #include "platform/sdl/sdl_session.h"
@@ -95,7 +96,8 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
     });
     // The scene's meshes and pictures are read on worker threads meanwhile, while the main
     // window and its device are made here (the graphics driver starts).
-    bw::ScenePreload scene(settings, dataFolder.string());
+    const bw::FileAssetReader reader;
+    bw::ScenePreload scene(reader, settings, dataFolder.string());
     const std::filesystem::path settingsFile = places.settings.ReadFile();
     bw::MainWindowAhead ahead =
         bw::OpenMainWindowHidden(windows, settings, bw::SettingsFileNamed(dataFolder, settingsFile),
@@ -124,8 +126,9 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
     parts.windows = &windows;
     parts.sound = std::move(sound);
     parts.trace = &trace;
+    parts.assetReader = &reader;
     parts.loadScene = [&](bw::Device& target, bw::SceneAssets& assets) {
-        return bw::LoadSceneAssets(target, settings, dataFolder.string(), assets, &scene);
+        return bw::LoadSceneAssets(target, reader, settings, dataFolder.string(), assets, &scene);
     };
     parts.recordsFolder = places.records.recordsFolder;
     parts.historyFolder = places.records.historyFolder;

@@ -64,8 +64,9 @@ RecordsStation::RecordsStation(const std::filesystem::path& recordsFolder,
     frame_.overlay = &overlay_;
 }
 
-void RecordsStation::CreateOverlay(Device& device) {
-    if (auto why = overlay_.Create(device, settings_.ResWidth, settings_.ResHeight)) Say(*why);
+void RecordsStation::CreateOverlay(Device& device, const AssetReader& reader) {
+    if (auto why = overlay_.Create(device, reader, settings_.ResWidth, settings_.ResHeight))
+        Say(*why);
 }
 
 void RecordsStation::Gun(int player, GunAction action) {

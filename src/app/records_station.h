@@ -30,7 +30,7 @@ public:
                    const GameState& state, const Clock& clock, Match& match);
 
     // After the device exists: the panels' fonts and textures (without a font, a message).
-    void CreateOverlay(Device& device);
+    void CreateOverlay(Device& device, const AssetReader& reader);
 
     // Window events of the main window, before the match sees them (they are not taken away).
     void OnKey(const InputEvent& key);

@@ -125,14 +125,14 @@ std::string BackboxContent(const GameState& state, const BackboxFrame& frame) {
 
 }  // namespace
 
-const OverlayFonts* BackboxFonts::For(Device& device, int width, int height, int rotation,
-                                      const std::string& fontFolder) {
+const OverlayFonts* BackboxFonts::For(Device& device, const AssetReader& reader, int width,
+                                      int height, int rotation, const std::string& fontFolder) {
     const BackboxLayout layout = LayOutBackbox(width, height, rotation);
     if (layout.scale <= 0) return nullptr;
     if (!fonts_ || layout.scale != scale_) {
         fonts_.emplace();
         // No text is no reason to stop: the panel's pictures and shapes still show.
-        (void)fonts_->Create(device, layout.designWidth, kTextScreenHeight, fontFolder,
+        (void)fonts_->Create(device, reader, layout.designWidth, kTextScreenHeight, fontFolder,
                              layout.scale);
         scale_ = layout.scale;
     }

@@ -31,8 +31,8 @@ class BackboxFonts {
 public:
     // The fonts for a window of width x height turned by rotation; null for a window without
     // area. Without font files they draw shapes only, as the main screen's do.
-    const OverlayFonts* For(Device& device, int width, int height, int rotation,
-                            const std::string& fontFolder = kOverlayFontFolder);
+    const OverlayFonts* For(Device& device, const AssetReader& reader, int width, int height,
+                            int rotation, const std::string& fontFolder = kOverlayFontFolder);
 
 private:
     float scale_ = 0;

@@ -100,25 +100,27 @@ void TextBatch::Quad(float x0, float y0, float x1, float y1, float u0, float v0,
     vertices_.insert(vertices_.end(), q, q + 4);
 }
 
-OverlayFonts::Baked OverlayFonts::Bake(float resHeight, const std::string& fontFolder) {
+OverlayFonts::Baked OverlayFonts::Bake(const AssetReader& reader, float resHeight,
+                                       const std::string& fontFolder) {
     Baked baked;
-    baked.title = BakeFontAtlas(fontFolder + "/DejaVuSans-Bold.ttf", std::round(resHeight * 0.062f),
-                                baked.whyNot);
+    baked.title = reader.Font(fontFolder + "/DejaVuSans-Bold.ttf", std::round(resHeight * 0.062f),
+                              baked.whyNot, {});
     if (baked.title)
-        baked.body = BakeFontAtlas(fontFolder + "/DejaVuSansMono-Bold.ttf",
-                                   std::round(resHeight * 0.036f), baked.whyNot);
+        baked.body = reader.Font(fontFolder + "/DejaVuSansMono-Bold.ttf",
+                                 std::round(resHeight * 0.036f), baked.whyNot, {});
     // The prompt pictures' letters fill 30 of their 38 rows, shown 0.05 of the screen high.
     if (baked.body)
         baked.prompt =
-            BakeFontAtlas(fontFolder + "/DejaVuSerif-Bold.ttf", std::round(resHeight * 0.0613f),
-                          baked.whyNot, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
+            reader.Font(fontFolder + "/DejaVuSerif-Bold.ttf", std::round(resHeight * 0.0613f),
+                        baked.whyNot, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
     // The texture levels too, so the device has only to upload them.
     for (auto* atlas : {&baked.title, &baked.body, &baked.prompt})
         if (*atlas) AddMipLevels((*atlas)->image);
     return baked;
 }
 
-std::optional<std::string> OverlayFonts::Create(Device& device, float resWidth, float resHeight,
+std::optional<std::string> OverlayFonts::Create(Device& device, const AssetReader& reader,
+                                                float resWidth, float resHeight,
                                                 const std::string& fontFolder,
                                                 float pixelsPerUnit) {
     w_ = resWidth;
@@ -127,7 +129,7 @@ std::optional<std::string> OverlayFonts::Create(Device& device, float resWidth, 
     created_ = true;
     ImageData white{4, 4, std::vector<std::uint8_t>(64, 255)};
     solidTexture_ = device.CreateTexture(white);
-    Baked baked = Bake(resHeight / unit_, fontFolder);
+    Baked baked = Bake(reader, resHeight / unit_, fontFolder);
     if (!baked.title || !baked.body || !baked.prompt) {
         title_.reset();
         body_.reset();

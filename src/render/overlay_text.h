@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/asset_reader.h"
 #include "core/device.h"
-#include "platform/assets/font_atlas.h"
 
 namespace bw {
 
@@ -67,7 +67,8 @@ public:
     // the reason when there is no text (shapes still draw); DeviceError passes through.
     // pixelsPerUnit: the target's pixels to one unit of that display when it is drawn scaled
     // (the fonts are then rasterised at the size they are shown, and placed in its units).
-    std::optional<std::string> Create(Device& device, float resWidth, float resHeight,
+    std::optional<std::string> Create(Device& device, const AssetReader& reader, float resWidth,
+                                      float resHeight,
                                       const std::string& fontFolder = kOverlayFontFolder,
                                       float pixelsPerUnit = 1);
 
@@ -93,7 +94,7 @@ private:
         std::optional<FontAtlas> title, body, prompt;
         std::string whyNot;
     };
-    static Baked Bake(float resHeight, const std::string& fontFolder);
+    static Baked Bake(const AssetReader& reader, float resHeight, const std::string& fontFolder);
 
     float w_ = 0, h_ = 0;
     float unit_ = 1;  // units to an atlas pixel

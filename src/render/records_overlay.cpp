@@ -49,11 +49,12 @@ float LightMarkWidth(float screenHeight) {
 
 }  // namespace
 
-std::optional<std::string> RecordsOverlay::Create(Device& device, float resWidth, float resHeight,
+std::optional<std::string> RecordsOverlay::Create(Device& device, const AssetReader& reader,
+                                                  float resWidth, float resHeight,
                                                   const std::string& fontFolder) {
     w_ = resWidth;
     h_ = resHeight;
-    if (auto why = fonts_.Create(device, resWidth, resHeight, fontFolder))
+    if (auto why = fonts_.Create(device, reader, resWidth, resHeight, fontFolder))
         return *why + "; the records are shown without text";
     return std::nullopt;
 }

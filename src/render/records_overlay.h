@@ -22,7 +22,8 @@ class RecordsOverlay {
 public:
     // Rasterises the fonts for a resWidth x resHeight display and makes their textures. Returns the
     // reason when there is no text (the panels still draw); DeviceError passes through.
-    std::optional<std::string> Create(Device& device, float resWidth, float resHeight,
+    std::optional<std::string> Create(Device& device, const AssetReader& reader, float resWidth,
+                                      float resHeight,
                                       const std::string& fontFolder = kRecordsFontFolder);
 
     // Draws the view's panel; expects overlay mode (RenderHud's). Draws nothing before Create.

@@ -45,7 +45,8 @@ std::string KeyOf(const std::string& path, int width, int height) {
 // surfaces only when its picture is taken, so failures are reported in loading order.
 class ImagePrefetcher {
 public:
-    ImagePrefetcher() : worker_([this] { Run(); }) {}
+    explicit ImagePrefetcher(const AssetReader& reader)
+        : reader_(reader), worker_([this] { Run(); }) {}
     ~ImagePrefetcher() {
         {
             std::lock_guard lock(mutex_);
@@ -70,7 +71,7 @@ public:
         const auto it = jobs_.find(KeyOf(path, width, height));
         if (it == jobs_.end()) {
             lock.unlock();
-            return LoadImageFile(path, width, height);
+            return reader_.Image(path, width, height);
         }
         done_.wait(lock, [&] { return it->second.done; });
         Job job = std::move(it->second);
@@ -101,7 +102,7 @@ private:
             lock.unlock();
             Job result;
             try {
-                result.image = LoadImageFile(task.path, task.width, task.height);
+                result.image = reader_.Image(task.path, task.width, task.height);
                 AddMipLevels(result.image);
             } catch (...) {
                 result.error = std::current_exception();
@@ -113,6 +114,7 @@ private:
         }
     }
 
+    const AssetReader& reader_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::deque<Task> queue_;
@@ -152,10 +154,10 @@ struct ParsedMesh {
     std::exception_ptr error;
 };
 
-ParsedMesh ParseMesh(const std::string& path) {
+ParsedMesh ParseMesh(const AssetReader& reader, const std::string& path) {
     ParsedMesh parsed;
     try {
-        parsed.data = LoadMeshFromX(path);
+        parsed.data = reader.Mesh(path);
     } catch (...) {
         parsed.error = std::current_exception();
     }
@@ -188,7 +190,8 @@ SubsetBox BoxOf(const MeshData& data, const std::vector<std::uint32_t>& indices)
     return box;
 }
 
-// Mesh load steps 1 to 3: the mesh, its materials, ambient := diffuse.
+// The mesh on the device, its materials (each lit by ambient light as by diffuse), the boxes
+// round its subsets.
 LoadedMesh LoadMesh(Device& device, const ParsedMesh& parsed) {
     if (parsed.error) std::rethrow_exception(parsed.error);
     const MeshData& data = *parsed.data;
@@ -221,15 +224,6 @@ ScreenQuad QuadOf(float x0, float x1, float y0, float y1, float u0, float u1, fl
             MakeScreenVertex(x1, y1, 0, 1, kOverlayColour, 0, u1, v1)};
 }
 
-// Builds the quad, then creates its texture at the quad's size.
-void MakeOverlay(TextureMaker& maker, const std::string& path, float x0, float x1, float y0,
-                 float y1, float textureWidth, float textureHeight, ScreenQuad& quad,
-                 ScreenQuad& visible, TextureHandle& texture) {
-    quad = QuadOf(x0, x1, y0, y1, 0, 1, 0, 1);
-    const ImageData image = maker.Image(path, RoundEdge(textureWidth), RoundEdge(textureHeight));
-    visible = VisiblePart(quad, image);
-    texture = maker.device().CreateTexture(image);
-}
 
 // Display or marquee set: every image at the size of "<stem>_1.png".
 std::vector<std::string> ImageSetFiles(const std::string& folder, const std::string& stem,
@@ -238,6 +232,68 @@ std::vector<std::string> ImageSetFiles(const std::string& folder, const std::str
     for (int k = 1; k <= 10; ++k) files.push_back(folder + stem + "_" + std::to_string(k) + ".png");
     files.push_back(folder + last);
     return files;
+}
+
+// Where the scene's files lie in the program folder. Reading ahead and loading both go by
+// this, so what is read ahead is what is loaded.
+struct SceneFiles {
+    std::string floorFolder, cabinetFolder, graphics;
+    std::string floorMesh, needleMesh, cabinetMesh;
+    std::vector<std::string> displaySet, marqueeSet;
+
+    explicit SceneFiles(const std::string& programFolder)
+        : floorFolder(programFolder + "/models/floor/"),
+          cabinetFolder(programFolder + "/models/brasswood/"),
+          graphics(programFolder + "/graphics/"),
+          floorMesh(floorFolder + "floor.x"),
+          needleMesh(programFolder + "/models/needle/needle.x"),
+          cabinetMesh(cabinetFolder + "brasswood.x"),
+          displaySet(ImageSetFiles(cabinetFolder, "playerdisplay", "playerdisplay_draw.png")),
+          marqueeSet(ImageSetFiles(cabinetFolder, "bwmarq", "bwmarq_gameover.png")) {}
+};
+
+// A material's texture beside its mesh.
+std::string TexturePath(const std::string& meshFolder, const std::string& storedName) {
+    return LookUpFile(meshFolder, TextureNameOf(storedName));
+}
+
+// The six overlays of a width x height screen: the picture below "graphics", where its quad
+// lies, the size its texture is made at, and where it goes in SceneAssets.
+struct OverlayPlace {
+    const char* file;
+    float x0, x1, y0, y1;
+    float textureWidth, textureHeight;
+    ScreenQuad SceneAssets::*quad;
+    ScreenQuad SceneAssets::*visible;
+    TextureHandle SceneAssets::*texture;
+};
+std::array<OverlayPlace, 6> OverlayPlaces(float W, float H) {
+    using A = SceneAssets;
+    return {{
+        {"logo1.png", 0, W / 2, 0, H * 0.2f, W / 2, H * 0.2f, &A::Logo1Quad, &A::Logo1Visible,
+         &A::Logo1Texture},
+        {"logo2.png", W / 2, W, 0, H * 0.2f, W / 2, H * 0.2f, &A::Logo2Quad, &A::Logo2Visible,
+         &A::Logo2Texture},
+        {"coin.png", W / 3, (W / 3) * 2, H * 0.85f, H * 0.9f, W / 3, H * 0.05f, &A::CoinQuad,
+         &A::CoinVisible, &A::CoinTexture},
+        {"PressStart.png", W / 3, (W / 3) * 2, H * 0.8f, H * 0.9f, W / 3, H * 0.1f,
+         &A::PressStartQuad, &A::PressStartVisible, &A::PressStartTexture},
+        {"p1scr.png", 0, W / 2, 0, H, W / 2, H, &A::P1ScreenQuad, &A::P1ScreenVisible,
+         &A::P1ScreenTexture},
+        {"p2scr.png", W / 2, W, 0, H, W / 2, H, &A::P2ScreenQuad, &A::P2ScreenVisible,
+         &A::P2ScreenTexture},
+    }};
+}
+
+// Builds the quad, then creates its texture at the quad's size.
+void MakeOverlay(TextureMaker& maker, const std::string& graphics, const OverlayPlace& place,
+                 SceneAssets& assets) {
+    ScreenQuad& quad = assets.*place.quad;
+    quad = QuadOf(place.x0, place.x1, place.y0, place.y1, 0, 1, 0, 1);
+    const ImageData image = maker.Image(graphics + place.file, RoundEdge(place.textureWidth),
+                                        RoundEdge(place.textureHeight));
+    assets.*place.visible = VisiblePart(quad, image);
+    assets.*place.texture = maker.device().CreateTexture(image);
 }
 
 void LoadImageSet(TextureMaker& maker, const std::vector<std::string>& files, double maxTexSize,
@@ -305,6 +361,7 @@ bool FileFound(const std::string& path) {
 }
 
 struct ScenePreload::Impl {
+    explicit Impl(const AssetReader& reader) : prefetcher(reader) {}
     ImagePrefetcher prefetcher;
     ParsedMesh floor, needle, cabinet;
     // The meshes parsed and every picture asked for, on a thread of its own (last: it ends
@@ -320,12 +377,10 @@ struct ScenePreload::Impl {
 namespace {
 
 // Reads the meshes and starts decoding every picture, in the order LoadSceneAssets uses them.
-void ReadAhead(ScenePreload::Impl& impl, const GameSettings& settings,
+void ReadAhead(ScenePreload::Impl& impl, const AssetReader& reader, const GameSettings& settings,
                const std::string& programFolder) {
     const double maxTex = settings.MaxTexSize;
-    const std::string floorFolder = programFolder + "/models/floor/";
-    const std::string cabinetFolder = programFolder + "/models/brasswood/";
-    const std::string graphics = programFolder + "/graphics/";
+    const SceneFiles files(programFolder);
     const float W = settings.ResWidth, H = settings.ResHeight;
     ImagePrefetcher& prefetcher = impl.prefetcher;
     auto want = [&](const std::string& path) {
@@ -337,55 +392,47 @@ void ReadAhead(ScenePreload::Impl& impl, const GameSettings& settings,
             // Left for the loading order to report.
         }
     };
-    impl.floor = ParseMesh(floorFolder + "floor.x");
-    impl.needle = ParseMesh(programFolder + "/models/needle/needle.x");
-    impl.cabinet = ParseMesh(cabinetFolder + "brasswood.x");
-    for (const auto& [file, folder] :
-         {std::pair{&impl.floor, &floorFolder}, std::pair{&impl.cabinet, &cabinetFolder}}) {
-        if (!file->data) continue;
-        for (const std::string& name : file->data->textureNames) {
-            if (!name.empty()) want(LookUpFile(*folder, TextureNameOf(name)));
+    impl.floor = ParseMesh(reader, files.floorMesh);
+    impl.needle = ParseMesh(reader, files.needleMesh);
+    impl.cabinet = ParseMesh(reader, files.cabinetMesh);
+    for (const auto& [mesh, folder] : {std::pair{&impl.floor, &files.floorFolder},
+                                       std::pair{&impl.cabinet, &files.cabinetFolder}}) {
+        if (!mesh->data) continue;
+        for (const std::string& name : mesh->data->textureNames) {
+            if (!name.empty()) want(TexturePath(*folder, name));
         }
     }
-    for (const auto& files :
-         {ImageSetFiles(cabinetFolder, "playerdisplay", "playerdisplay_draw.png"),
-          ImageSetFiles(cabinetFolder, "bwmarq", "bwmarq_gameover.png")}) {
+    for (const auto* set : {&files.displaySet, &files.marqueeSet}) {
         try {
             std::int32_t w = 0, h = 0;
-            MeasureTexture(files[0], maxTex, w, h);
-            for (const std::string& file : files) prefetcher.Want(file, w, h);
+            MeasureTexture(set->front(), maxTex, w, h);
+            for (const std::string& file : *set) prefetcher.Want(file, w, h);
         } catch (const std::exception&) {
         }
     }
-    const struct {
-        const char* file;
-        float w, h;
-    } overlaySizes[] = {{"logo1.png", W / 2, H * 0.2f}, {"logo2.png", W / 2, H * 0.2f},
-                        {"coin.png", W / 3, H * 0.05f}, {"PressStart.png", W / 3, H * 0.1f},
-                        {"p1scr.png", W / 2, H},        {"p2scr.png", W / 2, H}};
-    for (const auto& o : overlaySizes) {
-        prefetcher.Want(graphics + o.file, RoundEdge(o.w), RoundEdge(o.h));
-    }
-    prefetcher.Want(graphics + kReadoutFile, kReadoutAtlasWidth, kReadoutAtlasHeight);
+    for (const OverlayPlace& o : OverlayPlaces(W, H))
+        prefetcher.Want(files.graphics + o.file, RoundEdge(o.textureWidth),
+                        RoundEdge(o.textureHeight));
+    prefetcher.Want(files.graphics + kReadoutFile, kReadoutAtlasWidth, kReadoutAtlasHeight);
 }
 
 }  // namespace
 
-ScenePreload::ScenePreload(const GameSettings& settings, const std::string& programFolder)
-    : impl_(std::make_unique<Impl>()) {
-    impl_->reading = std::async(std::launch::async, [impl = impl_.get(), settings, programFolder] {
-        ReadAhead(*impl, settings, programFolder);
-    });
+ScenePreload::ScenePreload(const AssetReader& reader, const GameSettings& settings,
+                           const std::string& programFolder)
+    : impl_(std::make_unique<Impl>(reader)) {
+    impl_->reading =
+        std::async(std::launch::async, [impl = impl_.get(), &reader, settings, programFolder] {
+            ReadAhead(*impl, reader, settings, programFolder);
+        });
 }
 
 ScenePreload::~ScenePreload() = default;
 
-bool LoadSceneAssets(Device& device, const GameSettings& settings, const std::string& programFolder,
-                     SceneAssets& assets, ScenePreload* preload) {
+bool LoadSceneAssets(Device& device, const AssetReader& reader, const GameSettings& settings,
+                     const std::string& programFolder, SceneAssets& assets, ScenePreload* preload) {
     const double maxTex = settings.MaxTexSize;
-    const std::string floorFolder = programFolder + "/models/floor/";
-    const std::string cabinetFolder = programFolder + "/models/brasswood/";
-    const std::string graphics = programFolder + "/graphics/";
+    const SceneFiles files(programFolder);
     const float W = settings.ResWidth, H = settings.ResHeight;
 
     // The files are read ahead (by the caller's preload, while the loading window shows, or
@@ -393,7 +440,7 @@ bool LoadSceneAssets(Device& device, const GameSettings& settings, const std::st
     // reported when its turn comes.
     std::unique_ptr<ScenePreload> own;
     if (preload == nullptr) {
-        own = std::make_unique<ScenePreload>(settings, programFolder);
+        own = std::make_unique<ScenePreload>(reader, settings, programFolder);
         preload = own.get();
     }
     preload->impl_->Wait();
@@ -401,9 +448,6 @@ bool LoadSceneAssets(Device& device, const GameSettings& settings, const std::st
     const ParsedMesh& floorFile = preload->impl_->floor;
     const ParsedMesh& needleFile = preload->impl_->needle;
     const ParsedMesh& cabinetFile = preload->impl_->cabinet;
-    const auto displayFiles =
-        ImageSetFiles(cabinetFolder, "playerdisplay", "playerdisplay_draw.png");
-    const auto marqueeFiles = ImageSetFiles(cabinetFolder, "bwmarq", "bwmarq_gameover.png");
 
     // Floor.
     LoadedMesh floor = LoadMesh(device, floorFile);
@@ -414,7 +458,7 @@ bool LoadSceneAssets(Device& device, const GameSettings& settings, const std::st
     assets.FloorBoxes = floor.boxes;
     for (std::int32_t i = 0; i < floor.materialCount; ++i) {
         if (floor.textureNames[i].empty()) continue;
-        const std::string path = LookUpFile(floorFolder, TextureNameOf(floor.textureNames[i]));
+        const std::string path = TexturePath(files.floorFolder, floor.textureNames[i]);
         std::int32_t w = 0, h = 0;
         MeasureTexture(path, maxTex, w, h);
         if (FileFound(path)) assets.FloorTextures[i] = maker.Make(path, w, h);
@@ -441,7 +485,7 @@ bool LoadSceneAssets(Device& device, const GameSettings& settings, const std::st
         std::int32_t w = 0, h = 0;
         if (!cabinet.textureNames[i].empty()) {
             const std::string name = TextureNameOf(cabinet.textureNames[i]);
-            path = LookUpFile(cabinetFolder, name);
+            path = TexturePath(files.cabinetFolder, cabinet.textureNames[i]);
             MeasureTexture(path, maxTex, w, h);
             const std::string lower = LowerAscii(name);
             const auto subset = static_cast<std::int16_t>(i);
@@ -465,26 +509,15 @@ bool LoadSceneAssets(Device& device, const GameSettings& settings, const std::st
     }
 
     // Image sets beside the cabinet.
-    LoadImageSet(maker, displayFiles, maxTex, assets.DisplayTextures);
-    LoadImageSet(maker, marqueeFiles, maxTex, assets.MarqueeTextures);
+    LoadImageSet(maker, files.displaySet, maxTex, assets.DisplayTextures);
+    LoadImageSet(maker, files.marqueeSet, maxTex, assets.MarqueeTextures);
 
     // Overlays, sized from the screen.
-    MakeOverlay(maker, graphics + "logo1.png", 0, W / 2, 0, H * 0.2f, W / 2, H * 0.2f,
-                assets.Logo1Quad, assets.Logo1Visible, assets.Logo1Texture);
-    MakeOverlay(maker, graphics + "logo2.png", W / 2, W, 0, H * 0.2f, W / 2, H * 0.2f,
-                assets.Logo2Quad, assets.Logo2Visible, assets.Logo2Texture);
-    MakeOverlay(maker, graphics + "coin.png", W / 3, (W / 3) * 2, H * 0.85f, H * 0.9f, W / 3,
-                H * 0.05f, assets.CoinQuad, assets.CoinVisible, assets.CoinTexture);
-    MakeOverlay(maker, graphics + "PressStart.png", W / 3, (W / 3) * 2, H * 0.8f, H * 0.9f, W / 3,
-                H * 0.1f, assets.PressStartQuad, assets.PressStartVisible,
-                assets.PressStartTexture);
-    MakeOverlay(maker, graphics + "p1scr.png", 0, W / 2, 0, H, W / 2, H, assets.P1ScreenQuad,
-                assets.P1ScreenVisible, assets.P1ScreenTexture);
-    MakeOverlay(maker, graphics + "p2scr.png", W / 2, W, 0, H, W / 2, H, assets.P2ScreenQuad,
-                assets.P2ScreenVisible, assets.P2ScreenTexture);
+    for (const OverlayPlace& place : OverlayPlaces(W, H))
+        MakeOverlay(maker, files.graphics, place, assets);
     try {
         assets.ReadoutTexture = device.CreateTexture(
-            maker.Image(graphics + kReadoutFile, kReadoutAtlasWidth, kReadoutAtlasHeight));
+            maker.Image(files.graphics + kReadoutFile, kReadoutAtlasWidth, kReadoutAtlasHeight));
     } catch (const AssetError& error) {
         // Only the draw time's readout goes; the game plays on.
         std::fprintf(stderr, "brasswood: no draw-time readout: %s\n", error.what());

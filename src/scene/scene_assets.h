@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/asset_reader.h"
 #include "core/device.h"
-#include "platform/assets/asset_loaders.h"  // AssetError
 #include "settings/game_settings.h"
 
 namespace bw {
@@ -83,15 +83,18 @@ inline constexpr const char* kReadoutGlyphs = "0123456789.sP";
 //
 // preload: the same files read ahead (see ScenePreload); without one they are read here.
 class ScenePreload;
-bool LoadSceneAssets(Device& device, const GameSettings& settings, const std::string& programFolder,
-                     SceneAssets& assets, ScenePreload* preload = nullptr);
+bool LoadSceneAssets(Device& device, const AssetReader& reader, const GameSettings& settings,
+                     const std::string& programFolder, SceneAssets& assets,
+                     ScenePreload* preload = nullptr);
 
 // The scene's files read ahead of the device, for the time the loading window shows: the
 // meshes parsed and every picture decoded on worker threads, at the sizes settings ask for.
 // LoadSceneAssets takes them in its loading order; a file that failed is reported there.
 class ScenePreload {
 public:
-    ScenePreload(const GameSettings& settings, const std::string& programFolder);
+    // The reader outlives the preload.
+    ScenePreload(const AssetReader& reader, const GameSettings& settings,
+                 const std::string& programFolder);
     ~ScenePreload();
     ScenePreload(const ScenePreload&) = delete;
     ScenePreload& operator=(const ScenePreload&) = delete;

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """The seam to the platform, checked on the source tree:
 - only src/platform includes SDL, OpenGL (epoxy), OpenAL, libmpg123, assimp or Dear ImGui;
+- only src/app, the start-up that puts the program together, includes src/platform or
+  src/standins: the game's folders see what src/core declares;
 - the folders of src depend on each other in one direction only (no cycle of includes).
 Prints what breaks a rule and exits 1; prints the folder graph and exits 0 otherwise."""
 
@@ -12,6 +14,9 @@ PLATFORM_HEADERS = re.compile(
     r'#\s*include\s*[<"](SDL[^>"]*|epoxy/[^>"]*|GL/[^>"]*|AL/[^>"]*|al\.h|alc\.h|alext\.h|'
     r'mpg123\.h|assimp/[^>"]*|imgui[^>"]*)[>"]')
 OWN_INCLUDE = re.compile(r'#\s*include\s*"([a-z_]+)/[^"]+"')
+# Folders only the start-up may name; each may name itself.
+START_UP_ONLY = {"platform", "standins"}
+START_UP = "app"
 
 
 def sources(root):
@@ -35,6 +40,9 @@ def main(src):
                 own = OWN_INCLUDE.search(line)
                 if own and own.group(1) != area:
                     graph.setdefault(area, set()).add(own.group(1))
+                    if own.group(1) in START_UP_ONLY and area != START_UP:
+                        faults.append("%s:%d names %s, which only %s may: %s"
+                                      % (relative, number, own.group(1), START_UP, line.strip()))
     # A cycle among the folders: depth-first search for a path back to where it started.
     def cycle_from(start):
         stack = [(start, [start])]

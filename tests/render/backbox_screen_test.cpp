@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <string>
 
+#include "game_files.h"
 #include "render/backbox_layout.h"
 #include "standins/recording_device.h"
 
 namespace bw {
 namespace {
+
+using test::kFiles;
 
 using Call = RecordingDevice::Call;
 
@@ -64,7 +67,7 @@ TEST(BackboxText, KeepsItsSizeOnThePanelAndOneTexelToAPixelOnEveryMonitor) {
                      std::to_string(m.rotation));
         RecordingDevice device;
         BackboxFonts fonts;
-        const OverlayFonts* made = fonts.For(device, m.width, m.height, m.rotation);
+        const OverlayFonts* made = fonts.For(device, kFiles, m.width, m.height, m.rotation);
         ASSERT_NE(made, nullptr);
         if (!made->HasText()) GTEST_SKIP() << "no font files";
         // The white picture, then the title, body and prompt atlases.
@@ -115,14 +118,14 @@ TEST(BackboxText, KeepsItsSizeOnThePanelAndOneTexelToAPixelOnEveryMonitor) {
 TEST(BackboxText, FontsAreMadeAgainOnlyForAnotherScale) {
     RecordingDevice device;
     BackboxFonts fonts;
-    EXPECT_EQ(fonts.For(device, 0, 400, 0), nullptr);
-    const OverlayFonts* first = fonts.For(device, 1280, 400, 0);
+    EXPECT_EQ(fonts.For(device, kFiles, 0, 400, 0), nullptr);
+    const OverlayFonts* first = fonts.For(device, kFiles, 1280, 400, 0);
     ASSERT_NE(first, nullptr);
     const std::size_t made = device.createdTextures.size();
-    EXPECT_EQ(fonts.For(device, 1280, 400, 0), first);
-    EXPECT_EQ(fonts.For(device, 1280, 400, 180), first);  // turned over: the same size
+    EXPECT_EQ(fonts.For(device, kFiles, 1280, 400, 0), first);
+    EXPECT_EQ(fonts.For(device, kFiles, 1280, 400, 180), first);  // turned over: the same size
     EXPECT_EQ(device.createdTextures.size(), made);
-    ASSERT_NE(fonts.For(device, 2560, 800, 0), nullptr);
+    ASSERT_NE(fonts.For(device, kFiles, 2560, 800, 0), nullptr);
     EXPECT_EQ(device.createdTextures.size(), 2 * made);
 }
 

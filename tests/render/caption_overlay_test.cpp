@@ -7,10 +7,13 @@
 
 #include <cmath>
 
+#include "game_files.h"
 #include "standins/recording_device.h"
 
 namespace bw {
 namespace {
+
+using test::kFiles;
 
 using Call = RecordingDevice::Call;
 
@@ -48,7 +51,7 @@ TEST(CaptionOverlay, ALongCallWrapsInsideTheScreenAtItsFoot) {
         SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)));
         RecordingDevice device;
         OverlayFonts fonts;
-        if (const auto why = fonts.Create(device, w, h)) GTEST_SKIP() << *why;
+        if (const auto why = fonts.Create(device, kFiles, w, h)) GTEST_SKIP() << *why;
         const TextBatch body = fonts.Body();
         for (const bool aboveReadout : {false, true}) {
             for (const Caption* caption : {&intro, &rank}) {
@@ -78,7 +81,7 @@ TEST(CaptionOverlay, ALongCallWrapsInsideTheScreenAtItsFoot) {
 TEST(CaptionOverlay, WrapKeepsWordsWholeAndALongWordAlone) {
     RecordingDevice device;
     OverlayFonts fonts;
-    if (const auto why = fonts.Create(device, 640, 480)) GTEST_SKIP() << *why;
+    if (const auto why = fonts.Create(device, kFiles, 640, 480)) GTEST_SKIP() << *why;
     const TextBatch body = fonts.Body();
     const float letter = body.Width("a");  // a fixed-width font
     const struct {
@@ -103,7 +106,7 @@ TEST(CaptionOverlay, WrapKeepsWordsWholeAndALongWordAlone) {
 TEST(CaptionOverlay, NothingIsDrawnWithoutFonts) {
     RecordingDevice device;
     OverlayFonts fonts;
-    ASSERT_TRUE(fonts.Create(device, 640, 480, "/nonexistent/fonts").has_value());
+    ASSERT_TRUE(fonts.Create(device, kFiles, 640, 480, "/nonexistent/fonts").has_value());
     device.log.clear();
     DrawCaption(device, fonts, Caption{DrawRank::Slow, "Too slow."}, false);
     for (const auto& r : device.log) EXPECT_NE(r.call, Call::DrawScreenStrip);

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "game/cabinet_spin.h"
+#include "game_files.h"
 #include "render/hud.h"
 #include "render/overlay_text.h"
 #include "standins/recording_device.h"
 
 namespace bw {
 namespace {
+
+using test::kFiles;
 
 using Call = RecordingDevice::Call;
 
@@ -286,7 +289,7 @@ TEST(RenderHud, DrawsTheOverlaysOfTheMoment) {
 TEST(RenderHud, ThePromptSaysWhatTheCoinRulesAsk) {
     RecordingDevice fontDevice;
     RecordsOverlay overlay;
-    if (const auto why = overlay.Create(fontDevice, 800, 600)) GTEST_SKIP() << *why;
+    if (const auto why = overlay.Create(fontDevice, kFiles, 800, 600)) GTEST_SKIP() << *why;
     const std::uint32_t promptFont = 4;  // after the white picture, the title and body fonts
     const RecordsFrame records{.overlay = &overlay, .view = {}};
     struct Case {

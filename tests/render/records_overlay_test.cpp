@@ -9,11 +9,14 @@
 #include <map>
 #include <string_view>
 
+#include "game_files.h"
 #include "records/records_desk.h"
 #include "standins/recording_device.h"
 
 namespace bw {
 namespace {
+
+using test::kFiles;
 
 using Call = RecordingDevice::Call;
 
@@ -45,7 +48,7 @@ TEST(RecordsOverlay, TextIsRasterisedForTheDisplayAndStaysInThePanel) {
         SCOPED_TRACE(std::to_string(int(size.w)) + "x" + std::to_string(int(size.h)));
         RecordingDevice device;
         RecordsOverlay overlay;
-        const auto why = overlay.Create(device, size.w, size.h);
+        const auto why = overlay.Create(device, kFiles, size.w, size.h);
         if (why) GTEST_SKIP() << *why;
         // A white picture, then the title, body and prompt atlases, rasterised at the
         // display's text sizes.
@@ -71,7 +74,7 @@ TEST(RecordsOverlay, TextIsRasterisedForTheDisplayAndStaysInThePanel) {
 TEST(OverlayFonts, ThePromptFontHoldsOnlyWhatThePromptsSay) {
     RecordingDevice device;
     OverlayFonts fonts;
-    if (const auto why = fonts.Create(device, 640, 480)) GTEST_SKIP() << *why;
+    if (const auto why = fonts.Create(device, kFiles, 640, 480)) GTEST_SKIP() << *why;
     ASSERT_EQ(device.createdTextures.size(), 4u);
     EXPECT_LT(device.createdTextures[3].width, device.createdTextures[1].width);
     const auto quads = [&](std::string_view text) {
@@ -114,7 +117,7 @@ TEST(RecordsOverlay, LightCueDrawsAreMarked) {
     const auto draw = [](RecordsDesk& d, RecordsPanel panel) {
         RecordingDevice device;
         RecordsOverlay overlay;
-        if (overlay.Create(device, 640, 480)) return std::map<std::uint32_t, std::size_t>{};
+        if (overlay.Create(device, kFiles, 640, 480)) return std::map<std::uint32_t, std::size_t>{};
         RecordsView view = d.View(0);
         view.panel = panel;
         device.log.clear();
@@ -195,7 +198,7 @@ TEST(RecordsOverlay, EachBarHasItsTimeOverItInItsOwnSlot) {
             SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)));
             RecordingDevice device;
             RecordsOverlay overlay;
-            if (const auto why = overlay.Create(device, w, h)) GTEST_SKIP() << *why;
+            if (const auto why = overlay.Create(device, kFiles, w, h)) GTEST_SKIP() << *why;
             overlay.Draw(device, view);
             // The bars' slots, as the panel lays them out.
             const float px0 = w * 0.06f, pw = w * 0.88f;
@@ -233,7 +236,7 @@ TEST(RecordsOverlay, EachBarHasItsTimeOverItInItsOwnSlot) {
 TEST(RecordsOverlay, AMissingFontLeavesThePanelsWithoutText) {
     RecordingDevice device;
     RecordsOverlay overlay;
-    const auto why = overlay.Create(device, 640, 480, "/nonexistent/fonts");
+    const auto why = overlay.Create(device, kFiles, 640, 480, "/nonexistent/fonts");
     ASSERT_TRUE(why.has_value());
     EXPECT_NE(why->find("/nonexistent/fonts/DejaVuSans-Bold.ttf"), std::string::npos);
     EXPECT_NE(why->find("fonts-dejavu-core"), std::string::npos);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/cabinet_spin.h"
+#include "game_files.h"
 #include "platform/gl/gl_device.h"
 #include "platform/sdl/sdl_session.h"
 #include "render/frame.h"
@@ -19,6 +20,8 @@
 
 namespace bw {
 namespace {
+
+using test::kFiles;
 
 using fixture::Rgba;
 namespace colours = fixture::colours;
@@ -85,7 +88,7 @@ protected:
         std::array<LightRecord, 5> lights;
         SetupLights(*device_, lights);
         SwitchOnSceneLights(*device_);
-        ASSERT_TRUE(LoadSceneAssets(*device_, settings_, folder_->str(), assets_));
+        ASSERT_TRUE(LoadSceneAssets(*device_, kFiles, settings_, folder_->str(), assets_));
     }
     static void TearDownTestSuite() {
         delete device_;

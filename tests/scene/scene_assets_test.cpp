@@ -5,11 +5,14 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/assets/file_asset_reader.h"
 #include "scene_fixture.h"
 #include "standins/recording_device.h"
 
 namespace bw {
 namespace {
+
+const FileAssetReader kFiles;  // the game's files as the game reads them
 
 namespace fs = std::filesystem;
 using fixture::Rgba;
@@ -53,7 +56,7 @@ protected:
     fs::path Cabinet() const { return folder_.path() / "models/brasswood"; }
     fs::path Floor() const { return folder_.path() / "models/floor"; }
     bool Load(const GameSettings& settings = Settings()) {
-        return LoadSceneAssets(device_, settings, folder_.str(), assets_);
+        return LoadSceneAssets(device_, kFiles, settings, folder_.str(), assets_);
     }
 
     fixture::TempFolder folder_;
@@ -116,7 +119,7 @@ TEST_F(InitGeometryTest, PicksDisplayAndMarqueeSubsets) {
         WriteQuads(Cabinet() / "brasswood.x", c.textures);
         RecordingDevice device;
         SceneAssets assets;
-        ASSERT_TRUE(LoadSceneAssets(device, Settings(), folder_.str(), assets)) << c.name;
+        ASSERT_TRUE(LoadSceneAssets(device, kFiles, Settings(), folder_.str(), assets)) << c.name;
         EXPECT_EQ(assets.P1DisplaySubset, c.p1) << c.name;
         EXPECT_EQ(assets.P2DisplaySubset, c.p2) << c.name;
         EXPECT_EQ(assets.MarqueeSubset, c.marquee) << c.name;
@@ -188,7 +191,8 @@ TEST_F(InitGeometryTest, CapsTextureEdgesAtMaxTexSize) {
         fixture::WritePng(Floor() / "floor.png", c.w, c.h, {9, 9, 9});
         RecordingDevice device;
         SceneAssets assets;
-        ASSERT_TRUE(LoadSceneAssets(device, Settings(800, 600, c.maxTex), folder_.str(), assets));
+        ASSERT_TRUE(
+            LoadSceneAssets(device, kFiles, Settings(800, 600, c.maxTex), folder_.str(), assets));
         EXPECT_EQ(SizeOf(device, assets.FloorTextures[0]), c.created) << c.w << "x" << c.h;
     }
 }
@@ -358,7 +362,7 @@ TEST_F(InitGeometryTest, BadFilesStopTheStartNamingTheFile) {
         RecordingDevice device;
         SceneAssets assets;
         try {
-            LoadSceneAssets(device, Settings(), root.str(), assets);
+            LoadSceneAssets(device, kFiles, Settings(), root.str(), assets);
             ADD_FAILURE() << c.name << ": loaded";
         } catch (const AssetError& e) {
             const std::string message = e.what();

@@ -4,15 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/device.h"
+#include "core/asset_reader.h"  // AssetError
 
 namespace bw {
-
-// A file the scene needs that is missing, unreadable or of no known kind. The message names
-// the file and the reason; start-up cannot go on without it.
-struct AssetError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // A ".x" mesh with the file's own coordinates, winding and texture coordinates. One subset per
 // material in file order, unused materials included; each material's diffuse (with its alpha),
