@@ -98,16 +98,7 @@ void RecordsStation::OnKey(const InputEvent& key) {
 
 void RecordsStation::OnMouseButton(const InputEvent& button) {
     if (!state_.AttractMode || !button.down) return;
-    // A button bound to both players acts for player 1, as in a game.
-    if (button.button == settings_.BtnP1Cock) {
-        Gun(1, GunAction::Cock);
-    } else if (button.button == settings_.BtnP1Fire) {
-        Gun(1, GunAction::Fire);
-    } else if (button.button == settings_.BtnP2Cock) {
-        Gun(2, GunAction::Cock);
-    } else if (button.button == settings_.BtnP2Fire) {
-        Gun(2, GunAction::Fire);
-    }
+    if (const auto gun = GunOfButton(settings_, button.button)) Gun(gun->player, gun->action);
 }
 
 const RecordsFrame* RecordsStation::Frame() {

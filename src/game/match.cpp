@@ -44,7 +44,7 @@ std::string_view MatchStateName(MatchState state) {
 
 Match::Match(GameState& state, const GameSettings& settings, SoundChannels& sound,
              CameraControl& cameras, TimerSet& timers, std::string programFolder)
-    : s_(state),
+    : game_(state),
       settings_(settings),
       sound_(sound),
       cameras_(cameras),
@@ -63,10 +63,10 @@ Match::Match(GameState& state, const GameSettings& settings, SoundChannels& soun
 }
 
 void Match::StartUp() {
-    s_.SpinAngle = 180.0f;
+    game_.SpinAngle = 180.0f;
     cameras_.SetupCameras();
-    s_.AttractMode = true;
-    s_.NeedleValue = kNeedleFullScale;
+    game_.AttractMode = true;
+    game_.NeedleValue = kNeedleFullScale;
 }
 
 void Match::ShowAttractView() {
@@ -126,31 +126,32 @@ void Match::Enter(MatchState next) {
 }
 
 void Match::ShowScores() {
-    s_.match.P1DisplayImage = s_.match.P1Score;
-    s_.match.P2DisplayImage = s_.match.P2Score;
+    game_.match.P1DisplayImage = game_.match.P1Score;
+    game_.match.P2DisplayImage = game_.match.P2Score;
 }
 
 void Match::ShowRounds() {
-    s_.match.MarqueeImage = s_.match.RoundsLeft >= 1 ? s_.match.RoundsLeft : kGameOverImage;
+    game_.match.MarqueeImage =
+        game_.match.RoundsLeft >= 1 ? game_.match.RoundsLeft : kGameOverImage;
 }
 
 // A game can start during the last return pan of the one before: everything its layout needs
 // is set here, the split screen included.
 void Match::StartGame(int playerCount) {
     const bool two = playerCount == 2;
-    s_.AttractMode = false;
-    s_.ViewName = two ? View::P2Split : View::P1Down;
+    game_.AttractMode = false;
+    game_.ViewName = two ? View::P2Split : View::P1Down;
     // Two players see their split view at once; one player's camera pans down to the gun.
     if (two)
         cameras_.ApplyView(View::P2Split);
     else
         cameras_.PanTo(View::P1Down);
     StartMusic();
-    s_.SplitMode = two;
-    s_.match.P1Score = 0;
-    s_.match.P2Score = 0;
-    s_.match.RoundsLeft = kRoundsPerGame;
-    s_.match.PlayerCount = static_cast<std::int16_t>(two ? 2 : 1);
+    game_.SplitMode = two;
+    game_.match.P1Score = 0;
+    game_.match.P2Score = 0;
+    game_.match.RoundsLeft = kRoundsPerGame;
+    game_.match.PlayerCount = static_cast<std::int16_t>(two ? 2 : 1);
     ShowRounds();
     ShowScores();
     timers_.bellDelay->Enable();
@@ -159,29 +160,29 @@ void Match::StartGame(int playerCount) {
 
 void Match::InsertCoin() {
     Count(Tally::Coin);
-    const int perCredit = std::max(1, s_.coinRules.coinsPerCredit);
-    if (++s_.match.Coins >= perCredit) {
-        s_.match.Coins = 0;
+    const int perCredit = std::max(1, game_.coinRules.coinsPerCredit);
+    if (++game_.match.Coins >= perCredit) {
+        game_.match.Coins = 0;
         // The count stops at the top of its 16-bit range: the coin still sounds, no credit is
         // lost.
-        if (s_.match.Credits < std::numeric_limits<std::int16_t>::max()) {
-            ++s_.match.Credits;
+        if (game_.match.Credits < std::numeric_limits<std::int16_t>::max()) {
+            ++game_.match.Credits;
             Count(Tally::Credit);
         }
     }
     PlayCue(SoundFx("coinup.mp3"), SoundGroup::Effects);
-    if (s_.AttractMode) s_.SpinAngle = 180.0f;
-    std::string detail = "credits=" + std::to_string(s_.match.Credits);
-    if (perCredit > 1) detail += " coins=" + std::to_string(s_.match.Coins);
+    if (game_.AttractMode) game_.SpinAngle = 180.0f;
+    std::string detail = "credits=" + std::to_string(game_.match.Credits);
+    if (perCredit > 1) detail += " coins=" + std::to_string(game_.match.Coins);
     Trace("coin", detail);
 }
 
 void Match::RequestStart(int playerCount) {
-    if (!s_.AttractMode) return;
+    if (!game_.AttractMode) return;
     // Under free play a credit that was paid for stays for later.
-    if (!s_.coinRules.freePlay) {
-        if (s_.match.Credits <= 0) return;
-        --s_.match.Credits;
+    if (!game_.coinRules.freePlay) {
+        if (game_.match.Credits <= 0) return;
+        --game_.match.Credits;
     }
     Trace("start", "players=" + std::to_string(playerCount));
     Count(playerCount == 2 ? Tally::TwoPlayerGame : Tally::OnePlayerGame);
@@ -190,7 +191,7 @@ void Match::RequestStart(int playerCount) {
 
 // The bell.
 void Match::OnBellDelay() {
-    s_.NeedleValue = kNeedleFullScale;
+    game_.NeedleValue = kNeedleFullScale;
     timers_.bellDelay->Disable();
     const bool rung = settings_.SoundFxOn && PlayCue(SoundFx("bell.mp3"), SoundGroup::Effects);
     bellPlayUs_ = clock_ != nullptr ? clock_->NowUs() : 0;
@@ -201,18 +202,18 @@ void Match::OnBellDelay() {
     if (visualBell_) heardAtNextFrame_ = true;
     bellHeardUs_ = heardAtNextFrame_ ? kNoTime : bellPlayUs_ + latencyUs;
     cue_ = visualBell_ ? DrawCue::Light : heardAtNextFrame_ ? DrawCue::Frame : DrawCue::Sound;
-    s_.BellFlash = visualBell_;
+    game_.BellFlash = visualBell_;
     flashShownUs_ = kNoTime;
     p1FireUs_ = p2FireUs_ = kNoTime;
-    s_.P1DrawSeconds = s_.P2DrawSeconds = -1;
-    s_.match.P1DisplayImage = kDrawSignalImage;
-    s_.match.P2DisplayImage = kDrawSignalImage;
-    s_.WaitingForFire = true;
+    game_.P1DrawSeconds = game_.P2DrawSeconds = -1;
+    game_.match.P1DisplayImage = kDrawSignalImage;
+    game_.match.P2DisplayImage = kDrawSignalImage;
+    game_.WaitingForFire = true;
     timers_.shotPoll->Enable();
-    s_.P1Cocked = false;
-    s_.P2Cocked = false;
-    s_.P1Fired = false;
-    s_.P2Fired = false;
+    game_.P1Cocked = false;
+    game_.P2Cocked = false;
+    game_.P1Fired = false;
+    game_.P2Fired = false;
     waitingTicks_ = 0;
     Count(Tally::Round);
     if (!heardAtNextFrame_) Trace("bell", "heard=" + std::to_string(bellHeardUs_));
@@ -224,25 +225,25 @@ void Match::OnBellDelay() {
 // other, whichever steps read them: the round waits until that period after the first fire
 // has passed, and a fire later than that counts for nothing.
 void Match::OnShotPoll() {
-    if (!s_.P1Fired && !s_.P2Fired) {
+    if (!game_.P1Fired && !game_.P2Fired) {
         ++waitingTicks_;
         return;
     }
-    if (s_.match.PlayerCount == 2 && clock_ != nullptr && !(s_.P1Fired && s_.P2Fired)) {
-        const std::int64_t first = s_.P1Fired ? p1FireUs_ : p2FireUs_;
+    if (game_.match.PlayerCount == 2 && clock_ != nullptr && !(game_.P1Fired && game_.P2Fired)) {
+        const std::int64_t first = game_.P1Fired ? p1FireUs_ : p2FireUs_;
         if (StepTime() - first < kBothScoreWithinUs) {
             ++waitingTicks_;
             return;
         }
     }
-    if (s_.P1Fired && s_.P2Fired) {
-        if (p2FireUs_ - p1FireUs_ >= kBothScoreWithinUs) s_.P2Fired = false;
-        if (p1FireUs_ - p2FireUs_ >= kBothScoreWithinUs) s_.P1Fired = false;
+    if (game_.P1Fired && game_.P2Fired) {
+        if (p2FireUs_ - p1FireUs_ >= kBothScoreWithinUs) game_.P2Fired = false;
+        if (p1FireUs_ - p2FireUs_ >= kBothScoreWithinUs) game_.P1Fired = false;
     }
     timers_.shotPoll->Disable();
-    s_.WaitingForFire = false;
-    if (s_.P1Fired) ++s_.match.P1Score;
-    if (s_.P2Fired) ++s_.match.P2Score;
+    game_.WaitingForFire = false;
+    if (game_.P1Fired) ++game_.match.P1Score;
+    if (game_.P2Fired) ++game_.match.P2Score;
     ShowScores();
     timers_.restAfterShot->Enable();
     RegisterDraws();
@@ -251,13 +252,13 @@ void Match::OnShotPoll() {
 
 void Match::OnRestAfterShot() {
     timers_.restAfterShot->Disable();
-    if (s_.match.RoundsLeft > 0) {
-        --s_.match.RoundsLeft;
+    if (game_.match.RoundsLeft > 0) {
+        --game_.match.RoundsLeft;
         ShowRounds();
     } else {
-        s_.match.MarqueeImage = kGameOverImage;
+        game_.match.MarqueeImage = kGameOverImage;
     }
-    s_.match.DialShown = true;
+    game_.match.DialShown = true;
     cameras_.PanTo(View::Score);
     timers_.awaitPanToDial->Enable();
     Enter(MatchState::PanToDial);
@@ -279,23 +280,23 @@ void Match::OnDialHold() {
 }
 
 void Match::OnAwaitReturnPan() {
-    s_.match.DialShown = false;
-    if (s_.match.RoundsLeft <= 0) s_.AttractMode = true;
+    game_.match.DialShown = false;
+    if (game_.match.RoundsLeft <= 0) game_.AttractMode = true;
     if (cameras_.Panning()) return;
     timers_.awaitReturnPan->Disable();
-    if (!s_.AttractMode) {
+    if (!game_.AttractMode) {
         // Next round, or a game started during the return pan (already in SignalWait).
         timers_.bellDelay->Enable();
         if (state_ == MatchState::ReturnPan) Enter(MatchState::SignalWait);
         return;
     }
-    s_.SplitMode = false;
+    game_.SplitMode = false;
     cameras_.PanTo(View::AttractMode);
     sound_.StopMP3(Channel::Music);
-    s_.match.P1Score = 0;
-    s_.match.P2Score = 0;
+    game_.match.P1Score = 0;
+    game_.match.P2Score = 0;
     ShowScores();
-    s_.match.RoundsLeft = kRoundsPerGame;
+    game_.match.RoundsLeft = kRoundsPerGame;
     if (settings_.AnnouncersOn) PlayCue(SoundFx("gameover.mp3"), SoundGroup::Announcer);
     Trace("gameover", "");
     Enter(MatchState::Attract);
@@ -303,7 +304,7 @@ void Match::OnAwaitReturnPan() {
 }
 
 void Match::OnPromptBlink() {
-    s_.BlinkOn = !s_.BlinkOn;
+    game_.BlinkOn = !game_.BlinkOn;
 }
 
 void Match::OnMusicRestart() {

@@ -183,7 +183,7 @@ public:
     const MatchTimers& Timers() const { return timers_; }
 
 private:
-    // Tick handlers, named after their timers.
+    // What each timer does when it fires (MatchTimers).
     void OnBellDelay();
     void OnShotPoll();
     void OnRestAfterShot();
@@ -206,7 +206,7 @@ private:
     void Count(Tally what) const;
     std::string SoundFx(std::string_view file) const;
 
-    GameState& s_;
+    GameState& game_;  // what the frame, the input and the cameras share with the match
     const GameSettings& settings_;
     SoundChannels& sound_;
     CameraControl& cameras_;

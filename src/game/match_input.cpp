@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/sound_channels.h"
 #include "game/camera_control.h"
+#include "game/gun_buttons.h"
 #include "game/match.h"
 #include "settings/game_settings.h"
 
@@ -27,42 +28,43 @@ std::int64_t Match::StepTime() const {
 // the action sets). Codes are compared as they are, 0 included (a mouse button whose key
 // setting is 0 passes 0 here).
 void Match::OnKeyDown(std::int16_t code, std::int16_t /*shift*/) {
-    const bool inRound = !s_.AttractMode && s_.WaitingForFire;
-    const bool twoPlayers = s_.match.PlayerCount == 2;
+    const bool inRound = !game_.AttractMode && game_.WaitingForFire;
+    const bool twoPlayers = game_.match.PlayerCount == 2;
     if (code == settings_.KeyP1Cock) {
         if (!inRound) return;
-        s_.P1Cocked = true;
+        game_.P1Cocked = true;
         if (settings_.SoundFxOn) {
             sound_.RewindMP3(Channel::P1Cock);
             sound_.PlayMP3(Channel::P1Cock);
         }
         // The camera turns up while cocking; ViewName stays, so the return pan goes back.
-        if (s_.ViewName == View::P1Down || s_.ViewName == View::P1Top) cameras_.PanTo(View::P1Up);
+        if (game_.ViewName == View::P1Down || game_.ViewName == View::P1Top)
+            cameras_.PanTo(View::P1Up);
     } else if (code == settings_.KeyP2Cock) {
         if (!inRound || !twoPlayers) return;
-        s_.P2Cocked = true;
+        game_.P2Cocked = true;
         if (settings_.SoundFxOn) {
             sound_.RewindMP3(Channel::P2Cock);
             sound_.PlayMP3(Channel::P2Cock);
         }
     } else if (code == settings_.KeyP1Fire) {
-        if (!inRound || !s_.P1Cocked) return;
-        if (!s_.P1Fired) p1FireUs_ = InputTime();  // an auto-repeat keeps the first fire
-        s_.P1Fired = true;
+        if (!inRound || !game_.P1Cocked) return;
+        if (!game_.P1Fired) p1FireUs_ = InputTime();  // an auto-repeat keeps the first fire
+        game_.P1Fired = true;
         if (settings_.SoundFxOn) {
             sound_.RewindMP3(Channel::P1Shot);
             sound_.PlayMP3(Channel::P1Shot);
         }
     } else if (code == settings_.KeyP2Fire) {
-        if (!inRound || !twoPlayers || !s_.P2Cocked) return;
-        if (!s_.P2Fired) p2FireUs_ = InputTime();
-        s_.P2Fired = true;
+        if (!inRound || !twoPlayers || !game_.P2Cocked) return;
+        if (!game_.P2Fired) p2FireUs_ = InputTime();
+        game_.P2Fired = true;
         if (settings_.SoundFxOn) {
             sound_.RewindMP3(Channel::P2Shot);
             sound_.PlayMP3(Channel::P2Shot);
         }
     } else if (code == settings_.KeyViewChange) {
-        if (s_.AttractMode) return;
+        if (game_.AttractMode) return;
         cameras_.CycleView();
     }
 }
@@ -83,17 +85,17 @@ void Match::OnKeyUp(std::int16_t code, std::int16_t shift) {
 }
 
 // Presses and releases both arrive here; the flag checks make the release after a press that
-// took effect do nothing. Fire is tested before cock.
+// took effect do nothing.
 void Match::MouseButtonAction(std::int16_t button) {
-    if (s_.AttractMode || !s_.WaitingForFire) return;
-    if (button == settings_.BtnP1Fire) {
-        if (!s_.P1Fired) OnKeyDown(settings_.KeyP1Fire, 0);
-    } else if (button == settings_.BtnP2Fire) {
-        if (!s_.P2Fired) OnKeyDown(settings_.KeyP2Fire, 0);
-    } else if (button == settings_.BtnP1Cock) {
-        if (!s_.P1Cocked) OnKeyDown(settings_.KeyP1Cock, 0);
-    } else if (button == settings_.BtnP2Cock) {
-        if (!s_.P2Cocked) OnKeyDown(settings_.KeyP2Cock, 0);
+    if (game_.AttractMode || !game_.WaitingForFire) return;
+    const std::optional<GunPress> gun = GunOfButton(settings_, button);
+    if (!gun) return;
+    const bool p1 = gun->player == 1;
+    if (gun->action == GunAction::Fire) {
+        if (!(p1 ? game_.P1Fired : game_.P2Fired))
+            OnKeyDown(p1 ? settings_.KeyP1Fire : settings_.KeyP2Fire, 0);
+    } else if (!(p1 ? game_.P1Cocked : game_.P2Cocked)) {
+        OnKeyDown(p1 ? settings_.KeyP1Cock : settings_.KeyP2Cock, 0);
     }
 }
 

@@ -14,19 +14,19 @@ namespace bw {
 void Match::UpdateNeedle(std::int64_t presentUs) {
     UpdateBellFlash(presentUs);
     if (state_ != MatchState::WaitingForFire) return;
-    s_.NeedleValue = bellHeardUs_ == kNoTime
-                         ? kNeedleFullScale
-                         : NeedleReading(static_cast<double>(presentUs - bellHeardUs_) / 1e6);
+    game_.NeedleValue = bellHeardUs_ == kNoTime
+                            ? kNeedleFullScale
+                            : NeedleReading(static_cast<double>(presentUs - bellHeardUs_) / 1e6);
 }
 
 // The flash shows in every frame whose presentation falls within kBellFlashUs of its first.
 void Match::UpdateBellFlash(std::int64_t presentUs) {
-    if (s_.BellFlash && flashShownUs_ != kNoTime && presentUs - flashShownUs_ >= kBellFlashUs)
-        s_.BellFlash = false;
+    if (game_.BellFlash && flashShownUs_ != kNoTime && presentUs - flashShownUs_ >= kBellFlashUs)
+        game_.BellFlash = false;
 }
 
 void Match::FramePresented(std::int64_t presentedUs) {
-    if (s_.BellFlash && flashShownUs_ == kNoTime) flashShownUs_ = presentedUs;
+    if (game_.BellFlash && flashShownUs_ == kNoTime) flashShownUs_ = presentedUs;
     if (!heardAtNextFrame_ || state_ != MatchState::WaitingForFire) return;
     // No sound, or the visual bell: the bell is "heard" when the needle at full scale (and the
     // flash) is first seen.
@@ -44,23 +44,24 @@ void Match::RegisterDraws() {
     auto seconds = [heard](std::int64_t fireUs) {
         return static_cast<double>(DrawMilliseconds(fireUs - heard)) / 1000.0;
     };
-    s_.P1DrawSeconds = s_.P1Fired ? seconds(p1FireUs_) : -1;
-    s_.P2DrawSeconds = s_.P2Fired ? seconds(p2FireUs_) : -1;
-    double earliest = s_.P1Fired ? s_.P1DrawSeconds : s_.P2DrawSeconds;
-    if (s_.P1Fired && s_.P2Fired) earliest = std::min(s_.P1DrawSeconds, s_.P2DrawSeconds);
-    s_.NeedleValue = NeedleReading(earliest);
+    game_.P1DrawSeconds = game_.P1Fired ? seconds(p1FireUs_) : -1;
+    game_.P2DrawSeconds = game_.P2Fired ? seconds(p2FireUs_) : -1;
+    double earliest = game_.P1Fired ? game_.P1DrawSeconds : game_.P2DrawSeconds;
+    if (game_.P1Fired && game_.P2Fired)
+        earliest = std::min(game_.P1DrawSeconds, game_.P2DrawSeconds);
+    game_.NeedleValue = NeedleReading(earliest);
 
     std::string detail;
     if (trace_) {
         char text[96];
         std::snprintf(text, sizeof text, "p1=%d p2=%d waitingTicks=%d needle=%.9g",
-                      s_.P1Fired ? 1 : 0, s_.P2Fired ? 1 : 0, waitingTicks_,
-                      static_cast<double>(s_.NeedleValue));
+                      game_.P1Fired ? 1 : 0, game_.P2Fired ? 1 : 0, waitingTicks_,
+                      static_cast<double>(game_.NeedleValue));
         detail = text;
     }
-    const int round = kRoundsPerGame - s_.match.RoundsLeft + 1;
+    const int round = kRoundsPerGame - game_.match.RoundsLeft + 1;
     for (int player = 1; player <= 2; ++player) {
-        const double t = player == 1 ? s_.P1DrawSeconds : s_.P2DrawSeconds;
+        const double t = player == 1 ? game_.P1DrawSeconds : game_.P2DrawSeconds;
         if (t < 0) continue;
         DrawResult draw;
         draw.round = round;
@@ -85,7 +86,7 @@ void Match::PlayRankSound() {
     if (!settings_.AnnouncersOn) return;
     const double r = random_ ? random_() : defaultRandom_.Next();
     const std::string n = std::to_string(RankNumber(r));
-    const float reading = s_.NeedleValue;
+    const float reading = game_.NeedleValue;
     auto call = [&](std::string_view rank) {
         const std::string path = SoundFx(std::string(rank) + "/" + std::string(rank) + n + ".mp3");
         Trace("rank", path);

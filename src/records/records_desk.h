@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game/draw_result.h"
+#include "game/gun_buttons.h"
 #include "records/draw_summary.h"
 #include "records/fastest_draws.h"
 #include "records/initials_entry.h"
@@ -30,7 +31,6 @@ constexpr std::int32_t kAttractTableMs = 6'000;
 constexpr std::size_t kUnwrittenRowsKept = 1000;  // a hundred games' draws
 
 enum class RecordsPhase : std::uint8_t { Idle, Summary, Initials };
-enum class GunAction : std::uint8_t { Cock, Fire };
 
 // What the overlay pass draws of the records in attract mode.
 enum class RecordsPanel : std::uint8_t { None, Table, Summary, Initials };
