@@ -24,7 +24,7 @@ bool SoundChannelSet::Release(Channel channel) {
     SoundChannel* c = Find(channel);
     if (c == nullptr) return false;
     if (c->graph != nullptr && !c->graph->Stop()) return false;
-    // The audio and position controls belong to the graph and go with it.
+    // The volume and position belong to the graph and go with it.
     c->audio = nullptr;
     c->graph.reset();
     c->position = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
-// modDirectShow: the six sound channels over a media platform. Each channel holds the three
-// controls of one player (graph, audio, position), each absent while the channel is empty.
-// A file that cannot be built leaves the graph control alone: running it plays nothing and
-// succeeds, while volume, stop (its seek), rewind and loop fail quietly.
+// The six sound channels over a media platform. Each channel holds one player (its graph, with
+// its volume and its position), absent while the channel is empty. A file that cannot be
+// opened leaves the graph alone: running it plays nothing and succeeds, while volume, stop
+// (its seek), rewind and the restart of an ended track fail quietly.
 #include <array>
 #include <memory>
 #include <string>
@@ -37,9 +37,9 @@ public:
 private:
     // Lives from LoadMP3 to the next LoadMP3 or Release of the same channel.
     struct SoundChannel {
-        std::unique_ptr<MediaGraph> graph;  // graph control
-        MediaAudio* audio = nullptr;        // audio control, owned by the graph
-        MediaPosition* position = nullptr;  // position control, owned by the graph
+        std::unique_ptr<MediaGraph> graph;  // the player
+        MediaAudio* audio = nullptr;        // its volume and pan, owned by the graph
+        MediaPosition* position = nullptr;  // its position, owned by the graph
     };
     // Whole program: each channel's gain, given to every player built on it.
     std::array<double, kChannelCount> gains_{1, 1, 1, 1, 1, 1};

@@ -83,11 +83,11 @@ SettingsDialog::SettingsDialog(std::filesystem::path programFolder, GameSettings
       options_(options),
       optionsReadFile_(optionsReadFile.empty() ? programFolder_ / kOptionsFileName
                                                : std::move(optionsReadFile)),
-      controls_(DialogFieldsFrom(settings)),
+      fields_(DialogFieldsFrom(settings)),
       keyCapture_(settings, &options_) {}
 
 void SettingsDialog::SaveAndExit() {
-    saveError_ = SaveSettingsFile(programFolder_, ValuesToSave(controls_), settings_);
+    saveError_ = SaveSettingsFile(programFolder_, ValuesToSave(fields_), settings_);
     // Options nobody changed leave the file alone (a read-only one too).
     if (!saveError_ && options_ != loadedOptions_)
         saveError_ = SaveOptions(optionsReadFile_, programFolder_ / kOptionsFileName, options_);

@@ -1,8 +1,8 @@
 #pragma once
-// The "Game Settings" dialog, as behaviour without a window: the control states, the
-// load step that fills them from GameSettings, the key-capture window, and the two ways out.
-// A second page holds the operator's options (options.ini). settings_dialog_windows.cpp draws
-// these controls and feeds the player's input back in.
+// The "Game Settings" dialog, as behaviour without a window: its fields, filled from
+// GameSettings when it opens, the key-capture window, and the two ways out. A second page holds
+// the operator's options (options.ini). The windows in platform/imgui draw these fields and
+// feed the player's input back in.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -23,7 +23,7 @@ inline constexpr std::array<const char*, 3> kTextureItems = {"Low", "Medium", "H
 inline constexpr std::array<const char*, 4> kMouseButtonItems = {"Mouse Btn 1", "Mouse Btn 2",
                                                                  "Mouse Btn 3", "Mouse Btn 4"};
 
-// The controls' states. A list position of -1 means nothing is selected.
+// The fields' states. A list position of -1 means nothing is selected.
 struct DialogFields {
     std::string resolutionText;  // editable text, e.g. "640x480"
     int textureQuality = -1;     // kTextureItems
@@ -74,9 +74,9 @@ int TexturePositionFromSize(double maxTexSize);
 DialogFields DialogFieldsFrom(const GameSettings& settings);
 
 // What "&Save and Exit" hands to SaveSettingsFile.
-SettingsDialogValues ValuesToSave(const DialogFields& controls);
+SettingsDialogValues ValuesToSave(const DialogFields& fields);
 
-// The whole dialog: controls, the capture window, and how the run ends.
+// The whole dialog: its fields, the capture window, and how the run ends.
 class SettingsDialog {
 public:
     enum class Outcome { Open, Saved, Exited };
@@ -87,17 +87,17 @@ public:
     SettingsDialog(std::filesystem::path programFolder, GameSettings& settings,
                    const GameOptions& options = {}, std::filesystem::path optionsReadFile = {});
 
-    DialogFields& Controls() { return controls_; }
+    DialogFields& Fields() { return fields_; }
     KeyCapture& Define() { return keyCapture_; }
     const GameSettings& Settings() const { return settings_; }
-    // The options page's controls edit these directly.
+    // The options page's fields edit these directly.
     GameOptions& Options() { return options_; }
 
     // The button between the two pages.
     Page ShownPage() const { return page_; }
     void ShowPage(Page page) { page_ = page; }
 
-    // "&Save and Exit": SaveSettingsFile with the controls and the key codes, then options.ini when
+    // "&Save and Exit": SaveSettingsFile with the fields and the key codes, then options.ini when
     // an option changed (keeping the file's notes and unknown lines). When either refuses, the
     // dialog stays open and SaveError() holds the reason; that file is left as it was.
     void SaveAndExit();
@@ -115,7 +115,7 @@ private:
     const GameOptions loadedOptions_;
     GameOptions options_;
     std::filesystem::path optionsReadFile_;
-    DialogFields controls_;
+    DialogFields fields_;
     KeyCapture keyCapture_;
     Page page_ = Page::Settings;
     Outcome outcome_ = Outcome::Open;

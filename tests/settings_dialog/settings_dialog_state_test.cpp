@@ -361,7 +361,7 @@ TEST_F(SaveTest, SavesEditedControlsAndCapturedKey) {
     WriteFile(kFixture);
     GameSettings settings = ReadProgramFolderSettings(folder_);
     SettingsDialog dialog(folder_, settings);
-    DialogFields& c = dialog.Controls();
+    DialogFields& c = dialog.Fields();
     c.resolutionText = "1280X1024";
     c.textureQuality = 2;
     c.antiAlias = false;
@@ -382,7 +382,7 @@ TEST_F(SaveTest, RefusedSaveKeepsDialogOpenAndFileAsItWas) {
     WriteFile(kFixture);
     GameSettings settings = ReadProgramFolderSettings(folder_);
     SettingsDialog dialog(folder_, settings);
-    dialog.Controls().resolutionText = "1280 by 1024";
+    dialog.Fields().resolutionText = "1280 by 1024";
     dialog.Define().Define(kTagCoinUp);
     dialog.Define().KeyDown(65);
     dialog.Define().KeyUp();
@@ -394,7 +394,7 @@ TEST_F(SaveTest, RefusedSaveKeepsDialogOpenAndFileAsItWas) {
     EXPECT_EQ(settings.ResWidth, 800);
 
     // Corrected, the same dialog saves.
-    dialog.Controls().resolutionText = "1280x1024";
+    dialog.Fields().resolutionText = "1280x1024";
     dialog.ClearSaveError();
     dialog.SaveAndExit();
     EXPECT_EQ(dialog.State(), SettingsDialog::Outcome::Saved);

@@ -47,7 +47,7 @@ void SettingsDialogWindows::DrawCfg() {
 }
 
 void SettingsDialogWindows::DrawSettingsPage() {
-    DialogFields& c = dialog_.Controls();
+    DialogFields& c = dialog_.Fields();
     const Layout& l = kLayout;
 
     GroupBox("Graphics", l.graphics);

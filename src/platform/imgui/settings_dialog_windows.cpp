@@ -64,7 +64,7 @@ SettingsDialogWindows::SettingsDialogWindows(SettingsDialog& dialog)
     ApplyDialogStyle();
     define_.MakeCurrent();
     ApplyDialogStyle();
-    SetResolutionBuffer(dialog_.Controls().resolutionText);
+    SetResolutionBuffer(dialog_.Fields().resolutionText);
     cfg_.Sdl().Show();
     cfg_.Sdl().Focus();
 }
