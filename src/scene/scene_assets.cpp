@@ -3,21 +3,19 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <exception>
 #include <filesystem>
 #include <future>
 #include <map>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "core/mip_levels.h"
 #include "core/plain_text.h"
 #include "scene/file_lookup.h"
 #include "scene/image_info.h"
+#include "scene/image_prefetcher.h"
+#include "scene/scene_meshes.h"
 
 namespace bw {
 namespace {
@@ -36,93 +34,6 @@ void MeasureTexture(const std::string& path, double maxTexSize, std::int32_t& wi
     TextureEdge(MeasureImage(path), maxTexSize, path, width, height);
 }
 
-std::string KeyOf(const std::string& path, int width, int height) {
-    return path + "|" + std::to_string(width) + "x" + std::to_string(height);
-}
-
-// Decodes pictures on one worker thread while this thread hands earlier ones to the device.
-// A picture asked for with Take is decoded here when it was never wanted; a failed decode
-// surfaces only when its picture is taken, so failures are reported in loading order.
-class ImagePrefetcher {
-public:
-    explicit ImagePrefetcher(const AssetReader& reader)
-        : reader_(reader), worker_([this] { Run(); }) {}
-    ~ImagePrefetcher() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        worker_.join();
-    }
-    ImagePrefetcher(const ImagePrefetcher&) = delete;
-    ImagePrefetcher& operator=(const ImagePrefetcher&) = delete;
-
-    void Want(const std::string& path, int width, int height) {
-        const std::string key = KeyOf(path, width, height);
-        std::lock_guard lock(mutex_);
-        if (!jobs_.try_emplace(key).second) return;
-        queue_.push_back({key, path, width, height});
-        wake_.notify_all();
-    }
-
-    ImageData Take(const std::string& path, int width, int height) {
-        std::unique_lock lock(mutex_);
-        const auto it = jobs_.find(KeyOf(path, width, height));
-        if (it == jobs_.end()) {
-            lock.unlock();
-            return reader_.Image(path, width, height);
-        }
-        done_.wait(lock, [&] { return it->second.done; });
-        Job job = std::move(it->second);
-        jobs_.erase(it);
-        lock.unlock();
-        if (job.error) std::rethrow_exception(job.error);
-        return std::move(job.image);
-    }
-
-private:
-    struct Job {
-        bool done = false;
-        ImageData image;
-        std::exception_ptr error;
-    };
-    struct Task {
-        std::string key, path;
-        int width, height;
-    };
-
-    void Run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-            if (stop_) return;
-            const Task task = queue_.front();
-            queue_.pop_front();
-            lock.unlock();
-            Job result;
-            try {
-                result.image = reader_.Image(task.path, task.width, task.height);
-                AddMipLevels(result.image);
-            } catch (...) {
-                result.error = std::current_exception();
-            }
-            result.done = true;
-            lock.lock();
-            jobs_[task.key] = std::move(result);
-            done_.notify_all();
-        }
-    }
-
-    const AssetReader& reader_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    std::deque<Task> queue_;
-    std::map<std::string, Job> jobs_;  // by KeyOf; entries stay put while others come and go
-    bool stop_ = false;
-    std::thread worker_;  // last: starts once everything above exists
-};
-
 // Textures for one LoadSceneAssets call. The same file at the same size becomes one texture
 // (textures are never changed, so sharing one is the same as making two).
 class TextureMaker {
@@ -131,7 +42,7 @@ public:
         : device_(device), prefetcher_(prefetcher) {}
 
     TextureHandle Make(const std::string& path, std::int32_t width, std::int32_t height) {
-        const std::string key = KeyOf(path, width, height);
+        const std::string key = PictureKey(path, width, height);
         if (const auto it = made_.find(key); it != made_.end()) return it->second;
         const TextureHandle texture = device_.CreateTexture(Image(path, width, height));
         made_[key] = texture;
@@ -147,83 +58,6 @@ private:
     std::map<std::string, TextureHandle> made_;
     ImagePrefetcher& prefetcher_;
 };
-
-// A mesh file read ahead of its turn; a failure is kept until then.
-struct ParsedMesh {
-    std::optional<MeshData> data;
-    std::exception_ptr error;
-};
-
-ParsedMesh ParseMesh(const AssetReader& reader, const std::string& path) {
-    ParsedMesh parsed;
-    try {
-        parsed.data = reader.Mesh(path);
-    } catch (...) {
-        parsed.error = std::current_exception();
-    }
-    return parsed;
-}
-
-struct LoadedMesh {
-    MeshHandle mesh{};
-    std::int32_t materialCount = 0;
-    std::vector<MaterialRecord> materials;  // count + 1, the last one zero
-    std::vector<std::string> textureNames;  // count, as stored
-    std::vector<SubsetBox> boxes;           // count
-    bool empty = true;                      // no triangles at all
-};
-
-SubsetBox BoxOf(const MeshData& data, const std::vector<std::uint32_t>& indices) {
-    SubsetBox box;
-    bool first = true;
-    for (std::uint32_t index : indices) {
-        if (index >= data.vertices.size()) continue;
-        const Vector3& p = data.vertices[index].position;
-        if (first) {
-            box.min = box.max = p;
-            first = false;
-            continue;
-        }
-        box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z)};
-        box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z)};
-    }
-    return box;
-}
-
-// The mesh on the device, its materials (each lit by ambient light as by diffuse), the boxes
-// round its subsets.
-LoadedMesh LoadMesh(Device& device, const ParsedMesh& parsed) {
-    if (parsed.error) std::rethrow_exception(parsed.error);
-    const MeshData& data = *parsed.data;
-    LoadedMesh out;
-    out.materialCount = static_cast<std::int32_t>(data.materials.size());
-    out.materials.resize(data.materials.size() + 1);
-    for (std::size_t i = 0; i < data.materials.size(); ++i) {
-        out.materials[i] = data.materials[i];
-        out.materials[i].ambient = out.materials[i].diffuse;
-    }
-    out.textureNames = data.textureNames;
-    for (const auto& indices : data.subsetIndices) out.boxes.push_back(BoxOf(data, indices));
-    out.boxes.resize(data.materials.size());
-    out.empty = std::all_of(data.subsetIndices.begin(), data.subsetIndices.end(),
-                            [](const auto& indices) { return indices.empty(); });
-    out.mesh = device.CreateMesh(data);
-    return out;
-}
-
-std::int32_t RoundEdge(float edge) {
-    return static_cast<std::int32_t>(std::nearbyint(edge));
-}
-
-constexpr std::uint32_t kOverlayColour = 0x00FFFFFF;
-
-ScreenQuad QuadOf(float x0, float x1, float y0, float y1, float u0, float u1, float v0, float v1) {
-    return {MakeScreenVertex(x0, y0, 0, 1, kOverlayColour, 0, u0, v0),
-            MakeScreenVertex(x1, y0, 0, 1, kOverlayColour, 0, u1, v0),
-            MakeScreenVertex(x0, y1, 0, 1, kOverlayColour, 0, u0, v1),
-            MakeScreenVertex(x1, y1, 0, 1, kOverlayColour, 0, u1, v1)};
-}
-
 
 // Display or marquee set: every image at the size of "<stem>_1.png".
 std::vector<std::string> ImageSetFiles(const std::string& folder, const std::string& stem,
@@ -304,34 +138,6 @@ void LoadImageSet(TextureMaker& maker, const std::vector<std::string>& files, do
 }
 
 }  // namespace
-
-ScreenVertex MakeScreenVertex(float x, float y, float z, float rhw, std::uint32_t colour,
-                              std::uint32_t specular, float tu, float tv) {
-    return {x, y, z, rhw, colour, specular, tu, tv, tu, tv};
-}
-
-ScreenQuad VisiblePart(const ScreenQuad& quad, const ImageData& image, int margin) {
-    int left = image.width, right = -1, top = image.height, bottom = -1;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            if (image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3] == 0) continue;
-            left = std::min(left, x), right = std::max(right, x);
-            top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-    }
-    const float x0 = quad[0].x, x1 = quad[3].x, y0 = quad[0].y, y1 = quad[3].y;
-    if (right < 0) return QuadOf(x0, x0, y0, y0, 0, 0, 0, 0);
-    const auto fraction = [](int texel, int size) {
-        return static_cast<float>(texel) / static_cast<float>(size);
-    };
-    const float u0 = fraction(std::max(left - margin, 0), image.width);
-    const float u1 = fraction(std::min(right + 1 + margin, image.width), image.width);
-    const float v0 = fraction(std::max(top - margin, 0), image.height);
-    const float v1 = fraction(std::min(bottom + 1 + margin, image.height), image.height);
-    auto x = [&](float u) { return x0 + u * (x1 - x0); };
-    auto y = [&](float v) { return y0 + v * (y1 - y0); };
-    return QuadOf(x(u0), x(u1), y(v0), y(v1), u0, u1, v0, v1);
-}
 
 void TextureEdge(const std::string& size, double maxTexSize, const std::string& path,
                  std::int32_t& width, std::int32_t& height) {

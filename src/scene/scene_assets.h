@@ -10,11 +10,10 @@
 
 #include "core/asset_reader.h"
 #include "core/device.h"
+#include "scene/overlay_quads.h"
 #include "settings/game_settings.h"
 
 namespace bw {
-
-using ScreenQuad = std::array<ScreenVertex, 4>;  // top-left, top-right, bottom-left, bottom-right
 
 // The corners of a box round a subset's vertices, in the mesh's own coordinates (an empty
 // subset has min above max).
@@ -102,13 +101,6 @@ public:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-ScreenVertex MakeScreenVertex(float x, float y, float z, float rhw, std::uint32_t colour,
-                              std::uint32_t specular, float tu, float tv);
-
-// The part of quad (corners as MakeOverlay builds them) covering the texels of image whose
-// alpha is not 0, widened by `margin` texels; a zero-area quad when every texel is clear.
-ScreenQuad VisiblePart(const ScreenQuad& quad, const ImageData& image, int margin = 2);
 
 // The texture edge rule: each edge of a "W|H" size is the smaller of itself and maxTexSize.
 // Throws AssetError (naming path) when the size has no width part.
