@@ -64,6 +64,7 @@ void OperatorMenu::Show(MenuPage page) {
     bothHeldSinceMs_.reset();
     awaitingServiceInput_ = false;
     if (page != MenuPage::Confirm) note_.clear();
+    if (page == MenuPage::Bookkeeping && host_.bookkeeping) figures_ = host_.bookkeeping();
     if (host_.trace) host_.trace(std::string("page=") + MenuPageName(page));
 }
 

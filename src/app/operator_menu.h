@@ -167,6 +167,10 @@ private:
     // Game settings: the next input pressed becomes the service input.
     bool awaitingServiceInput_ = false;
 
+    // Bookkeeping page: the figures as read when the page was shown (reading them looks at the
+    // bookkeeping file, which is not for every frame).
+    std::vector<MenuLine> figures_;
+
     // Confirm page.
     std::string question_;
     std::function<std::optional<std::string>()> confirmed_;

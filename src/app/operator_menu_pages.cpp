@@ -249,12 +249,9 @@ OperatorMenu::PageTable OperatorMenu::GameSettingsTable() const {
 // The host's figures, then a reset that asks first.
 OperatorMenu::PageTable OperatorMenu::BookkeepingTable() const {
     PageTable table{.title = "BOOKKEEPING", .note = note_};
-    if (host_.bookkeeping)
-        for (MenuLine& figure : host_.bookkeeping())
-            table.lines.push_back({.label = std::move(figure.label),
-                                   .value = std::move(figure.value),
-                                   .lit = figure.lit,
-                                   .heading = true});
+    for (const MenuLine& figure : figures_)
+        table.lines.push_back(
+            {.label = figure.label, .value = figure.value, .lit = figure.lit, .heading = true});
     const Action reset = OnChoose([](OperatorMenu& menu) {
         menu.Ask("Reset every count to zero?", menu.host_.resetBookkeeping, MenuPage::Bookkeeping);
     });

@@ -1,14 +1,49 @@
 #include "files/replace_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
 namespace bw {
+namespace {
+
+// The process a temporary file's name ends in is gone (or is this one, which is about to write
+// its own again): nothing will rename that file any more.
+bool LeftBehind(std::string_view pidText) {
+    if (pidText.empty() || pidText.size() > 9 ||
+        !std::all_of(pidText.begin(), pidText.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return false;
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(pidText)));
+    if (pid <= 0) return false;
+    return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+}
+
+}  // namespace
+
+void RemoveLeftTemporaries(const std::filesystem::path& file) {
+    const auto target = FollowLinks(file);
+    const std::string prefix = target.filename().string() + ".tmp.";
+    const auto folder =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix) || !LeftBehind(std::string_view(name).substr(prefix.size())))
+            continue;
+        std::error_code ignored;
+        if (it->symlink_status(ignored).type() == std::filesystem::file_type::regular)
+            std::filesystem::remove(it->path(), ignored);
+    }
+}
 
 std::filesystem::path FollowLinks(std::filesystem::path path) {
     for (int hops = 0; hops < 40; ++hops) {
@@ -27,6 +62,7 @@ std::optional<ReplaceFailure> ReplaceFileAtomically(const std::filesystem::path&
     const auto folder = target.parent_path();
     const auto temporary =
         folder / (target.filename().string() + ".tmp." + std::to_string(::getpid()));
+    RemoveLeftTemporaries(target);
     const auto fail = [&](const char* step) -> std::optional<ReplaceFailure> {
         const std::string reason = std::strerror(errno);
         std::error_code ignored;

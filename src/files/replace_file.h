@@ -22,8 +22,14 @@ struct ReplaceFailure {
 };
 
 // Replaces `file` (or the file it links to) with `text`; a new file gets 0644 less the umask.
-// Makes no folder. Returns what failed; the file is then as it was.
+// Makes no folder. Returns what failed; the file is then as it was. Temporary files an earlier
+// run left beside it are removed first (RemoveLeftTemporaries).
 std::optional<ReplaceFailure> ReplaceFileAtomically(const std::filesystem::path& file,
                                                     std::string_view text);
+
+// Removes "<file>.tmp.<pid>" beside `file` (or the file it links to) where no process <pid>
+// runs any more: what a run stopped between writing and renaming left. Only regular files of
+// exactly that naming, only in that folder; a running copy's are left alone.
+void RemoveLeftTemporaries(const std::filesystem::path& file);
 
 }  // namespace bw

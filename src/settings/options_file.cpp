@@ -34,9 +34,14 @@ LoadedOptions LoadOptions(const std::filesystem::path& file) {
     if (read.outcome != BoundedRead::Outcome::Read) return loaded;
     ParsedOptions parsed = ParseOptions(read.text);
     loaded.options = parsed.options;
-    for (const OptionsNote& note : parsed.notes)
-        loaded.messages.push_back(file.string() + " line " + std::to_string(note.line) + ": " +
-                                  note.message);
+    for (std::size_t i = 0; i < parsed.notes.size() && i < kOptionsNotesNamed; ++i)
+        loaded.messages.push_back(file.string() + " line " + std::to_string(parsed.notes[i].line) +
+                                  ": " + parsed.notes[i].message);
+    if (parsed.notes.size() > kOptionsNotesNamed)
+        loaded.messages.push_back(file.string() + ": and " +
+                                  std::to_string(parsed.notes.size() - kOptionsNotesNamed) +
+                                  " more lines that do not read as options, passed over or "
+                                  "read as their defaults");
     return loaded;
 }
 

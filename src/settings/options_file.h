@@ -16,11 +16,14 @@ namespace bw {
 std::filesystem::path OptionsSaveFile(const SettingsLocation& location);
 std::filesystem::path OptionsReadFile(const SettingsLocation& location);
 
+inline constexpr std::size_t kOptionsNotesNamed = 5;
+
 struct LoadedOptions {
     GameOptions options;
     // One line for the player each, naming the file and the line: every value replaced by its
-    // default, unknown names, lines that are no "name = value"; or why the file could not be
-    // read. A missing file gives the defaults and no message.
+    // default, unknown names, lines that are no "name = value" (the first kOptionsNotesNamed,
+    // then how many more); or why the file could not be read. A missing file gives the
+    // defaults and no message.
     std::vector<std::string> messages;
 };
 

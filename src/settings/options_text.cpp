@@ -6,6 +6,7 @@
 
 #include "core/input_names.h"
 #include "core/plain_text.h"
+#include "core/quoted_text.h"
 
 namespace bw {
 namespace {
@@ -198,8 +199,9 @@ std::optional<Setting> SplitSetting(std::string_view content, bool firstLine, bo
     return setting;
 }
 
+// Text from the file as a message shows it: quoted, shortened, nothing raw (quoted_text.h).
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return QuotedText(text, kQuotedOptionChars);
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ inline constexpr const char* kOptionsFileName = "options.ini";
 
 // A line the reader could not use in full: a bad value (its default is used), an unknown name,
 // or a line that is no "name = value".
+// How much of a line's text a note quotes (anything but printable ASCII as \xNN).
+inline constexpr std::size_t kQuotedOptionChars = 40;
+
 struct OptionsNote {
     int line = 0;         // from 1
     std::string message;  // what was there and what the game does instead

@@ -461,6 +461,60 @@ TEST(OperatorMenu, BookkeepingShowsTheCountsAndResetsThemAfterAsking) {
     EXPECT_EQ(ValueOf(rig, "Median draw"), "-");
 }
 
+// The figures are read (which looks at the bookkeeping file) when the page is shown and after a
+// reset, not at every frame it is drawn or every move of the cursor.
+TEST(OperatorMenu, BookkeepingFiguresAreReadWhenThePageIsShown) {
+    const GameSettings settings = test::BenchSettings();
+    int reads = 0;
+    OperatorMenuHost host;
+    host.bookkeeping = [&] {
+        ++reads;
+        return std::vector<MenuLine>{{.label = "Coins", .value = std::to_string(reads)}};
+    };
+    host.resetBookkeeping = [] { return std::optional<std::string>(); };
+    OperatorMenu menu(settings, host);
+    std::uint32_t now = 0;
+    const auto key = [&](std::int16_t code) {
+        menu.OnInput({.kind = MenuInput::Kind::Key, .code = code}, now);
+        menu.OnInput({.kind = MenuInput::Kind::Key, .code = code, .down = false}, now);
+    };
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i, now += 16) {
+            menu.Tick(now);
+            (void)menu.View();
+        }
+    };
+    menu.Open(GameOptions{}, now);
+    while (menu.Page() != MenuPage::Bookkeeping) {
+        key(kDown);
+        const MenuView view = menu.View();
+        if (std::any_of(view.lines.begin(), view.lines.end(),
+                        [](const MenuLine& l) { return l.selected && l.label == "Bookkeeping"; }))
+            key(kEnter);
+    }
+    frames(120);
+    key(kDown);
+    key(kUp);
+    frames(60);
+    EXPECT_EQ(reads, 1);
+    const auto coins = [&] {
+        for (const MenuLine& line : menu.View().lines)
+            if (line.label == "Coins") return line.value;
+        return std::string();
+    };
+    EXPECT_EQ(coins(), "1");
+    key(kEnter);  // the cursor is on "Reset the counts"
+    ASSERT_EQ(menu.Page(), MenuPage::Confirm);
+    const MenuView confirm = menu.View();
+    for (const MenuLine& line : confirm.lines)
+        if (line.selected && line.label != "Yes") key(kDown);
+    key(kEnter);
+    EXPECT_EQ(menu.Page(), MenuPage::Bookkeeping);
+    frames(30);
+    EXPECT_EQ(reads, 2) << "read again after the reset";
+    EXPECT_EQ(coins(), "2");
+}
+
 // Clearing the table of fastest draws empties records.txt and leaves the history of draws.
 TEST(OperatorMenu, RecordsClearTheTableAndKeepTheHistory) {
     TempFolder folder;

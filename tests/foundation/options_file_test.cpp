@@ -309,6 +309,40 @@ TEST(OptionsFile, EachMessageNamesTheFileAndTheLine) {
                                       "from 0 to 100; 100 is used");
 }
 
+// What a file holds reaches the terminal only quoted: control bytes and NUL as \xNN, a long
+// value cut short, and of many faulty lines the first five and a count of the rest.
+TEST(OptionsFile, MessagesQuoteShortenAndCountWhatTheFileHolds) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t messages;
+        const char* shows;  // in the first message
+    };
+    std::string junk;  // under the 64 KiB a file may hold
+    for (int i = 0; i < 32'000; ++i) junk += "j\n";
+    const Case cases[] = {
+        {"an escape sequence", "captions = on\x1b[2J\n", 1, "\"on\\x1b[2J\""},
+        {"a NUL byte", std::string("free_play = \"on") + '\0' + " and after\n", 1,
+         "\\x00 and after"},
+        {"a 60 KB value", "volume_music = " + std::string(60'000, '7') + "\n", 1, "777..."},
+        {"32,000 faulty lines", junk, kOptionsNotesNamed + 1, "\"j\" is no"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const fs::path file = folder.File(kOptionsFileName, c.text);
+        const LoadedOptions loaded = LoadOptions(file);
+        ASSERT_EQ(loaded.messages.size(), c.messages) << c.what;
+        EXPECT_NE(loaded.messages[0].find(c.shows), std::string::npos)
+            << c.what << ": " << loaded.messages[0];
+        for (const std::string& message : loaded.messages) {
+            EXPECT_LT(message.size(), file.string().size() + 200) << c.what;
+            EXPECT_TRUE(std::all_of(message.begin(), message.end(),
+                                    [](char ch) { return ch >= 0x20 && ch < 0x7f; }))
+                << c.what << ": " << message;
+        }
+    }
+}
+
 // The save keeps the text of the file it reads (the shipped one until the player's own exists)
 // and writes the player's.
 TEST(OptionsFile, ReadFromTheShippedFileUntilThePlayersOwnIsSaved) {
