@@ -17,6 +17,7 @@
 #include "app/game_loop.h"
 #include "app/loading_window.h"
 #include "app/open_sound_channels.h"
+#include "app/privileges.h"
 #include "app/quit_signals.h"
 #include "app/say.h"
 #include "core/clock.h"
@@ -157,6 +158,10 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is read: the environment and the files are the player's.
+    const bw::PrivilegeDrop privileges = bw::GiveUpExtraPrivileges();
+    if (!privileges.message.empty()) Say(privileges.message);
+    if (privileges.failed) return 1;
     bw::BlockQuitSignals();
     bw::WatchQuitSignals(EndAtOnce, bw::PostQuitEvent);
     // --help and --version answer before anything is read.
