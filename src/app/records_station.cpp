@@ -114,6 +114,7 @@ std::optional<std::string> RecordsStation::ResetBookkeeping() {
 
 void RecordsStation::Close() {
     desk_.Tick(clock_.TickMs(), false);
+    desk_.Close();
     books_.Close(clock_.TickMs());
 }
 

@@ -68,6 +68,18 @@ void Bookkeeping::OnGameOver(std::uint32_t nowMs) {
 void Bookkeeping::Close(std::uint32_t nowMs) {
     EndGame(nowMs);
     Save();
+    if (file_.empty() || unsaved_.Empty()) return;
+    std::string lost;
+    const auto add = [&](std::int64_t n, const char* what) {
+        if (n != 0) lost += (lost.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+    };
+    add(unsaved_.coins, "coins");
+    add(unsaved_.credits, "credits");
+    add(unsaved_.onePlayerGames + unsaved_.twoPlayerGames, "games");
+    add(unsaved_.rounds, "rounds");
+    add(unsaved_.draws, "draws");
+    add(unsaved_.playSeconds, "s of play");
+    say_(file_.string() + ": counts not saved and lost at exit: " + lost);
 }
 
 void Bookkeeping::Save() {

@@ -47,7 +47,8 @@ public:
     void OnDraw(double drawMs);
     // The game over: its play time is counted and everything saved.
     void OnGameOver(std::uint32_t nowMs);
-    // At exit: a game under way counts its time until now; everything is saved.
+    // At exit: a game under way counts its time until now; everything is saved, and what cannot
+    // be is named as lost.
     void Close(std::uint32_t nowMs);
 
     // The file's counts plus this copy's unsaved ones. Cheap enough for every frame: the file is

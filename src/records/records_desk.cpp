@@ -186,6 +186,24 @@ void RecordsDesk::SaveTable(const std::vector<FastestDraw>& fresh) {
     }
 }
 
+void RecordsDesk::Close() {
+    if (!unwrittenRows_.empty()) {
+        std::string rows;
+        for (const std::string& row : unwrittenRows_) rows += (rows.empty() ? "" : "\n") + row;
+        if (const auto why = AppendHistoryRows(historyFile_, rows)) {
+            say_(historyFile_.string() + ": " + std::to_string(unwrittenRows_.size()) +
+                 (unwrittenRows_.size() == 1 ? " draw" : " draws") + " could not be written (" +
+                 *why + ") and are lost at exit");
+        } else {
+            unwrittenRows_.clear();
+        }
+    }
+    if (!recordsFile_.empty() && !unsaved_.Entries().empty())
+        say_(recordsFile_.string() + ": " + std::to_string(unsaved_.Entries().size()) +
+             (unsaved_.Entries().size() == 1 ? " fastest draw" : " fastest draws") +
+             " could not be saved and are lost at exit");
+}
+
 std::optional<std::string> RecordsDesk::ClearTable() {
     if (!recordsFile_.empty()) {
         const TableSave save =

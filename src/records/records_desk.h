@@ -75,6 +75,9 @@ public:
     // table save is, under the lock) and on screen, with the entries a game has yet to enter;
     // the draw history stays. Returns why it failed (nothing changed then).
     std::optional<std::string> ClearTable();
+    // At exit: the draws held for the history's next write are tried once more; what still
+    // cannot be written, and entries of the table that could not be saved, are named as lost.
+    void Close();
 
     RecordsPhase Phase() const { return phase_; }
     const FastestDraws& Table() const { return table_; }
