@@ -42,9 +42,7 @@ void RecordsDesk::OnDraw(const DrawResult& draw, const std::string& localTime) {
     if (historyFile_.empty()) return;
     unwrittenRows_.push_back(FormatHistoryLine(draw, localTime));
     if (unwrittenRows_.size() > kUnwrittenRowsKept) unwrittenRows_.pop_front();
-    std::string rows;
-    for (const std::string& row : unwrittenRows_) rows += (rows.empty() ? "" : "\n") + row;
-    if (auto why = AppendHistoryRows(historyFile_, rows)) {
+    if (auto why = AppendHistoryRows(historyFile_, UnwrittenRows())) {
         if (!historyFailed_)
             say_("the draw history is not written (" + *why +
                  "); the game plays on and writes the draws at the next one when it can");
@@ -186,11 +184,15 @@ void RecordsDesk::SaveTable(const std::vector<FastestDraw>& fresh) {
     }
 }
 
+std::string RecordsDesk::UnwrittenRows() const {
+    std::string rows;
+    for (const std::string& row : unwrittenRows_) rows += (rows.empty() ? "" : "\n") + row;
+    return rows;
+}
+
 void RecordsDesk::Close() {
     if (!unwrittenRows_.empty()) {
-        std::string rows;
-        for (const std::string& row : unwrittenRows_) rows += (rows.empty() ? "" : "\n") + row;
-        if (const auto why = AppendHistoryRows(historyFile_, rows)) {
+        if (const auto why = AppendHistoryRows(historyFile_, UnwrittenRows())) {
             say_(historyFile_.string() + ": " + std::to_string(unwrittenRows_.size()) +
                  (unwrittenRows_.size() == 1 ? " draw" : " draws") + " could not be written (" +
                  *why + ") and are lost at exit");

@@ -97,6 +97,8 @@ private:
     // the game saved meanwhile), and the places they took into newPlaces_.
     void SaveTable(const std::vector<FastestDraw>& fresh);
     void SayRefused(const std::string& why);
+    // The history rows held for the next write, as one text to append.
+    std::string UnwrittenRows() const;
 
     std::filesystem::path recordsFile_, historyFile_;
     std::function<void(const std::string&)> say_;
