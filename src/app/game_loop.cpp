@@ -5,6 +5,7 @@
 
 #include "app/caption_station.h"
 #include "app/records_station.h"
+#include "app/say.h"
 #include "core/sound_files.h"
 #include "game/cabinet_spin.h"
 #include "render/frame.h"
@@ -22,6 +23,7 @@ GameLoop::GameLoop(GameLoopParts parts)
       cameras_(state_),
       backbox_(*parts_.windows, trace_, parts_.backboxDisplay, parts_.backboxRotation) {
     if (parts_.assetReader == nullptr) parts_.assetReader = &fileReader_;
+    if (!parts_.saves) parts_.saves = std::make_unique<SavesInPlace>();
     if (!parts_.loadScene) {
         parts_.loadScene = [this](Device& device, SceneAssets& assets) {
             return LoadSceneAssets(device, *parts_.assetReader, settings_,
@@ -42,7 +44,7 @@ GameLoop::GameLoop(GameLoopParts parts)
         [this](std::string_view soundFx, SoundGroup group) { captions_->OnCue(soundFx, group); });
     SetOptions(options_);
     records_ = std::make_unique<RecordsStation>(parts_.recordsFolder, parts_.historyFolder,
-                                                settings_, state_, clock_, *match_);
+                                                settings_, state_, clock_, *match_, *parts_.saves);
     menu_ = std::make_unique<MenuStation>(MenuStation::Parts{
         .settings = settings_,
         .sound = *sound_,
@@ -51,7 +53,8 @@ GameLoop::GameLoop(GameLoopParts parts)
         .programFolder = parts_.programFolder,
         .optionsReadFile = parts_.optionsReadFile,
         .optionsSaveFile = parts_.optionsSaveFile,
-        .applyOptions = [this](const GameOptions& options) { SetOptions(options); }});
+        .applyOptions = [this](const GameOptions& options) { SetOptions(options); },
+        .saves = *parts_.saves});
     menu_->VolumesChanged(options_.Volumes());
     input_ = std::make_unique<InputRouter>(
         InputRouter::Parts{.mainWindow = window_,
@@ -97,6 +100,7 @@ void GameLoop::Frame() {
     // The needle shows the time at which this frame will be seen: now plus what drawing and
     // presenting took last time.
     const std::int64_t drawStartUs = clock_.NowUs();
+    parts_.saves->TakeFinished();  // what the writer's saves came to: messages, the merged table
     match_->UpdateNeedle(drawStartUs + drawCostUs_);
     menu_->Tick(clock_.TickMs());
     RecordsFrame records = *records_->Frame();
@@ -135,6 +139,8 @@ void GameLoop::MessageStep() {
 
 void GameLoop::ShutDownAndExit() {
     if (records_) records_->Close();
+    // Everything a player did is on disk before the process ends, or named as lost.
+    for (const std::string& lost : parts_.saves->Drain()) Say(lost);
     for (Channel channel : kAllChannels) sound_->Release(channel);
     backbox_.Close();
     device_.reset();

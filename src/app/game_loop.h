@@ -31,6 +31,7 @@
 #include "core/sound_channels.h"
 #include "core/timer.h"
 #include "core/window.h"
+#include "files/save_queue.h"
 #include "game/game_state.h"
 #include "game/match.h"
 #include "platform/assets/file_asset_reader.h"
@@ -83,6 +84,9 @@ struct GameLoopParts {
     MainWindowAhead ahead;
     // Reads the meshes, pictures and fonts. Default: from the files, as the game does.
     const AssetReader* assetReader = nullptr;
+    // Writes the records, the bookkeeping and the options. Default: each save at once on the
+    // loop's thread (tests in virtual time); the game hands in its writer thread.
+    std::unique_ptr<SaveQueue> saves;
 };
 
 class GameLoop {

@@ -21,6 +21,7 @@
 #include "app/quit_signals.h"
 #include "app/say.h"
 #include "core/clock.h"
+#include "files/save_queue.h"
 #include "platform/assets/file_asset_reader.h"
 #include "platform/imgui/settings_dialog_windows.h"
 #include "platform/sdl/program_folder.h"
@@ -123,6 +124,8 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
     parts.options = options;
     parts.optionsReadFile = bw::OptionsReadFile(places.settings);
     parts.optionsSaveFile = bw::OptionsSaveFile(places.settings);
+    // The files are written off the frame thread: a slow card or a held lock never stops play.
+    parts.saves = std::make_unique<bw::SaveWriter>();
     parts.clock = &clock;
     parts.windows = &windows;
     parts.sound = std::move(sound);

@@ -36,15 +36,22 @@ std::vector<MenuLine> BookkeepingLines(const BookkeepingView& books) {
 
 MenuStation::MenuStation(Parts parts)
     : parts_(std::move(parts)),
+      optionsReadFile_(std::make_shared<std::filesystem::path>(parts_.optionsReadFile)),
       menu_(parts_.settings,
             OperatorMenuHost{
                 .applyOptions = parts_.applyOptions,
                 .playSound = [this](const TestSound& sound) { PlayTestSound(sound); },
                 .stopSounds = [this] { StopTestSounds(); },
                 .bookkeeping = [this] { return BookkeepingLines(parts_.records.Books().View()); },
-                .resetBookkeeping = [this] { return parts_.records.ResetBookkeeping(); },
+                .resetBookkeeping =
+                    [this](OperatorMenuHost::Done done) {
+                        parts_.records.ResetBookkeeping(std::move(done));
+                    },
                 .tableEntries = [this] { return parts_.records.Desk().Table().Entries().size(); },
-                .clearTable = [this] { return parts_.records.Desk().ClearTable(); },
+                .clearTable =
+                    [this](OperatorMenuHost::Done done) {
+                        parts_.records.Desk().ClearTable(std::move(done));
+                    },
                 .trace = [this](const std::string& event) { parts_.trace.Write("menu", event); },
             }) {}
 
@@ -110,17 +117,22 @@ void MenuStation::StopTestSounds() {
 }
 
 // Options changed in the menu are saved as it closes; a file that cannot be written is said,
-// and the options stay in force for this run.
+// and the options stay in force for this run. The file read (for the lines it keeps) is the
+// save file once a save has written it; only saves touch that, in their order.
 void MenuStation::Closed() {
     parts_.applyOptions(menu_.Options());
     if (!menu_.OptionsChanged() || parts_.optionsSaveFile.empty()) return;
-    std::error_code ignored;  // a folder that cannot be made is said by the save below
-    std::filesystem::create_directories(parts_.optionsSaveFile.parent_path(), ignored);
-    if (auto why = SaveOptions(parts_.optionsReadFile, parts_.optionsSaveFile, menu_.Options())) {
-        Say(*why);
-        return;
-    }
-    parts_.optionsReadFile = parts_.optionsSaveFile;
+    parts_.saves.Post(
+        {parts_.optionsSaveFile.string(), "the operator's options",
+         [readFile = optionsReadFile_, saveFile = parts_.optionsSaveFile,
+          options = menu_.Options()]() -> SaveOutcome {
+             std::error_code ignored;  // a folder that cannot be made is said by the save below
+             std::filesystem::create_directories(saveFile.parent_path(), ignored);
+             if (auto why = SaveOptions(*readFile, saveFile, options))
+                 return [why = *why] { Say(why); };
+             *readFile = saveFile;
+             return {};
+         }});
 }
 
 }  // namespace bw

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/operator_menu.h"
 #include "app/records_station.h"
 #include "core/sound_channels.h"
+#include "files/save_queue.h"
 #include "settings/game_options.h"
 #include "settings/game_settings.h"
 
@@ -32,6 +34,8 @@ public:
         std::filesystem::path optionsReadFile, optionsSaveFile;
         // Puts options in force at once (volumes, coins, cues).
         std::function<void(const GameOptions&)> applyOptions;
+        // The writer the options are saved by.
+        SaveQueue& saves;
     };
     explicit MenuStation(Parts parts);
 
@@ -55,6 +59,8 @@ private:
     void Closed();
 
     Parts parts_;
+    // The options file to read the kept lines from; touched by the options' saves alone.
+    std::shared_ptr<std::filesystem::path> optionsReadFile_;
     OperatorMenu menu_;
     MenuView view_;
     SoundVolumes volumes_;

@@ -188,7 +188,7 @@ void OperatorMenu::Tick(std::uint32_t nowMs) {
         Show(MenuPage::Main);
 }
 
-void OperatorMenu::Ask(const std::string& question, std::function<std::optional<std::string>()> act,
+void OperatorMenu::Ask(const std::string& question, std::function<void(OperatorMenuHost::Done)> act,
                        MenuPage back) {
     question_ = question;
     confirmed_ = std::move(act);

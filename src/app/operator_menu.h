@@ -65,12 +65,13 @@ struct OperatorMenuHost {
     std::function<void(const GameOptions&)> applyOptions;
     std::function<void(const TestSound&)> playSound;
     std::function<void()> stopSounds;  // the sound test's sounds, when its page is left
-    // Bookkeeping figures as lines (label, value); resetting them. A reset or clear returns
-    // why it failed.
+    // Bookkeeping figures as lines (label, value); resetting them. A reset or clear hands
+    // `done` why it failed once its file is written (the menu goes on meanwhile).
     std::function<std::vector<MenuLine>()> bookkeeping;
-    std::function<std::optional<std::string>()> resetBookkeeping;
+    using Done = std::function<void(std::optional<std::string>)>;
+    std::function<void(Done)> resetBookkeeping;
     std::function<std::size_t()> tableEntries;
-    std::function<std::optional<std::string>()> clearTable;
+    std::function<void(Done)> clearTable;
     // The menu opened, showed a page, closed: for the trace.
     std::function<void(const std::string& event)> trace;
 };
@@ -143,7 +144,7 @@ private:
     void Choose(int direction);  // the line under the cursor acts
     int LineCount() const;       // the lines that can be chosen
     void InputTestInput(const MenuInput& input, std::uint32_t nowMs);
-    void Ask(const std::string& question, std::function<std::optional<std::string>()> act,
+    void Ask(const std::string& question, std::function<void(OperatorMenuHost::Done)> act,
              MenuPage back);
     void Apply();
 
@@ -173,7 +174,7 @@ private:
 
     // Confirm page.
     std::string question_;
-    std::function<std::optional<std::string>()> confirmed_;
+    std::function<void(OperatorMenuHost::Done)> confirmed_;
     MenuPage confirmBack_ = MenuPage::Main;
 };
 

@@ -3,6 +3,7 @@
 // chooses and draws from the same table (operator_menu.cpp).
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "app/operator_menu.h"
 #include "core/input_names.h"
@@ -275,17 +276,36 @@ OperatorMenu::PageTable OperatorMenu::RecordsTable() const {
     return table;
 }
 
-// The question; either answer goes back to the page asked from, "Yes" saying how it went.
+// The question; either answer goes back to the page asked from, "Yes" saying how it went once
+// its file is written: at once when it was written at once, or when the answer comes (showing
+// the bookkeeping's figures again), if the page still shows.
 OperatorMenu::PageTable OperatorMenu::ConfirmTable() const {
     const auto answer = [](bool yes) {
         return OnChoose([yes](OperatorMenu& menu) {
-            std::string said;
-            if (yes && menu.confirmed_) {
-                const std::optional<std::string> failed = menu.confirmed_();
-                said = failed ? *failed : "Done.";
+            const MenuPage back = menu.confirmBack_;
+            if (!yes || !menu.confirmed_) {
+                menu.Show(back);
+                return;
             }
-            menu.Show(menu.confirmBack_);
-            menu.note_ = said;
+            struct Answer {
+                bool pageShown = false;
+                std::optional<std::string> said;
+            };
+            const auto answer = std::make_shared<Answer>();
+            menu.confirmed_([&menu, back, answer](const std::optional<std::string>& failed) {
+                const std::string said = failed ? *failed : "Done.";
+                if (!answer->pageShown) {
+                    answer->said = said;
+                    return;
+                }
+                if (!menu.open_ || menu.page_ != back) return;  // left meanwhile
+                menu.note_ = said;
+                if (back == MenuPage::Bookkeeping && menu.host_.bookkeeping)
+                    menu.figures_ = menu.host_.bookkeeping();
+            });
+            menu.Show(back);
+            answer->pageShown = true;
+            if (answer->said) menu.note_ = *answer->said;
         });
     };
     PageTable table{.title = "ARE YOU SURE?", .note = kMoveAndChoose};

@@ -30,13 +30,15 @@ std::filesystem::path FileIn(const std::filesystem::path& folder, const char* na
 RecordsStation::RecordsStation(const std::filesystem::path& recordsFolder,
                                const std::filesystem::path& historyFolder,
                                const GameSettings& settings, const GameState& state,
-                               const Clock& clock, Match& match)
+                               const Clock& clock, Match& match, SaveQueue& saves)
     : settings_(settings),
       state_(state),
       clock_(clock),
-      desk_(FileIn(recordsFolder, kRecordsFileName), FileIn(historyFolder, kHistoryFileName), Say),
-      books_(FileIn(historyFolder, kBookkeepingFileName), Say,
-             [] { return LocalTime("%Y-%m-%d"); }) {
+      desk_(FileIn(recordsFolder, kRecordsFileName), FileIn(historyFolder, kHistoryFileName), Say,
+            &saves),
+      books_(
+          FileIn(historyFolder, kBookkeepingFileName), Say, [] { return LocalTime("%Y-%m-%d"); },
+          &saves) {
     desk_.Load();
     books_.Load();
     match.SetDrawHook([this](const DrawResult& draw) {
@@ -108,8 +110,8 @@ const RecordsFrame* RecordsStation::Frame() {
     return &frame_;
 }
 
-std::optional<std::string> RecordsStation::ResetBookkeeping() {
-    return books_.Reset(LocalTime("%Y-%m-%d"));
+void RecordsStation::ResetBookkeeping(std::function<void(std::optional<std::string>)> done) {
+    books_.Reset(LocalTime("%Y-%m-%d"), std::move(done));
 }
 
 void RecordsStation::Close() {

@@ -5,6 +5,7 @@
 // them). Lives as long as the main window.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/clock.h"
 #include "core/device.h"
 #include "core/events.h"
+#include "files/save_queue.h"
 #include "game/game_state.h"
 #include "game/match.h"
 #include "records/bookkeeping.h"
@@ -25,9 +27,10 @@ class RecordsStation {
 public:
     // Empty folders keep the records in memory only. Reads the table at once (naming skipped
     // lines on standard error).
+    // saves: the writer the files are written by.
     RecordsStation(const std::filesystem::path& recordsFolder,
                    const std::filesystem::path& historyFolder, const GameSettings& settings,
-                   const GameState& state, const Clock& clock, Match& match);
+                   const GameState& state, const Clock& clock, Match& match, SaveQueue& saves);
 
     // After the device exists: the panels' fonts and textures (without a font, a message).
     void CreateOverlay(Device& device, const AssetReader& reader);
@@ -40,13 +43,13 @@ public:
     const RecordsFrame* Frame();
 
     // At exit: initials being entered are kept as shown; the bookkeeping is saved with the
-    // time of a game under way.
+    // time of a game under way (the saves are handed to the writer, to be drained).
     void Close();
 
     RecordsDesk& Desk() { return desk_; }
     Bookkeeping& Books() { return books_; }
-    // The operator's reset: the bookkeeping counts from today. Returns why it failed.
-    std::optional<std::string> ResetBookkeeping();
+    // The operator's reset: the bookkeeping counts from today. `done` gets why it failed.
+    void ResetBookkeeping(std::function<void(std::optional<std::string>)> done);
     // The overlay's fonts, once made (null before).
     const OverlayFonts* Fonts() const { return &overlay_.Fonts(); }
 

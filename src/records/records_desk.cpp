@@ -6,12 +6,41 @@
 #include "records/records_files.h"
 
 namespace bw {
+namespace {
+
+// The places the entries take in the table, as they are put in one after another (an entry
+// put in above an earlier one moves it down); places past the table's end are dropped.
+std::vector<int> EnterDraws(FastestDraws& table, const std::vector<FastestDraw>& fresh) {
+    std::vector<int> places;
+    for (const FastestDraw& draw : fresh) {
+        const int place = table.Insert(draw);
+        if (place < 0) continue;
+        for (int& earlier : places)
+            if (earlier >= place) ++earlier;
+        places.push_back(place);
+    }
+    std::erase_if(places, [](int place) { return place >= int(kFastestDrawsKept); });
+    return places;
+}
+
+std::string JoinedRows(const std::deque<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) text += (text.empty() ? "" : "\n") + row;
+    return text;
+}
+
+std::string Counted(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
 
 RecordsDesk::RecordsDesk(std::filesystem::path recordsFile, std::filesystem::path historyFile,
-                         std::function<void(const std::string&)> say)
+                         std::function<void(const std::string&)> say, SaveQueue* saves)
     : recordsFile_(std::move(recordsFile)),
       historyFile_(std::move(historyFile)),
-      say_(std::move(say)) {}
+      say_(std::move(say)),
+      saves_(saves ? *saves : savesInPlace_) {}
 
 void RecordsDesk::Load() {
     if (recordsFile_.empty()) return;
@@ -40,16 +69,25 @@ void RecordsDesk::OnDraw(const DrawResult& draw, const std::string& localTime) {
     if (newGame) gameDraws_.clear();
     gameDraws_.push_back(draw);
     if (historyFile_.empty()) return;
-    unwrittenRows_.push_back(FormatHistoryLine(draw, localTime));
-    if (unwrittenRows_.size() > kUnwrittenRowsKept) unwrittenRows_.pop_front();
-    if (auto why = AppendHistoryRows(historyFile_, UnwrittenRows())) {
-        if (!historyFailed_)
-            say_("the draw history is not written (" + *why +
-                 "); the game plays on and writes the draws at the next one when it can");
-        historyFailed_ = true;
-        return;
-    }
-    unwrittenRows_.clear();
+    saves_.Post({historyFile_.string(), "a draw's row",
+                 [this, held = held_, file = historyFile_,
+                  row = FormatHistoryLine(draw, localTime)]() -> SaveOutcome {
+                     held->unwrittenRows.push_back(row);
+                     if (held->unwrittenRows.size() > kUnwrittenRowsKept)
+                         held->unwrittenRows.pop_front();
+                     const auto why = AppendHistoryRows(file, JoinedRows(held->unwrittenRows));
+                     if (!why) {
+                         held->unwrittenRows.clear();
+                         return {};
+                     }
+                     return [this, why = *why] {
+                         if (!historyFailed_)
+                             say_("the draw history is not written (" + why +
+                                  "); the game plays on and writes the draws at the next one "
+                                  "when it can");
+                         historyFailed_ = true;
+                     };
+                 }});
 }
 
 void RecordsDesk::OnGameOver(std::uint32_t nowMs, int playerCount, const std::string& date) {
@@ -142,85 +180,97 @@ void RecordsDesk::FinishInitials() {
 }
 
 void RecordsDesk::SaveTable(const std::vector<FastestDraw>& fresh) {
-    const auto enter = [&](FastestDraws& table) {
-        newPlaces_.clear();
-        for (const FastestDraw& draw : fresh) {
-            const int place = table.Insert(draw);
-            if (place < 0) continue;
-            for (int& earlier : newPlaces_)
-                if (earlier >= place) ++earlier;
-            newPlaces_.push_back(place);
-        }
-        std::erase_if(newPlaces_, [](int place) { return place >= int(kFastestDrawsKept); });
-        table_ = table;
-    };
-    if (recordsFile_.empty()) {
-        FastestDraws table = table_;
-        enter(table);
-        return;
-    }
-    bool merged = false;
-    const TableSave save = SaveMergedFastestDraws(recordsFile_, [&](FastestDraws& onDisk) {
-        // The file holds the entries saved before; the ones that were not go in again.
-        for (const FastestDraw& draw : unsaved_.Entries()) onDisk.Insert(draw);
-        enter(onDisk);
-        merged = true;
-    });
-    if (!merged) {
-        // The table in memory already holds the unsaved entries.
-        FastestDraws table = table_;
-        enter(table);
-    }
-    if (save.outcome == TableSave::Outcome::Saved) {
-        unsaved_ = {};
-        return;
-    }
-    for (const FastestDraw& draw : fresh) unsaved_.Insert(draw);
-    if (save.outcome == TableSave::Outcome::Refused) {
-        SayRefused(save.why);
-    } else if (!tableFailed_) {
-        say_("the fastest draws are not saved (" + save.why + "); the game plays on");
-        tableFailed_ = true;
-    }
-}
-
-std::string RecordsDesk::UnwrittenRows() const {
-    std::string rows;
-    for (const std::string& row : unwrittenRows_) rows += (rows.empty() ? "" : "\n") + row;
-    return rows;
+    // Shown at once from the table in memory (which holds the entries not saved yet); taken
+    // again from the file as merged once the save is written.
+    newPlaces_ = EnterDraws(table_, fresh);
+    if (recordsFile_.empty()) return;
+    const std::uint64_t save = ++tableSaves_;
+    saves_.Post(
+        {recordsFile_.string(), Counted(fresh.size(), "fastest draw", "fastest draws"),
+         [this, save, fresh, held = held_, file = recordsFile_]() -> SaveOutcome {
+             std::optional<std::pair<FastestDraws, std::vector<int>>> merged;
+             const TableSave saved = SaveMergedFastestDraws(file, [&](FastestDraws& onDisk) {
+                 // The file holds the entries saved before; the ones that were not go in again.
+                 for (const FastestDraw& draw : held->unsaved.Entries()) onDisk.Insert(draw);
+                 std::vector<int> places = EnterDraws(onDisk, fresh);
+                 merged.emplace(onDisk, std::move(places));
+             });
+             if (saved.outcome == TableSave::Outcome::Saved)
+                 held->unsaved = {};
+             else
+                 for (const FastestDraw& draw : fresh) held->unsaved.Insert(draw);
+             return [this, save, saved, merged = std::move(merged)] {
+                 if (merged && save == tableSaves_) {
+                     table_ = merged->first;
+                     newPlaces_ = merged->second;
+                 }
+                 if (saved.outcome == TableSave::Outcome::Refused) {
+                     SayRefused(saved.why);
+                 } else if (saved.outcome == TableSave::Outcome::Failed && !tableFailed_) {
+                     say_("the fastest draws are not saved (" + saved.why + "); the game plays on");
+                     tableFailed_ = true;
+                 }
+             };
+         }});
 }
 
 void RecordsDesk::Close() {
-    if (!unwrittenRows_.empty()) {
-        if (const auto why = AppendHistoryRows(historyFile_, UnwrittenRows())) {
-            say_(historyFile_.string() + ": " + std::to_string(unwrittenRows_.size()) +
-                 (unwrittenRows_.size() == 1 ? " draw" : " draws") + " could not be written (" +
-                 *why + ") and are lost at exit");
-        } else {
-            unwrittenRows_.clear();
-        }
-    }
-    if (!recordsFile_.empty() && !unsaved_.Entries().empty())
-        say_(recordsFile_.string() + ": " + std::to_string(unsaved_.Entries().size()) +
-             (unsaved_.Entries().size() == 1 ? " fastest draw" : " fastest draws") +
-             " could not be saved and are lost at exit");
+    saves_.Post(
+        {historyFile_.string(), "the draws held for the next write",
+         [this, held = held_, history = historyFile_, records = recordsFile_]() -> SaveOutcome {
+             std::vector<std::string> lost;
+             auto& rows = held->unwrittenRows;
+             if (!rows.empty()) {
+                 if (const auto why = AppendHistoryRows(history, JoinedRows(rows)))
+                     lost.push_back(history.string() + ": " +
+                                    Counted(rows.size(), "draw", "draws") +
+                                    " could not be written (" + *why + ") and are lost at exit");
+                 else
+                     rows.clear();
+             }
+             const std::size_t unsaved = held->unsaved.Entries().size();
+             if (!records.empty() && unsaved > 0)
+                 lost.push_back(records.string() + ": " +
+                                Counted(unsaved, "fastest draw", "fastest draws") +
+                                " could not be saved and are lost at exit");
+             if (lost.empty()) return {};
+             return [this, lost] {
+                 for (const std::string& line : lost) say_(line);
+             };
+         }});
 }
 
-std::optional<std::string> RecordsDesk::ClearTable() {
-    if (!recordsFile_.empty()) {
-        const TableSave save =
-            SaveMergedFastestDraws(recordsFile_, [](FastestDraws& onDisk) { onDisk = {}; });
-        if (save.outcome != TableSave::Outcome::Saved)
-            return recordsFile_.string() + ": " + save.why + "; the table is left as it was";
+void RecordsDesk::ClearTable(std::function<void(std::optional<std::string>)> done) {
+    const auto cleared = [this] {
+        table_ = {};
+        newPlaces_.clear();
+        // Draws of the last game waiting for initials would enter the cleared table.
+        pending_.clear();
+        initials_[0].reset();
+        initials_[1].reset();
+    };
+    if (recordsFile_.empty()) {
+        cleared();
+        done(std::nullopt);
+        return;
     }
-    table_ = {};
-    unsaved_ = {};
-    newPlaces_.clear();
-    // Draws of the last game waiting for initials would enter the cleared table.
-    pending_.clear();
-    initials_[0].reset();
-    initials_[1].reset();
-    return std::nullopt;
+    ++tableSaves_;  // a table merged by an earlier save is not taken after the clear
+    saves_.Post({recordsFile_.string(), "the operator's clear of the table",
+                 [this, done = std::move(done), cleared, held = held_,
+                  file = recordsFile_]() -> SaveOutcome {
+                     const TableSave saved =
+                         SaveMergedFastestDraws(file, [](FastestDraws& onDisk) { onDisk = {}; });
+                     if (saved.outcome == TableSave::Outcome::Saved) held->unsaved = {};
+                     return [this, saved, done, cleared] {
+                         if (saved.outcome != TableSave::Outcome::Saved) {
+                             done(recordsFile_.string() + ": " + saved.why +
+                                  "; the table is left as it was");
+                             return;
+                         }
+                         cleared();
+                         done(std::nullopt);
+                     };
+                 }});
 }
 
 const InitialsEntry* RecordsDesk::Initials(int player) const {

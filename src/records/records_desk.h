@@ -13,10 +13,12 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files/save_queue.h"
 #include "game/draw_result.h"
 #include "game/gun_buttons.h"
 #include "records/draw_summary.h"
@@ -55,8 +57,10 @@ struct RecordsView {
 class RecordsDesk {
 public:
     // Empty paths keep the table and history in memory only. say: one line for standard error.
+    // saves: where the files are written (the game's writer thread); none writes each save at
+    // once. The table on screen never waits for its save.
     RecordsDesk(std::filesystem::path recordsFile, std::filesystem::path historyFile,
-                std::function<void(const std::string&)> say);
+                std::function<void(const std::string&)> say, SaveQueue* saves = nullptr);
 
     // Reads the table; names the first skipped lines and counts the rest. A file that exists
     // but cannot be read is said once and never saved over: the table is kept in memory.
@@ -73,10 +77,12 @@ public:
     void Tick(std::uint32_t nowMs, bool attractMode);
     // The operator's clear: the table of fastest draws emptied in the file (saved as every
     // table save is, under the lock) and on screen, with the entries a game has yet to enter;
-    // the draw history stays. Returns why it failed (nothing changed then).
-    std::optional<std::string> ClearTable();
-    // At exit: the draws held for the history's next write are tried once more; what still
-    // cannot be written, and entries of the table that could not be saved, are named as lost.
+    // the draw history stays. `done` gets why it failed (nothing changed then) once the file
+    // is written.
+    void ClearTable(std::function<void(std::optional<std::string>)> done);
+    // At exit, as the last save: the draws held for the history's next write are tried once
+    // more; what still cannot be written, and entries of the table that could not be saved,
+    // are named as lost.
     void Close();
 
     RecordsPhase Phase() const { return phase_; }
@@ -97,21 +103,30 @@ private:
     // the game saved meanwhile), and the places they took into newPlaces_.
     void SaveTable(const std::vector<FastestDraw>& fresh);
     void SayRefused(const std::string& why);
-    // The history rows held for the next write, as one text to append.
-    std::string UnwrittenRows() const;
 
     std::filesystem::path recordsFile_, historyFile_;
     std::function<void(const std::string&)> say_;
+    SavesInPlace savesInPlace_;
+    SaveQueue& saves_;
     // Each said once.
     bool historyFailed_ = false, tableFailed_ = false, tableRefused_ = false;
 
-    // For the whole run: the table as shown, and the entries of this run that are not in the
-    // file yet (a save failed or was refused), put in again at the next save.
-    FastestDraws table_, unsaved_;
+    // What the saves hold between them; touched by the saves alone (on the writer).
+    struct Held {
+        // Entries of this run that are not in the file yet (a save failed or was refused),
+        // put in again at the next save.
+        FastestDraws unsaved;
+        // History rows not written yet (a full disk), written with the next draw's row; the
+        // oldest go past kUnwrittenRowsKept.
+        std::deque<std::string> unwrittenRows;
+    };
+    std::shared_ptr<Held> held_ = std::make_shared<Held>();
+
+    // For the whole run: the table as shown; the places of the table the last game filled.
+    FastestDraws table_;
     std::vector<int> newPlaces_;
-    // History rows not written yet (a full disk), written with the next draw's row; the
-    // oldest go past kUnwrittenRowsKept.
-    std::deque<std::string> unwrittenRows_;
+    // Table saves asked for; the table as merged with the file is taken from the last only.
+    std::uint64_t tableSaves_ = 0;
 
     // Rebuilt for each game.
     std::vector<DrawResult> gameDraws_;

@@ -471,7 +471,7 @@ TEST(OperatorMenu, BookkeepingFiguresAreReadWhenThePageIsShown) {
         ++reads;
         return std::vector<MenuLine>{{.label = "Coins", .value = std::to_string(reads)}};
     };
-    host.resetBookkeeping = [] { return std::optional<std::string>(); };
+    host.resetBookkeeping = [](const OperatorMenuHost::Done& done) { done(std::nullopt); };
     OperatorMenu menu(settings, host);
     std::uint32_t now = 0;
     const auto key = [&](std::int16_t code) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "answered.h"
 #include "app/records_station.h"
 #include "match_rig.h"
 #include "records/bookkeeping_file.h"
@@ -104,7 +105,8 @@ TEST(BookkeepingPlay, WholeGamesAndARestartAddUp) {
     EXPECT_EQ(Books(again).View().rounds, 21) << "its round under way counts where it is";
 
     // The operator's reset, dated today by the cabinet.
-    EXPECT_EQ(rig.loop->Records().ResetBookkeeping(), std::nullopt);
+    EXPECT_EQ(Answered([&](auto done) { rig.loop->Records().ResetBookkeeping(done); }),
+              std::nullopt);
     EXPECT_TRUE(Saved(folder).Empty());
     EXPECT_EQ(Books(rig).View().coins, 0);
     EXPECT_EQ(Books(rig).View().since.size(), 10u);
@@ -173,7 +175,7 @@ TEST(BookkeepingPlay, ClearingTheTableKeepsTheHistory) {
     for (int i = 0; i < 10; ++i) rig.PlayRound(5);
     ASSERT_EQ(desk.Phase(), RecordsPhase::Summary);
     const std::string historyBefore = ReadFile(history);
-    EXPECT_EQ(desk.ClearTable(), std::nullopt);
+    EXPECT_EQ(Answered([&](auto done) { desk.ClearTable(done); }), std::nullopt);
     EXPECT_TRUE(desk.Table().Entries().empty());
     EXPECT_TRUE(LoadFastestDraws(records).parsed.table.Entries().empty());
     rig.Frames(40 * kFps);
@@ -197,7 +199,7 @@ TEST(BookkeepingPlay, ARefusedClearChangesNothing) {
     const std::string before = ReadFile(records);
     MatchRig rig(true, false, folder.Path());
     RecordsDesk& desk = rig.loop->Records().Desk();
-    const auto why = desk.ClearTable();
+    const auto why = Answered([&](auto done) { desk.ClearTable(done); });
     ASSERT_TRUE(why.has_value());
     EXPECT_NE(why->find(records.string()), std::string::npos) << *why;
     EXPECT_NE(why->find("read-only"), std::string::npos) << *why;

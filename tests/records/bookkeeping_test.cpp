@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "another_user.h"
+#include "answered.h"
 #include "files/file_lock.h"
 #include "records/bookkeeping_file.h"
 #include "records/records_files.h"
@@ -298,7 +299,8 @@ TEST(Bookkeeping, AnUnusableFileIsNeverWrittenOver) {
             copy.Play({100, 200});
             copy.Play({300});
             if (copy.books.View().coins < 2) copy.said.push_back("counts lost");
-            const auto refused = copy.books.Reset("2026-04-01");
+            const auto refused =
+                test::Answered([&](auto done) { copy.books.Reset("2026-04-01", done); });
             if (!refused || refused->find(file.string()) == std::string::npos)
                 copy.said.push_back("reset not refused: " + refused.value_or(""));
             return copy.said;
@@ -326,7 +328,8 @@ TEST(Bookkeeping, AResetStartsTheCountsAgain) {
     copy.books.OnRound();  // not saved yet
     ASSERT_EQ(copy.books.View().coins, 41);
 
-    EXPECT_EQ(copy.books.Reset("2026-04-01"), std::nullopt);
+    EXPECT_EQ(test::Answered([&](auto done) { copy.books.Reset("2026-04-01", done); }),
+              std::nullopt);
     const BookkeepingView view = copy.books.View();
     EXPECT_EQ(view.since, "2026-04-01");
     EXPECT_EQ(view.coins, 0);
