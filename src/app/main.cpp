@@ -24,6 +24,7 @@
 #include "files/save_queue.h"
 #include "platform/assets/file_asset_reader.h"
 #include "platform/imgui/settings_dialog_windows.h"
+#include "platform/openal/sound_library_setup.h"
 #include "platform/sdl/program_folder.h"
 #include "platform/sdl/sdl_session.h"
 #include "platform/sdl/sdl_window_system.h"
@@ -90,9 +91,10 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
         bw::SoundDeviceReport device;
         std::int64_t atUs = 0;  // when the device's clock was read
     };
-    auto opening = std::async(std::launch::async, [] {
+    // Every cue is decoded there too, so that playing one reads and decodes nothing.
+    auto opening = std::async(std::launch::async, [folder = dataFolder.string()] {
         OpenedSound opened;
-        opened.channels = bw::OpenSoundChannels(opened.whyOff, opened.device);
+        opened.channels = bw::OpenSoundChannels(folder, opened.whyOff, opened.device);
         opened.atUs = bw::MonotonicMicroseconds();
         return opened;
     });
@@ -166,6 +168,9 @@ int main(int argc, char** argv) {
     if (!privileges.message.empty()) Say(privileges.message);
     if (privileges.failed) return 1;
     bw::BlockQuitSignals();
+    // Still the only thread: what the sound libraries read from the process is set now, once.
+    for (const bw::EnvironmentSetting& setting : bw::PrepareSoundLibraries())
+        setenv(setting.name.c_str(), setting.value.c_str(), 1);
     bw::WatchQuitSignals(EndAtOnce, bw::PostQuitEvent);
     // --help and --version answer before anything is read.
     bw::CommandLine line = bw::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <thread>
 
 #include "app/open_sound_channels.h"
+#include "core/sound_files.h"
+#include "start_sound_libraries.h"
 
 namespace bw {
 namespace {
@@ -27,7 +30,10 @@ const std::string kFixtures = BW_AUDIO_FIXTURES;
 
 class AlMediaPlatformTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 0); }
+    static void SetUpTestSuite() {
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        StartSoundLibrariesAsTheGameDoes();  // the game's mixing period, as the start-up sets it
+    }
     void SetUp() override {
         std::string why;
         platform = AlMediaPlatform::Open(why);
@@ -256,6 +262,7 @@ TEST_F(AlMediaPlatformTest, ReportsAShortMixingPeriod) {
 
 TEST(OpenSoundChannels, ChannelsOnTheDeviceFollowTheGameSemantics) {
     setenv("ALSOFT_DRIVERS", "null", 0);
+    StartSoundLibrariesAsTheGameDoes();
     std::string whyOff = "stale";
     std::unique_ptr<SoundChannels> channels = OpenSoundChannels(whyOff);
     ASSERT_EQ(whyOff, "");
@@ -274,6 +281,7 @@ TEST(OpenSoundChannels, ChannelsOnTheDeviceFollowTheGameSemantics) {
 // whose file did not open has none.
 TEST(OpenSoundChannels, AChannelsLengthIsItsFilesDecodedLength) {
     setenv("ALSOFT_DRIVERS", "null", 0);
+    StartSoundLibrariesAsTheGameDoes();
     std::string whyOff = "stale";
     std::unique_ptr<SoundChannels> channels = OpenSoundChannels(whyOff);
     ASSERT_EQ(whyOff, "");
@@ -296,6 +304,48 @@ TEST(OpenSoundChannels, AChannelsLengthIsItsFilesDecodedLength) {
     EXPECT_FALSE(channels->LengthUs(Ch(2), us));
     EXPECT_FALSE(channels->LengthUs(Ch(3), us)) << "an empty channel";
     EXPECT_EQ(us, 12345);
+}
+
+// The cues below the program folder's "sound fx" are decoded when the sound opens: once their
+// files are gone, they still load whole and play. A file too long to keep whole is read when
+// played, as the music is.
+TEST(OpenSoundChannels, CuesPlayFromMemoryAfterTheirFilesAreGone) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    StartSoundLibrariesAsTheGameDoes();
+    namespace fs = std::filesystem;
+    char folderTemplate[] = "/tmp/bw-kept-cues-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const std::string folder = folderTemplate;
+    const struct {
+        const char* fixture;
+        const char* cue;  // below "sound fx"
+        std::int64_t us;  // decoded length; 0: not kept
+    } cases[] = {{"cue_a.mp3", "intro.mp3", 1'000'000},
+                 {"short.mp3", "fast/fast1.mp3", 300'000},
+                 {"stream.mp3", "long.mp3", 0}};
+    for (const auto& c : cases) {
+        const fs::path cue = SoundFxPath(folder, c.cue);
+        fs::create_directories(cue.parent_path());
+        fs::copy_file(kFixtures + "/" + c.fixture, cue);
+    }
+    std::string whyOff = "stale";
+    SoundDeviceReport report;
+    std::unique_ptr<SoundChannels> channels = OpenSoundChannels(folder, whyOff, report);
+    ASSERT_EQ(whyOff, "");
+    fs::remove_all(folder);
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cue);
+        const bool kept = c.us > 0;
+        EXPECT_EQ(channels->LoadMP3(Ch(2), SoundFxPath(folder, c.cue)), kept);
+        std::int64_t us = 0;
+        EXPECT_EQ(channels->LengthUs(Ch(2), us), kept);
+        if (kept) EXPECT_NEAR(static_cast<double>(us), static_cast<double>(c.us), 2'000.0);
+        EXPECT_EQ(channels->RewindMP3(Ch(2)), kept);
+        EXPECT_TRUE(channels->PlayMP3(Ch(2)));
+    }
+    // 1.3 s of 16-bit mono.
+    EXPECT_NEAR(static_cast<double>(report.cueBytes), 1.3 * 44100 * 2, 1'000.0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/open_sound_channels.h"
+#include "start_sound_libraries.h"
 
 namespace bw {
 namespace {
@@ -20,6 +21,9 @@ TEST(NoSoundDevice, ChannelsFailQuietlyAndSayWhySoundIsOff) {
     // first OpenAL call, which reads it once for the process.)
     setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
     unsetenv("ALSOFT_CONF");
+    unsetenv("ALSOFT_LOGFILE");
+    unsetenv("ALSOFT_LOGLEVEL");
+    StartSoundLibrariesAsTheGameDoes();
 
     std::string whyOff;
     ::testing::internal::CaptureStderr();

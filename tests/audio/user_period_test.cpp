@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/openal/al_media_platform.h"
+#include "start_sound_libraries.h"
 
 namespace bw {
 namespace {
@@ -26,6 +27,7 @@ TEST(UserPeriod, ThePeriodSizeInTheUsersAlsoftrcWins) {
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     unsetenv("ALSOFT_CONF");
+    StartSoundLibrariesAsTheGameDoes();
 
     std::string whyOff;
     std::unique_ptr<AlMediaPlatform> platform = AlMediaPlatform::Open(whyOff);

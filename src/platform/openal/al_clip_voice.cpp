@@ -1,21 +1,23 @@
 #include <AL/al.h>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "platform/openal/al_voices.h"
 
 namespace bw {
 
-ClipVoice::ClipVoice(ALuint source, ALuint buffer, int sampleRate, std::int64_t lengthFrames)
-    : Voice(source, sampleRate, lengthFrames), buffer_(buffer) {
-    alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer_));
+ClipVoice::ClipVoice(ALuint source, std::shared_ptr<const ClipBuffer> clip)
+    : Voice(source, clip->sampleRate, clip->frames), clip_(std::move(clip)) {
+    alSourcei(source_, AL_BUFFER, static_cast<ALint>(clip_->buffer));
 }
 
+// The buffer goes with the last player or the platform that holds it.
 ClipVoice::~ClipVoice() {
     alSourceStop(source_);
     alSourcei(source_, AL_BUFFER, 0);
     alDeleteSources(1, &source_);
-    alDeleteBuffers(1, &buffer_);
     alGetError();
 }
 

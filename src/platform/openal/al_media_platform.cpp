@@ -1,105 +1,20 @@
-// Opening the default playback device quietly, with the game's mixing period, and the facts the
-// device reports: its name, mixing rate and period, latency and clock.
+// Opening the default playback device, and the facts the device reports: its name, mixing rate
+// and period, latency and clock.
 #include "platform/openal/al_media_platform.h"
 
 #include <AL/alc.h>
 #include <AL/alext.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "platform/openal/al_media_platform_impl.h"
-#include "platform/openal/alsoft_user_config.h"
+#include "platform/openal/sound_library_setup.h"
 
 namespace bw {
-
-namespace {
-
-// Text written into an anonymous in-memory file, reachable by a path while it is open.
-class MemoryFile {
-public:
-    explicit MemoryFile(const char* name) : fd_(memfd_create(name, 0)) {}
-    ~MemoryFile() {
-        if (fd_ >= 0) close(fd_);
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    int Fd() const { return fd_; }
-    std::string Path() const { return "/proc/self/fd/" + std::to_string(fd_); }
-    std::string ReadAll() const {
-        std::string text;
-        if (fd_ < 0) return text;
-        char chunk[512];
-        off_t at = 0;
-        for (;;) {
-            const ssize_t got = pread(fd_, chunk, sizeof chunk, at);
-            if (got <= 0) break;
-            text.append(chunk, static_cast<std::size_t>(got));
-            at += got;
-        }
-        return text;
-    }
-
-private:
-    int fd_;
-};
-
-// Sets an environment variable for the lifetime of this object unless the user has set it.
-class ScopedDefaultEnv {
-public:
-    ScopedDefaultEnv(const char* name, const std::string& value, bool enabled = true)
-        : name_(name) {
-        if (enabled && std::getenv(name) == nullptr && setenv(name, value.c_str(), 1) == 0) {
-            set_ = true;
-        }
-    }
-    ~ScopedDefaultEnv() {
-        if (set_) unsetenv(name_);
-    }
-    ScopedDefaultEnv(const ScopedDefaultEnv&) = delete;
-    ScopedDefaultEnv& operator=(const ScopedDefaultEnv&) = delete;
-
-private:
-    const char* name_;
-    bool set_ = false;
-};
-
-// Sends standard error into a memory file for its lifetime (the sound libraries print several
-// lines while they look for a device); the last line is kept for the reason sound is off.
-class StderrCapture {
-public:
-    StderrCapture() : file_("stderr-capture") {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        if (saved_ >= 0 && file_.Fd() >= 0) dup2(file_.Fd(), STDERR_FILENO);
-    }
-    ~StderrCapture() {
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-        }
-    }
-    StderrCapture(const StderrCapture&) = delete;
-    StderrCapture& operator=(const StderrCapture&) = delete;
-    std::string LastLine() const {
-        std::string text = file_.ReadAll();
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        const std::size_t cut = text.rfind('\n');
-        return cut == std::string::npos ? text : text.substr(cut + 1);
-    }
-
-private:
-    MemoryFile file_;
-    int saved_ = -1;
-};
-
-}  // namespace
 
 AlMediaPlatform::AlMediaPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
@@ -107,30 +22,19 @@ AlMediaPlatform::~AlMediaPlatform() = default;
 
 std::unique_ptr<AlMediaPlatform> AlMediaPlatform::Open(std::string& whyNot) {
     auto impl = std::make_unique<Impl>();
-    {
-        // OpenAL Soft reads its configuration once, at the first call: a short mixing period
-        // unless the user brings a configuration of their own, and no log unless asked for.
-        // Our file is read after the user's files and would override them, so it holds only
-        // the period keys they leave unset.
-        MemoryFile config("alsoft.conf");
-        const UserPeriodKeys user = PeriodKeysInFiles(UserConfigFiles(std::getenv, ProgramDir()));
-        const std::string text = GamePeriodConfig(user, kPeriodFrames, kPeriods);
-        const bool written =
-            !text.empty() && config.Fd() >= 0 &&
-            write(config.Fd(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        ScopedDefaultEnv conf("ALSOFT_CONF", config.Path(), written);
-        ScopedDefaultEnv quiet("ALSOFT_LOGLEVEL", "0");
-        StderrCapture capture;
-        impl->device = alcOpenDevice(nullptr);
-        if (impl->device == nullptr) {
-            const ALCenum error = alcGetError(nullptr);
-            char code[32];
-            std::snprintf(code, sizeof code, "error 0x%X", static_cast<unsigned>(error));
-            const std::string detail = capture.LastLine();
-            whyNot = "no sound device could be opened (" +
-                     (detail.empty() ? std::string(code) : detail + "; " + code) + ")";
-            return nullptr;
-        }
+    // OpenAL Soft reads its configuration and environment at this first call: what start-up
+    // set in PrepareSoundLibraries. The libraries' messages while they look for a device are
+    // kept there; the last one says why none opened.
+    const SoundLibraryMessagesMark mark = MarkSoundLibraryMessages();
+    impl->device = alcOpenDevice(nullptr);
+    if (impl->device == nullptr) {
+        const ALCenum error = alcGetError(nullptr);
+        char code[32];
+        std::snprintf(code, sizeof code, "error 0x%X", static_cast<unsigned>(error));
+        const std::string detail = LastSoundLibraryMessageSince(mark);
+        whyNot = "no sound device could be opened (" +
+                 (detail.empty() ? std::string(code) : detail + "; " + code) + ")";
+        return nullptr;
     }
     impl->context = alcCreateContext(impl->device, nullptr);
     if (impl->context == nullptr || alcMakeContextCurrent(impl->context) == ALC_FALSE) {
@@ -163,12 +67,14 @@ bool GetDeviceInteger64(ALCdevice* device, ALCenum what, ALCint64SOFT& value) {
 }  // namespace
 
 double AlMediaPlatform::DeviceClockSeconds() const {
+    std::lock_guard lock(impl_->contextMutex);
     ALCint64SOFT ns = 0;
     if (!GetDeviceInteger64(impl_->device, ALC_DEVICE_CLOCK_SOFT, ns)) return -1;
     return static_cast<double>(ns) / 1e9;
 }
 
 bool AlMediaPlatform::OutputLatencyUs(std::int64_t& us) {
+    std::lock_guard lock(impl_->contextMutex);
     ALCint64SOFT ns = 0;
     if (!GetDeviceInteger64(impl_->device, ALC_DEVICE_LATENCY_SOFT, ns)) return false;
     us = static_cast<std::int64_t>(ns / 1000);
@@ -176,6 +82,7 @@ bool AlMediaPlatform::OutputLatencyUs(std::int64_t& us) {
 }
 
 AlDeviceFacts AlMediaPlatform::DeviceFacts() const {
+    std::lock_guard lock(impl_->contextMutex);
     AlDeviceFacts facts;
     ALCdevice* device = impl_->device;
     if (const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER)) facts.name = name;

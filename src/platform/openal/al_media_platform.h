@@ -1,14 +1,19 @@
 #pragma once
 // Players over OpenAL Soft (one source per player) and libmpg123. Short files are decoded whole
-// into one buffer when they are built, so running or seeking them decodes nothing and touches no
-// file; long files (the music) stream through a small queue of buffers that a decoding thread
-// of this platform keeps filled.
+// into one buffer, so running or seeking them decodes nothing and touches no file: the files
+// handed to KeepDecoded once, when the sound opens, and any other short file when a player is
+// built for it. Long files (the music) stream through a small queue of buffers that a decoding
+// thread of this platform keeps filled. Every player and the platform may be used from one
+// thread at a time each; the platform's own thread and the players never see each other's AL
+// errors.
 //
-// The device is opened with a short mixing period (kPeriodFrames x kPeriods) unless the user
-// points ALSOFT_CONF at a configuration of their own; a period size or count that the user's
-// OpenAL Soft configuration files set is kept.
+// The device is opened with the short mixing period (kPeriodFrames x kPeriods) that
+// PrepareSoundLibraries (sound_library_setup.h) puts in OpenAL Soft's configuration at
+// start-up; without it, OpenAL Soft's own period.
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/media_player.h"
 
@@ -39,6 +44,11 @@ public:
     AlMediaPlatform& operator=(const AlMediaPlatform&) = delete;
 
     std::unique_ptr<MediaGraph> CreateGraph() override;
+    // Decodes each file that is short enough (kWholeDecodeMaxSamples) whole onto the device,
+    // where players built for that path later play it from memory, even if the file is gone by
+    // then. Files that are missing, longer or not MP3 are left to be read when played. Returns
+    // the bytes of PCM kept.
+    std::size_t KeepDecoded(const std::vector<std::string>& files);
     bool OutputLatencyUs(std::int64_t& us) override;  // ALC_DEVICE_LATENCY_SOFT
     AlDeviceFacts DeviceFacts() const;
     // Seconds of sound the device has mixed since it opened (-1: not reported). Where this reads

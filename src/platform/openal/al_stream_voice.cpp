@@ -14,16 +14,14 @@ StreamVoice::StreamVoice(AlMediaPlatform::Impl& platform, ALuint source,
                          std::unique_ptr<Mp3Decoder> decoder)
     : Voice(source, decoder->SampleRate(), decoder->LengthFrames()),
       platform_(platform),
+      channels_(decoder->Channels()),
       decoder_(std::move(decoder)),
-      scratch_(kStreamChunkFrames * static_cast<std::size_t>(decoder_->Channels())) {
+      scratch_(kStreamChunkFrames * static_cast<std::size_t>(channels_)) {
     alGenBuffers(kStreamBuffers, buffers_.data());
     ok_ = AlOk();
     free_.assign(buffers_.begin(), buffers_.end());
     queue_.reserve(kStreamBuffers);
-    if (ok_) {
-        std::lock_guard lock(mutex_);
-        Fill();
-    }
+    if (ok_) Fill();
     platform_.Register(this);
 }
 
@@ -37,7 +35,6 @@ StreamVoice::~StreamVoice() {
 }
 
 bool StreamVoice::Run() {
-    std::lock_guard lock(mutex_);
     alGetError();
     running_ = true;
     const ALint state = SourceState(source_);
@@ -52,7 +49,6 @@ bool StreamVoice::Run() {
 }
 
 bool StreamVoice::Stop() {
-    std::lock_guard lock(mutex_);
     alGetError();
     running_ = false;
     if (SourceState(source_) == AL_PLAYING) alSourcePause(source_);
@@ -60,7 +56,6 @@ bool StreamVoice::Stop() {
 }
 
 bool StreamVoice::Seek(std::int64_t frame) {
-    std::lock_guard lock(mutex_);
     alGetError();
     frame = std::clamp<std::int64_t>(frame, 0, lengthFrames_);
     // Every queued buffer goes, played or not: a source that has never played reports none
@@ -71,7 +66,12 @@ bool StreamVoice::Seek(std::int64_t frame) {
     for (const Queued& queued : queue_) free_.push_back(queued.buffer);
     queue_.clear();
     alSourceRewind(source_);
-    if (!decoder_->Seek(frame)) return false;
+    {
+        std::lock_guard lock(decoderMutex_);
+        ahead_.clear();
+        decoderAtEnd_ = false;
+        if (!decoder_->Seek(frame)) return false;
+    }
     baseFrame_ = frame;
     eof_ = frame >= lengthFrames_;
     Fill();
@@ -80,7 +80,6 @@ bool StreamVoice::Seek(std::int64_t frame) {
 }
 
 std::int64_t StreamVoice::PositionFrames() {
-    std::lock_guard lock(mutex_);
     Reclaim();
     const ALint state = SourceState(source_);
     if (state == AL_PLAYING || state == AL_PAUSED) {
@@ -92,8 +91,21 @@ std::int64_t StreamVoice::PositionFrames() {
     return baseFrame_;
 }
 
+void StreamVoice::DecodeAhead() {
+    std::lock_guard lock(decoderMutex_);
+    while (!decoderAtEnd_ && ahead_.size() < static_cast<std::size_t>(kStreamBuffers)) {
+        std::vector<std::int16_t> piece(scratch_.size());
+        const std::size_t got = decoder_->Read(piece.data(), kStreamChunkFrames);
+        if (got == 0) {
+            decoderAtEnd_ = true;
+            break;
+        }
+        piece.resize(got * static_cast<std::size_t>(channels_));
+        ahead_.push_back(std::move(piece));
+    }
+}
+
 void StreamVoice::Service() {
-    std::lock_guard lock(mutex_);
     Reclaim();
     Fill();
     if (running_ && !queue_.empty() && SourceState(source_) == AL_STOPPED) {
@@ -102,18 +114,33 @@ void StreamVoice::Service() {
     alGetError();
 }
 
+std::size_t StreamVoice::NextPiece() {
+    std::lock_guard lock(decoderMutex_);
+    if (!ahead_.empty()) {
+        std::vector<std::int16_t>& piece = ahead_.front();
+        std::copy(piece.begin(), piece.end(), scratch_.begin());
+        const std::size_t frames = piece.size() / static_cast<std::size_t>(channels_);
+        ahead_.erase(ahead_.begin());
+        return frames;
+    }
+    if (decoderAtEnd_) return 0;
+    const std::size_t got = decoder_->Read(scratch_.data(), kStreamChunkFrames);
+    if (got == 0) decoderAtEnd_ = true;
+    return got;
+}
+
 void StreamVoice::Fill() {
     while (!eof_ && !free_.empty()) {
-        const std::size_t got = decoder_->Read(scratch_.data(), kStreamChunkFrames);
+        const std::size_t got = NextPiece();
         if (got == 0) {
             eof_ = true;
             break;
         }
         const ALuint buffer = free_.back();
         free_.pop_back();
-        const auto bytes = static_cast<ALsizei>(got * sizeof(std::int16_t) *
-                                                static_cast<std::size_t>(decoder_->Channels()));
-        alBufferData(buffer, PcmFormat(decoder_->Channels()), scratch_.data(), bytes, sampleRate_);
+        const auto bytes =
+            static_cast<ALsizei>(got * sizeof(std::int16_t) * static_cast<std::size_t>(channels_));
+        alBufferData(buffer, PcmFormat(channels_), scratch_.data(), bytes, sampleRate_);
         alSourceQueueBuffers(source_, 1, &buffer);
         queue_.push_back({buffer, static_cast<std::int64_t>(got)});
     }
@@ -131,12 +158,20 @@ void StreamVoice::Reclaim() {
     }
 }
 
-// The platform's thread: services every registered stream each poll period.
+// The platform's thread: each poll period, decodes ahead for every registered stream without
+// the context, then feeds each one's queue under it.
 void AlMediaPlatform::Impl::StreamLoop() {
-    std::unique_lock lock(streamsMutex);
+    std::unique_lock held(contextMutex);
     while (!quit) {
+        held.unlock();
+        {
+            std::lock_guard lock(streamsMutex);
+            for (StreamVoice* voice : streams) voice->DecodeAhead();
+        }
+        held.lock();
+        if (quit) break;
         for (StreamVoice* voice : streams) voice->Service();
-        wake.wait_for(lock, kStreamPoll);
+        wake.wait_for(held, kStreamPoll);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The voices a graph plays through: one AL source playing one decoded file, either decoded whole
 // into one buffer (ClipVoice, al_clip_voice.cpp) or streamed through a small queue of buffers
-// that the platform's thread keeps filled (StreamVoice, al_stream_voice.cpp).
+// that the platform's thread keeps filled (StreamVoice, al_stream_voice.cpp). Every function
+// here that calls AL runs with the platform's contextMutex held (al_media_platform_impl.h).
 #include <AL/al.h>
 
 #include <array>
@@ -75,8 +76,8 @@ protected:
 // A whole file in one buffer. Seeking and running only touch the source.
 class ClipVoice final : public Voice {
 public:
-    // Takes the source and the buffer, which holds every frame of the file.
-    ClipVoice(ALuint source, ALuint buffer, int sampleRate, std::int64_t lengthFrames);
+    // Takes the source and shares the buffer, which holds every frame of the file.
+    ClipVoice(ALuint source, std::shared_ptr<const ClipBuffer> clip);
     ~ClipVoice() override;
 
     bool Run() override;
@@ -85,14 +86,17 @@ public:
     std::int64_t PositionFrames() override;
 
 private:
-    ALuint buffer_;
+    std::shared_ptr<const ClipBuffer> clip_;
     bool running_ = false;
     bool atEnd_ = false;
     std::int64_t startFrame_ = 0;
 };
 
-// A long file decoded piece by piece into a queue of buffers. The platform's thread refills
-// the queue; the caller's operations and that thread meet under one mutex.
+// A long file decoded piece by piece into a queue of buffers. The platform's thread decodes a
+// few pieces ahead (DecodeAhead, without the context) and refills the queue from them
+// (Service); the caller's operations and Service meet under the platform's contextMutex, the
+// decoder and the pieces decoded ahead are under the voice's decoderMutex_ (taken after
+// contextMutex when both are held).
 class StreamVoice final : public Voice {
 public:
     // Takes the source; registers with the platform's thread until destroyed.
@@ -107,7 +111,10 @@ public:
     bool Seek(std::int64_t frame) override;
     std::int64_t PositionFrames() override;
 
-    // From the platform's thread: returns played buffers, decodes new ones, and restarts a
+    // From the platform's thread, without contextMutex: decodes the pieces the queue will take
+    // next, up to a queue's worth.
+    void DecodeAhead();
+    // From the platform's thread: returns played buffers, queues new ones, and restarts a
     // running stream that ran dry.
     void Service();
 
@@ -119,10 +126,15 @@ private:
 
     void Fill();
     void Reclaim();
+    // The next piece of the file into scratch_, decoded ahead or now; its frames (0 at the end).
+    std::size_t NextPiece();
 
     AlMediaPlatform::Impl& platform_;
-    std::mutex mutex_;
-    std::unique_ptr<Mp3Decoder> decoder_;
+    int channels_;
+    std::mutex decoderMutex_;
+    std::unique_ptr<Mp3Decoder> decoder_;           // under decoderMutex_
+    std::vector<std::vector<std::int16_t>> ahead_;  // under decoderMutex_, in file order
+    bool decoderAtEnd_ = false;                     // under decoderMutex_
     std::vector<std::int16_t> scratch_;
     std::array<ALuint, kStreamBuffers> buffers_{};
     std::vector<ALuint> free_;
