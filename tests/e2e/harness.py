@@ -59,7 +59,7 @@ class Game:
 
     def __init__(self, game_dir, settings=None, cfg_text=None, remove=(), capture=True,
                  env=None, uncapped=False, cfg_read_only=False, args=(), prepare=None,
-                 options_text=None):
+                 options_text=None, wrap=()):
         self.folder = tempfile.mkdtemp(prefix="bw-e2e-")
         shutil.copytree(game_dir, self.folder, dirs_exist_ok=True)
         cfg = os.path.join(self.folder, "bwd.cfg")
@@ -116,7 +116,8 @@ class Game:
         full_env.update(env or {})
         self.stderr_path = os.path.join(self.folder, "stderr.txt")
         self.start_us = now_us()
-        self.process = subprocess.Popen([os.path.join(self.folder, "brasswood"), *args],
+        # wrap: a command the game runs under (strace for a slow disk, in a benchmark).
+        self.process = subprocess.Popen([*wrap, os.path.join(self.folder, "brasswood"), *args],
                                         cwd=self.folder, env=full_env,
                                         stderr=open(self.stderr_path, "w"))
         # Readable once the process has ended (before it is reaped, so it cannot be missed).

@@ -4,6 +4,7 @@ shot wins the round; one round only player 2 fires. The split layout's labels sh
 during the dial close-up."""
 
 import os
+import signal
 import sys
 import time
 
@@ -77,8 +78,22 @@ def main(game_dir, shots_dir):
         over = g.wait_event("gameover", timeout=25, after=after)
         check(over is not None, "the game ends after ten rounds")
         check((p1, p2) == (5, 5), "scores follow the earlier shots (%d : %d)" % (p1, p2))
-        status = g.quit()
-        check(status == 0, "the exit key ends the program with status 0 (%s)" % status)
+        # A session ending right after the game over (SIGTERM): the game is in the files,
+        # its draws waiting for initials entered as they stand.
+        g.process.send_signal(signal.SIGTERM)
+        status = g.wait_exit(15)
+        check(status == 0, "SIGTERM after the game over ends the program with status 0 (%s)"
+              % status)
+        with open(os.path.join(g.folder, "draws.csv")) as f:
+            rows = [line for line in f.read().splitlines()[1:] if line]
+        check(len(rows) == 20, "draws.csv holds the game's twenty draws (%d)" % len(rows))
+        with open(os.path.join(g.folder, "records.txt")) as f:
+            entries = [line for line in f.read().splitlines() if line and line[0] != "#"]
+        check(len(entries) == 10, "records.txt holds the game's ten fastest (%d)" % len(entries))
+        with open(os.path.join(g.folder, "bookkeeping.txt")) as f:
+            book = f.read()
+        check("two_player_games = 1\n" in book and "rounds = 10\n" in book,
+              "bookkeeping.txt counts the game and its rounds (%r)" % book[:300])
     finally:
         g.close(keep=bool(check.failed))
     return check.finish()

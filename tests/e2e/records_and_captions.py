@@ -17,6 +17,7 @@ readout, below the summary's chart and away from the records' brass frame at the
 brass is not one of the bars' colours."""
 
 import os
+import signal
 import shutil
 import sys
 import tempfile
@@ -283,9 +284,18 @@ def restart(g, shots_dir, bookkeeping, counts):
     _, again = g.screenshot_until(os.path.join(shots_dir, "restart_table.png"), panel_shown,
                                   lambda v: v > 0.9, until(ready_s + TABLE_UNTIL_S))
     check(again > 0.9, "records: after a restart the table shows in attract mode (%.2f)" % again)
-    g.quit()
-    check(read_bookkeeping(bookkeeping) == counts,
-          "records: a restart without play leaves bookkeeping.txt's counts as they were")
+    # A coin, and the session ends at once (SIGTERM): the coin is in the file, and nothing else
+    # changed.
+    sent = g.key("coin")
+    check(g.wait_event("coin", timeout=5, after=sent) is not None, "records: the coin is taken")
+    g.process.send_signal(signal.SIGTERM)
+    check(g.wait_exit(15) == 0, "records: SIGTERM after a coin ends the program with status 0")
+    expected = dict(counts)
+    for name in ("coins", "credits"):
+        expected[name] = str(int(counts.get(name, "0")) + 1)
+    check(read_bookkeeping(bookkeeping) == expected,
+          "records: the coin before SIGTERM is in bookkeeping.txt, and nothing else changed "
+          "(%s)" % read_bookkeeping(bookkeeping))
 
 
 def main(game_dir, shots_dir):
