@@ -21,6 +21,8 @@ constexpr std::string_view kHeader =
     "# draw_ms_1000_or_more: the draws of a second or longer.\n";
 constexpr std::string_view kDrawPrefix = "draw_ms_";
 constexpr std::string_view kSlowDraws = "draw_ms_1000_or_more";
+// Lines of bytes that are not text named one by one; the rest are counted in one message.
+constexpr int kNotTextLinesNamed = 5;
 
 struct Field {
     std::string_view name;
@@ -100,6 +102,7 @@ std::optional<double> BookkeepingCounts::MedianDrawMs() const {
 BookkeepingText ParseBookkeeping(std::string_view text) {
     BookkeepingText out;
     int lineNumber = 0;
+    int notText = 0;  // lines of bytes that are not text
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         const std::string_view raw = text.substr(0, end);
@@ -118,11 +121,20 @@ BookkeepingText ParseBookkeeping(std::string_view text) {
             if (IsDate(value))
                 out.since = value;
             else
-                out.bad.push_back(where + QuotedText(value) + " is not a date (YYYY-MM-DD)");
+                out.bad.push_back(where + QuotedText(value) +
+                                  " is not a date (YYYY-MM-DD); today's date is used instead");
             continue;
         }
         std::int64_t* count =
             equals == std::string_view::npos ? nullptr : CountNamed(out.counts, name);
+        if (count == nullptr && !IsTextLine(raw)) {
+            // Not a person's line (a picture, a damaged disk): named, and not written back.
+            if (++notText <= kNotTextLinesNamed)
+                out.bad.push_back("line " + std::to_string(lineNumber) +
+                                  ": bytes that are not text (" + QuotedText(line) +
+                                  "); the line is passed over and left out of the next save");
+            continue;
+        }
         if (count == nullptr) {
             // Kept without the blanks at its end, which the next read would take off too.
             std::string_view kept = raw;
@@ -139,6 +151,10 @@ BookkeepingText ParseBookkeeping(std::string_view text) {
             out.bad.push_back(where + QuotedText(value) + " is not a count; 0 is used");
         }
     }
+    if (notText > kNotTextLinesNamed)
+        out.bad.push_back("and " + std::to_string(notText - kNotTextLinesNamed) +
+                          " more lines of bytes that are not text, passed over and left out of "
+                          "the next save too");
     return out;
 }
 

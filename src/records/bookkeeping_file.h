@@ -11,7 +11,9 @@
 //
 // The draws are kept as a count per whole millisecond (the readout's time), so the median of
 // every draw can be worked out again after each copy of the game has added its own. Lines it
-// does not know are kept as they are; a count that does not read is named and taken as 0.
+// does not know are kept as they are, except lines of bytes that are not text (core/plain_text.h),
+// which are named and left out; a count that does not read is named and taken as 0, a date
+// that does not read is named and today's date is used.
 //
 // Several copies of the game may add into one file: a save takes records.lock beside it, reads
 // it again, adds its counts and replaces it atomically. Nothing here throws.
@@ -62,7 +64,8 @@ struct BookkeepingText {
     std::string since;  // "YYYY-MM-DD", empty when the file has none
     BookkeepingCounts counts;
     std::vector<std::string> unknownLines;  // kept on save, in their order
-    // "line 4: coins = \"x\" is not a count; 0 is used", one per line that did not read.
+    // "line 4: coins = \"x\" is not a count; 0 is used", one per line that did not read (the
+    // first five lines of bytes that are not text, then one line counting the rest).
     std::vector<std::string> bad;
 };
 

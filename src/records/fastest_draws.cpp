@@ -33,8 +33,9 @@ std::string_view Trimmed(std::string_view s) {
     return s;
 }
 
-// The reason a line is no entry, or "" when it is one.
-std::string ParseLine(std::string_view line, FastestDraw& out) {
+// The reason a line is no entry, or "" when it is one; `note`: what a line read as an entry
+// holds that is worth a word.
+std::string ParseLine(std::string_view line, FastestDraw& out, std::string& note) {
     std::vector<std::string_view> fields;
     while (!line.empty()) {
         const std::size_t space = line.find_first_of(" \t");
@@ -56,6 +57,12 @@ std::string ParseLine(std::string_view line, FastestDraw& out) {
         return "the initials " + QuotedText(fields[1], kQuotedChars) + " are not three letters A-Z";
     if (!ValidDate(fields[2]))
         return "the date " + QuotedText(fields[2], kQuotedChars) + " is not YYYY-MM-DD";
+    if (std::signbit(ms)) {
+        // "-0": from 0 all the same, taken as the draw of 0 ms it is.
+        note = "the draw time " + QuotedText(fields[0], kQuotedChars) +
+               " has a minus sign; the entry is read as 0 ms";
+        ms = 0;
+    }
     out = FastestDraw{ms, std::string(fields[1]), std::string(fields[2]), light};
     return "";
 }
@@ -113,7 +120,9 @@ ParsedFastestDraws ParseFastestDraws(std::string_view text) {
         const std::string_view line = Trimmed(raw);
         if (line.empty() || line.front() == '#') continue;
         FastestDraw draw;
-        const std::string why = ParseLine(line, draw);
+        std::string note;
+        const std::string why = ParseLine(line, draw, note);
+        if (!note.empty()) out.notes.push_back("line " + std::to_string(number) + ": " + note);
         if (!why.empty()) {
             if (out.skipped.size() < kSkippedLinesNamed)
                 out.skipped.push_back("line " + std::to_string(number) + ": " + why);

@@ -57,6 +57,9 @@ struct ParsedFastestDraws {
     // to kQuotedChars with anything but printable ASCII written as \xNN.
     std::vector<std::string> skipped;
     std::size_t moreSkipped = 0;  // skipped lines after those
+    // "line 3: <what>" for each line read as an entry that does not hold it as the game writes
+    // it ("-0" for a draw time: read as 0 ms).
+    std::vector<std::string> notes;
 };
 // Reads the file's text: valid lines enter the table in file order (so a hand-edited file is
 // sorted again, and ties keep the line nearer the top first).

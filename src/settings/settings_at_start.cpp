@@ -205,6 +205,19 @@ SettingsAtStart MakeSettingsForStart(const SettingsReading& reading,
     SettingsAtStart start{reading.settings, {}};
     GameSettings& s = start.settings;
     std::vector<std::string>& messages = start.messages;
+    for (int line = 1; line <= count && line <= kSettingsLineCount; ++line) {
+        const std::uint64_t bytes = reading.longLineBytes[static_cast<std::size_t>(line - 1)];
+        if (bytes == 0) continue;
+        const bool last = reading.cutShort && line == count;
+        messages.push_back(
+            LineLabel(name, line, count) + " is " + (last ? "at least " : "") +
+            std::to_string(bytes) + " bytes long, far longer than a setting: its first " +
+            std::to_string(kMostSettingsLineBytes) + " bytes are read, the rest " +
+            (last                        ? "and the lines after it are skipped"
+             : line < kSettingsLineCount ? "is skipped, and line " + std::to_string(line + 1) +
+                                               " is read as the next setting"
+                                         : "is skipped"));
+    }
     if (count < kSettingsLineCount) {
         const std::string last = std::to_string(count);
         messages.push_back(name + " has " + last + (count == 1 ? " line" : " lines") +

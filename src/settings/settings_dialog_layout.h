@@ -35,7 +35,18 @@ struct Layout {
     Rect saveButton{320, 212, 108, 26};
     Rect exitButton{434, 212, 78, 26};
     Rect pageButton{518, 212, 124, 26};  // "Options >>" / "<< Back": the other page
-    Rect errorText{6, 206, 306, 40};     // a refused save's reason, beside the buttons
+    // A refused save's reason, beside the buttons, wrapped to errorText.w: the dialog grows
+    // down for lines the usual height (errorText.h) cannot hold, up to mostCfgHeight, past
+    // which the reason scrolls.
+    Rect errorText{6, 206, 306, 36};
+    float errorBottomMargin = 6;
+    int mostCfgHeight = 480;
+    int CfgHeightForError(float errorTextHeight) const {
+        const float needed = errorText.y + errorTextHeight + errorBottomMargin;
+        if (needed <= static_cast<float>(cfgHeight)) return cfgHeight;
+        if (needed >= static_cast<float>(mostCfgHeight)) return mostCfgHeight;
+        return static_cast<int>(needed + 0.999f);
+    }
 
     // The options page (options.ini).
     Rect volumes{6, 4, 318, 100};

@@ -99,19 +99,40 @@ std::string FormatNumber(double value) {
     return out;
 }
 
-constexpr std::size_t kMostBytesRead = 64 * 1024;
+// The file's lines as the reader takes them: each line's first kMostSettingsLineBytes bytes
+// ended by "\n", up to the 21st line or kMostSettingsFileBytes; with the full length of the
+// longer lines among the first 20.
+struct ScannedFile {
+    std::string text;
+    std::array<std::uint64_t, kSettingsLineCount> longLineBytes{};
+    bool cutShort = false;
+};
 
-// The file's first kMostBytesRead bytes, or nullopt with the reason in `why`.
-std::optional<std::string> ReadFileStart(const std::filesystem::path& path, std::string& why) {
+// The file scanned, or nullopt with the reason in `why`.
+std::optional<ScannedFile> ScanFile(const std::filesystem::path& path, std::string& why) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         why = std::strerror(errno);
         return std::nullopt;
     }
-    std::string text(kMostBytesRead, '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    ScannedFile out;
+    int lines = 0;
+    std::uint64_t lineBytes = 0, scanned = 0;
+    bool afterCr = false;  // a CR LF may be split between two reads
+    const auto endLine = [&] {
+        out.text += '\n';
+        if (lines < kSettingsLineCount && lineBytes > kMostSettingsLineBytes)
+            out.longLineBytes[static_cast<std::size_t>(lines)] = lineBytes;
+        ++lines;
+        lineBytes = 0;
+    };
+    std::string chunk(64 * 1024, '\0');
+    while (lines <= kSettingsLineCount) {
+        if (scanned >= kMostSettingsFileBytes) {
+            out.cutShort = true;
+            break;
+        }
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             why = std::strerror(errno);
@@ -119,11 +140,24 @@ std::optional<std::string> ReadFileStart(const std::filesystem::path& path, std:
             return std::nullopt;
         }
         if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+        scanned += static_cast<std::uint64_t>(n);
+        for (ssize_t i = 0; i < n && lines <= kSettingsLineCount; ++i) {
+            const char c = chunk[static_cast<std::size_t>(i)];
+            if (afterCr && c == '\n') {
+                afterCr = false;
+                continue;
+            }
+            afterCr = c == '\r';
+            if (c == '\r' || c == '\n') {
+                endLine();
+                continue;
+            }
+            if (lineBytes++ < kMostSettingsLineBytes) out.text += c;
+        }
     }
     ::close(fd);
-    text.resize(got);
-    return text;
+    if (lineBytes > 0) endLine();  // a last line without an end still counts
+    return out;
 }
 
 }  // namespace
@@ -137,11 +171,14 @@ SettingsReading ReadSettingsFromMemory(std::optional<std::string_view> fileText)
     int next = 0;
     // Reads the next line into the buffer and notes for that setting whether `value` came.
     const auto read = [&](auto value) {
+        const auto index = static_cast<std::size_t>(next);
         if (next < static_cast<int>(lines.size())) {
-            buffer.text = std::string(lines[static_cast<std::size_t>(next)]);
+            const std::string_view line = lines[index];
+            buffer.text = std::string(line.substr(0, kMostSettingsLineBytes));
             buffer.pristine = false;
+            if (line.size() > kMostSettingsLineBytes) reading.longLineBytes[index] = line.size();
         }
-        const auto index = static_cast<std::size_t>(next++);
+        ++next;
         reading.text[index] = std::string(TrimBlanks(buffer.text));
         const auto got = value();
         reading.used[index] = got.has_value();
@@ -180,13 +217,16 @@ GameSettings LoadSettingsFromMemory(std::optional<std::string_view> fileText) {
 
 SettingsReading ReadSettingsFile(const std::filesystem::path& file) {
     std::string why;
-    const auto text = ReadFileStart(file, why);
-    if (!text) {
+    const auto scanned = ScanFile(file, why);
+    if (!scanned) {
         SettingsReading reading = ReadSettingsFromMemory(std::nullopt);
         reading.fileProblem = why;
         return reading;
     }
-    return ReadSettingsFromMemory(std::string_view(*text));
+    SettingsReading reading = ReadSettingsFromMemory(std::string_view(scanned->text));
+    reading.longLineBytes = scanned->longLineBytes;
+    reading.cutShort = scanned->cutShort;
+    return reading;
 }
 
 GameSettings ReadProgramFolderSettings(const std::filesystem::path& programFolder) {

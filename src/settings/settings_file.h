@@ -5,9 +5,13 @@
 //   8..11 mouse buttons: P1 cock, P1 fire, P2 cock, P2 fire (list position 0..3)
 //   12..20 keys: P1 cock, P1 fire, P2 cock, P2 fire, start 1, start 2, coin, view change, exit
 // The reader never fails: a line that is missing or does not convert leaves its field as it
-// was, and a short file repeats its last line for the fields after it. What the game plays on
+// was, and a short file repeats its last line for the fields after it. A line longer than
+// kMostSettingsLineBytes is read by its start alone (its length noted), so the next line is
+// still the next setting, however long the one before it. What the game plays on
 // when that record cannot be used, and what it says about it, is settings_at_start.h's.
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,6 +23,8 @@ namespace bw {
 
 inline constexpr const char* kSettingsFileName = "bwd.cfg";
 inline constexpr int kSettingsLineCount = 20;
+// A setting is a short number: of a longer line only this many bytes are read.
+inline constexpr std::size_t kMostSettingsLineBytes = 4096;
 
 // The reader's record and how each of its 20 settings was read.
 struct SettingsReading {
@@ -32,14 +38,22 @@ struct SettingsReading {
     // whether that text gave its value (false: the setting kept the zero it started with).
     std::array<std::string, kSettingsLineCount> text;
     std::array<bool, kSettingsLineCount> used{};
+    // For each setting whose own line is longer than kMostSettingsLineBytes: the line's length
+    // in bytes (its start alone is in text); 0 for the others.
+    std::array<std::uint64_t, kSettingsLineCount> longLineBytes{};
+    // The file is longer than the reader looks (kMostSettingsFileBytes): its last line read is
+    // at least as long as counted, and the lines after it are not read.
+    bool cutShort = false;
 };
 
 // Reads settings text into a zeroed record.
 SettingsReading ReadSettingsFromMemory(std::optional<std::string_view> fileText);
 GameSettings LoadSettingsFromMemory(std::optional<std::string_view> fileText);
 
-// Reads a settings file; a file that cannot be read is read as missing, its reason kept. Only
-// the first 64 KiB are looked at (20 short lines are all the reader takes).
+// Reads a settings file; a file that cannot be read is read as missing, its reason kept. The
+// reading stops after the 21st line (the 20 the reader takes, and one to tell that more
+// follow), or after kMostSettingsFileBytes.
+inline constexpr std::uint64_t kMostSettingsFileBytes = 64 * 1024 * 1024;
 SettingsReading ReadSettingsFile(const std::filesystem::path& file);
 
 // Reads "bwd.cfg" in the program folder into GameSettings. A missing file gives the zero record.

@@ -92,9 +92,24 @@ std::vector<std::string> ReplaceUnusableSizes(GameSettings& settings,
         (held ? " (Medium's " + Num(kFallbackMaxTexSize) + ", held to the screen width)"
               : " (Medium)") +
         " instead";
+    // A number the dialog's list does not hold (-1 none, 0 Low, 1 Medium, 2 High): the reader
+    // made a limit of it all the same, which the message names with the one used.
+    const bool offList = !lines.unreadQuality && lines.quality &&
+                         !(*lines.quality == -1 || *lines.quality == 0 || *lines.quality == 1 ||
+                           *lines.quality == 2);
     if (lines.unreadQuality) {
         messages.push_back(file + ", line 3: the texture quality " +
                            QuotedText(*lines.unreadQuality) + " " + why + "; " + used);
+    } else if (offList) {
+        const double fromQuality = (std::floor(*lines.quality) + 1.0) * 256.0;
+        const bool heldToScreen = why.empty() && settings.MaxTexSize < fromQuality;
+        messages.push_back(
+            file + ", line 3: the texture quality " + Num(*lines.quality) +
+            " is not a texture quality (0 Low, 1 Medium, 2 High); " +
+            (!why.empty()   ? "its limit of " + Num(fromQuality) + " pixels " + why + "; " + used
+             : heldToScreen ? "using " + Num(settings.MaxTexSize) + " pixels (its " +
+                                  Num(fromQuality) + ", held to the screen width) instead"
+                            : "using " + Num(settings.MaxTexSize) + " pixels instead"));
     } else if (!why.empty()) {
         messages.push_back(file + ", line 3: the texture limit of " + Num(read) + " pixels " + why +
                            "; " + used);

@@ -33,7 +33,8 @@ struct SizeLines {
 //   - a texture limit below 1 pixel by 512 (line 3);
 // then holds the texture limit to the screen as the reader does: a limit larger than both the
 // width and the height becomes the width. Returns one message per line of the file that was
-// replaced, naming cfgFile, the line, the value read, the reason and the value used; empty
+// replaced, naming cfgFile, the line, the value read, the reason and the value used, and one
+// for a texture quality the list does not hold (99: the reader's limit from it, named); empty
 // when nothing was replaced. Pure: prints nothing.
 std::vector<std::string> ReplaceUnusableSizes(GameSettings& settings,
                                               const std::filesystem::path& cfgFile,

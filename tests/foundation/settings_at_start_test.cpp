@@ -45,11 +45,13 @@ void PrintTo(const StartCase& c, std::ostream* out) {
 
 class SettingsForStart : public ::testing::TestWithParam<StartCase> {};
 
+// Each row's text is written into a file that the start-up's reader reads.
 TEST_P(SettingsForStart, NamesEachUnusableLineAndWhatIsUsedInstead) {
     const StartCase& c = GetParam();
-    SettingsReading reading = ReadSettingsFromMemory(c.text);
-    if (!c.text) reading.fileProblem = "No such file or directory";
-    const SettingsAtStart start = MakeSettingsForStart(reading, kCfg);
+    TempFolder temp;
+    const std::filesystem::path file =
+        c.text ? temp.File("bwd.cfg", *c.text) : temp.Path() / "bwd.cfg";
+    const SettingsAtStart start = MakeSettingsForStart(ReadSettingsFile(file), kCfg);
     if (c.builtIn) {
         EXPECT_EQ(start.settings, BuiltInSettings());
     }
@@ -193,6 +195,44 @@ INSTANTIATE_TEST_SUITE_P(
                   640,
                   480,
                   {{"line 3", "\"high\" is not a texture quality", "using 512 pixels"}}},
+        // A quality the list does not hold: the reader's limit from it, named.
+        StartCase{"a texture quality of 99",
+                  File({{3, "99"}}),
+                  false,
+                  27,
+                  53,
+                  640,
+                  480,
+                  {{"line 3", "the texture quality 99 is not a texture quality",
+                    "using 640 pixels (its 25600, held to the screen width) instead"}}},
+        StartCase{"a texture quality of 3 on a large screen",
+                  File({{1, "1024"}, {2, "768"}, {3, "3"}}),
+                  false,
+                  27,
+                  53,
+                  1024,
+                  768,
+                  {{"line 3", "the texture quality 3 is not", "using 1024 pixels instead"}}},
+        StartCase{"a texture quality of -5",
+                  File({{3, "-5"}}),
+                  false,
+                  27,
+                  53,
+                  640,
+                  480,
+                  {{"line 3", "the texture quality -5 is not a texture quality",
+                    "its limit of -1024 pixels is below 1", "using 512 pixels (Medium) instead"}}},
+        // A first line of 10 MB: named and cut, and the next lines are the next settings.
+        StartCase{"a first line of 10 MB",
+                  std::string(10 * 1024 * 1024, '7') + "\r\n" + File().substr(7) + " 99 \r\n",
+                  false,
+                  27,
+                  53,
+                  640,
+                  480,
+                  {{"line 1 is 10485760 bytes long", "its first 4096 bytes are read",
+                    "the rest is skipped, and line 2 is read as the next setting"},
+                   {"lines 1 and 2", "\"777777777777777777777777...\"", "using 640 x 480"}}},
         StartCase{"an option that is not 1 or 0",
                   File({{6, "maybe"}}),
                   false,

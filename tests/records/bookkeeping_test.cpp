@@ -99,20 +99,22 @@ TEST(BookkeepingText, AHandEditedFileReads) {
         "\n"
         "rounds = 3\n"
         "rounds = 4\n"
-        "draw_ms_07 = 2\n"  // not a name the game writes: an unknown line, kept
+        "draw_ms_07 = 2\n"                    // not a name the game writes: an unknown line, kept
+        "note = Caf\xc3\xa9 M\xc3\xbcller\n"  // a note in UTF-8: text, kept
         "Draw_MS_250 = 2");
     EXPECT_EQ(book.counts.coins, 7);
     EXPECT_EQ(book.since, "2024-12-31");
     EXPECT_EQ(book.counts.rounds, 4);
     EXPECT_EQ(book.counts.drawsAtMs[250], 2);
     EXPECT_EQ(book.counts.drawsAtMs[7], 0);
-    EXPECT_EQ(book.unknownLines, std::vector<std::string>{"draw_ms_07 = 2"});
+    EXPECT_EQ(book.unknownLines,
+              (std::vector<std::string>{"draw_ms_07 = 2", "note = Caf\xc3\xa9 M\xc3\xbcller"}));
     EXPECT_TRUE(book.bad.empty());
 }
 
 TEST(BookkeepingText, BadValuesAreNamedAndCountNothing) {
     const struct {
-        const char* line;
+        std::string line;
         const char* said;
     } cases[] = {
         {"coins = -3", "line 2: coins = \"-3\" is not a count; 0 is used"},
@@ -121,16 +123,44 @@ TEST(BookkeepingText, BadValuesAreNamedAndCountNothing) {
         {"coins = ", "line 2: coins = \"\" is not a count; 0 is used"},
         {"coins = 99999999999999999999", "is not a count"},
         {"coins = 1000000000000000001", "is not a count"},
-        {"since = 14.03.2025", "line 2: since = \"14.03.2025\" is not a date (YYYY-MM-DD)"},
+        {"since = 14.03.2025",
+         "line 2: since = \"14.03.2025\" is not a date (YYYY-MM-DD); today's date is used "
+         "instead"},
+        {"since = yesterday", "since = \"yesterday\" is not a date (YYYY-MM-DD); today's date"},
+        // Lines of no count that are not text: named, and not kept to be written back.
+        {std::string("\x89PNG\0\x1a junk = 1", 15),
+         "line 2: bytes that are not text (\"\\x89PNG\\x00\\x1a junk = 1\"); the line is "
+         "passed over and left out of the next save"},
+        {"note = caf\xe9", "line 2: bytes that are not text (\"note = caf\\xe9\")"},
+        {"note = \x1b[2J", "line 2: bytes that are not text"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const BookkeepingText book = ParseBookkeeping(std::string("# note\n") + c.line + "\n");
+        const BookkeepingText book = ParseBookkeeping("# note\n" + c.line + "\n");
         EXPECT_EQ(book.counts.coins, 0);
         EXPECT_EQ(book.since, "");
+        EXPECT_TRUE(book.unknownLines.empty());
         ASSERT_EQ(book.bad.size(), 1u);
         EXPECT_NE(book.bad[0].find(c.said), std::string::npos) << book.bad[0];
     }
+}
+
+// A file of bytes that are not text (a picture saved under the name): its counts that read are
+// kept, its first lines of junk are named and the rest counted, and none of it is written back.
+TEST(BookkeepingText, ABinaryFileIsNamedNotKept) {
+    std::string junk = "coins = 4\n";
+    for (int line = 2; line <= 9; ++line) junk += std::string("\x89PNG\0\0\x01\n", 8);
+    const BookkeepingText book = ParseBookkeeping(junk);
+    EXPECT_EQ(book.counts.coins, 4);
+    EXPECT_TRUE(book.unknownLines.empty());
+    ASSERT_EQ(book.bad.size(), 6u) << ::testing::PrintToString(book.bad);
+    EXPECT_EQ(book.bad[0].rfind("line 2: bytes that are not text (\"\\x89PNG\\x00", 0), 0u)
+        << book.bad[0];
+    EXPECT_EQ(book.bad[4].rfind("line 6: ", 0), 0u) << book.bad[4];
+    EXPECT_EQ(book.bad[5],
+              "and 3 more lines of bytes that are not text, passed over and left out of the next "
+              "save too");
+    EXPECT_EQ(FormatBookkeeping(book).find("PNG"), std::string::npos);
 }
 
 TEST(BookkeepingCounts, TheMedianComesFromTheCountsPerMillisecond) {

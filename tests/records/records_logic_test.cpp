@@ -83,6 +83,39 @@ TEST(FastestDrawsText, RoundTripsAndSkipsDamagedLinesByNumber) {
     EXPECT_EQ(parsed.moreSkipped, 1u);
 }
 
+// A draw time of minus zero is from 0 all the same: the entry is read as 0 ms, and the line is
+// named; any other minus sign is damage, skipped as ever.
+TEST(FastestDrawsText, AMinusZeroDrawTimeIsNamedAndReadAsZero) {
+    const struct {
+        const char* line;
+        const char* note;  // "" for none
+        bool read;
+    } rows[] = {
+        {"-0 ZED 2025-01-02",
+         "line 1: the draw time \"-0\" has a minus sign; the entry is read as 0 ms", true},
+        {"-0.0 ZED 2025-01-02", "line 1: the draw time \"-0.0\" has a minus sign", true},
+        {"-0.00 ZED 2025-01-02 light", "\"-0.00\" has a minus sign", true},
+        {"0.0 ZED 2025-01-02", "", true},
+        {"-0.1 ZED 2025-01-02", "", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        const auto parsed = ParseFastestDraws(row.line);
+        ASSERT_EQ(parsed.table.Entries().size(), row.read ? 1u : 0u);
+        if (*row.note == '\0') {
+            EXPECT_TRUE(parsed.notes.empty()) << ::testing::PrintToString(parsed.notes);
+        } else {
+            ASSERT_EQ(parsed.notes.size(), 1u);
+            EXPECT_NE(parsed.notes[0].find(row.note), std::string::npos) << parsed.notes[0];
+        }
+        if (row.read) {
+            EXPECT_TRUE(parsed.skipped.empty());
+            EXPECT_EQ(FormatFastestDraw(parsed.table.Entries()[0]).rfind("0.0 ZED 2025-01-02", 0),
+                      0u);
+        }
+    }
+}
+
 // An entry timed from the visual bell's flash carries "light" as a fourth word; files written
 // before read as ever, and any other fourth word is damage.
 TEST(FastestDrawsText, ALightCueEntryHasAWordOfItsOwn) {

@@ -38,7 +38,8 @@ EFFECTS_ROW = (100, 24 + 24 * 2, 216, BUTTON_H)
 FREE_PLAY_BOX = (6 + 8 + 8, 126 + 9)
 FREE_PLAY_TICK = (14, 126, BUTTON_H, BUTTON_H)
 SERVICE_RECT = (338, 122, DEFINE_W, BUTTON_H)
-ERROR_TEXT = (6, 206, 306, 40)      # a refused save's reason
+ERROR_TEXT = (6, 206, 306, 36)      # a refused save's reason, in the dialog's usual height
+CFG_HEIGHT = 248                    # the dialog's usual client height
 CFG_CAPTION = "Game Settings"
 DEFINE_CAPTION = "Press The Key For:  "
 
@@ -266,15 +267,19 @@ def selected_text(picture):
 
 
 class Dialog:
-    def __init__(self, args, folder, env=None):
+    def __init__(self, args, folder, env=None, keep_stderr=False):
+        """keep_stderr: what the program says on standard error is kept for stderr_lines()
+        instead of going to the test's own."""
         self.folder = folder
+        self.errors = tempfile.TemporaryFile() if keep_stderr else None
         if args.program:
             exe = os.path.join(folder, os.path.basename(args.program))
             shutil.copy2(args.program, exe)
             command = [exe, "-cfg"]
         else:
             command = [args.driver, folder]
-        self.process = subprocess.Popen(command, cwd=folder, env=dict(os.environ, **(env or {})))
+        self.process = subprocess.Popen(command, cwd=folder, env=dict(os.environ, **(env or {})),
+                                        stderr=self.errors)
         self.window = wait_for(
             lambda: visible_window(CFG_CAPTION) or self.process.poll() is not None, 20)
         if self.window is True or not self.window:
@@ -382,6 +387,11 @@ class Dialog:
     def file(self):
         with open(os.path.join(self.folder, "bwd.cfg"), "rb") as f:
             return f.read()
+
+    def stderr_lines(self):
+        """The lines the program has written on standard error so far (keep_stderr)."""
+        self.errors.seek(0)
+        return self.errors.read().decode("utf-8", "replace").splitlines()
 
 
 def screenshot(shots, name, window=None):
@@ -553,14 +563,59 @@ def exit_after_capture_writes_nothing(args, folder):
         dialog.close()
 
 
+def red(p):
+    return p[0] > 120 and p[1] < 80 and p[2] < 80
+
+
+def red_rows(picture):
+    """The rows of picture that hold red text."""
+    return [row for row in range(picture.height) if any(
+        red(p) for p in picture.pixels[row * picture.width:(row + 1) * picture.width])]
+
+
+def whole_reason_shown(dialog):
+    """The dialog's picture when a refused save's reason shows whole: its red text ends above
+    the dialog's bottom edge, left of the buttons, with the window's colour under its last line
+    (a reason cut by the edge or by its box has red in its last rows); else None."""
+    where = screen.geometry(dialog.window)
+    if not where:
+        return None
+    height = where[3]
+    box = dialog.picture((ERROR_TEXT[0], ERROR_TEXT[1], ERROR_TEXT[2], height - ERROR_TEXT[1]))
+    if box is None:
+        return None
+    rows = red_rows(box)
+    if not rows or rows[-1] > box.height - 4:
+        return None
+    beside = dialog.picture((ERROR_TEXT[0] + ERROR_TEXT[2], 0,
+                             where[2] - ERROR_TEXT[0] - ERROR_TEXT[2], height))
+    if beside is None or beside.count_if(red) > 0:
+        return None
+    return dialog.picture()
+
+
+def said_once(lines, start, end):
+    """Whether exactly one of lines starts with `start` and ends with `end`."""
+    return sum(1 for line in lines if line.startswith(start) and line.endswith(end)) == 1
+
+
 def refused_save_keeps_dialog_and_file(args, folder):
-    dialog = Dialog(args, folder)
+    """A resolution that is not two numbers, then a read-only bwd.cfg: each refused save keeps
+    the dialog open and the file as it was, says why on standard error as every message of the
+    program does ("brasswood: "), and shows the whole reason in red beside the buttons, the
+    dialog growing for a reason longer than the lines it has room for (the program folder's
+    long name makes the read-only file's reason five lines)."""
+    folder = os.path.join(folder, "the cabinet in the back room of the mill at Brasswood Falls")
+    os.mkdir(folder)
+    with open(os.path.join(folder, "bwd.cfg"), "wb") as f:
+        f.write(FIXTURE)
+    dialog = Dialog(args, folder, keep_stderr=True)
     try:
         dialog.type_resolution("big")
         xdo("key", "alt+s")
         # The refusal's reason, in red, is drawn only by a dialog that stays open.
         refused = wait_for(lambda: dialog.process.poll() is None and dialog.picture(ERROR_TEXT)
-                           .count_if(lambda p: p[0] > 120 and p[1] < 80 and p[2] < 80) >= 10,
+                           .count_if(red) >= 10,
                            seen=lambda: "status %r; beside the buttons: %s" % (
                                dialog.process.poll(), dialog.picture(ERROR_TEXT)))
         check(bool(refused), "a refused save shows why")
@@ -569,10 +624,32 @@ def refused_save_keeps_dialog_and_file(args, folder):
               "a resolution that is not two numbers keeps the dialog open")
         screenshot(args.shots, "dialog_refused", dialog.window)
         check(dialog.file() == FIXTURE, "a refused save leaves bwd.cfg as it was")
+
+        os.chmod(os.path.join(folder, "bwd.cfg"), 0o444)
+        dialog.type_resolution("1024x768")
+        xdo("key", "alt+s")
+        shown = wait_for(lambda: dialog.process.poll() is None and whole_reason_shown(dialog),
+                         seen=lambda: "status %r; the dialog %s shows %s" % (
+                             dialog.process.poll(), screen.geometry(dialog.window),
+                             dialog.picture()))
+        check(bool(shown), "a read-only bwd.cfg: the whole reason shows, beside the buttons")
+        check(client_geometry(dialog.window)[3] > CFG_HEIGHT,
+              "the dialog grows for the reason's lines (%r)" % (client_geometry(dialog.window),))
+        screenshot(args.shots, "dialog_read_only", dialog.window)
+        check(dialog.file() == FIXTURE, "a read-only bwd.cfg is kept as it was")
         xdo("key", "alt+e")
         status = dialog.wait_exit()
         check(status == 0, "Alt+E ends the program with status 0 (got %r)" % status)
         check(dialog.file() == FIXTURE, "after Alt+E bwd.cfg is byte for byte as it was")
+        said = dialog.stderr_lines()
+        check(said_once(said, "brasswood: The resolution \"big\" is not two numbers",
+                        "nothing was saved."),
+              "the refused resolution is said once on standard error, after \"brasswood: \"")
+        check(said_once(said, "brasswood: Could not save " + os.path.join(folder, "bwd.cfg"),
+                        "Make it writable to save new ones."),
+              "the read-only file is said once on standard error, after \"brasswood: \"")
+        if len(failures):
+            print("  standard error: %r" % said)
     finally:
         dialog.close()
 

@@ -3,6 +3,7 @@
 // capture window's key.
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cstddef>
@@ -34,16 +35,26 @@ void SettingsDialogWindows::DrawCfg() {
     if (AccessKeyButton("&Save and Exit", l.saveButton)) SaveAndExit();
     if (AccessKeyButton("&Exit", l.exitButton)) dialog_.Exit();
     if (AccessKeyButton(OnOptionsPage() ? "<< &Back" : "&Options >>", l.pageButton)) TogglePage();
+    int height = l.cfgHeight;
     if (const auto& error = dialog_.SaveError()) {
+        // Wrapped to the box's width; the dialog takes the height of every line (next frame),
+        // and the box scrolls what the tallest dialog cannot hold.
+        const float textHeight =
+            ImGui::CalcTextSize(error->c_str(), nullptr, false, l.errorText.w).y;
+        height = l.CfgHeightForError(textHeight);
+        const float shown = ImGui::GetIO().DisplaySize.y - l.errorText.y - l.errorBottomMargin;
         ImGui::SetCursorPos(ImVec2(l.errorText.x, l.errorText.y));
-        ImGui::PushTextWrapPos(l.errorText.x + l.errorText.w);
+        ImGui::BeginChild("##saveError", ImVec2(l.errorText.w, std::max(shown, l.errorText.h)));
+        ImGui::PushTextWrapPos(l.errorText.w);
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.70f, 0.05f, 0.05f, 1.0f));
         ImGui::TextUnformatted(error->c_str());
         ImGui::PopStyleColor();
         ImGui::PopTextWrapPos();
+        ImGui::EndChild();
     }
     ImGui::End();
     cfg_.EndFrame();
+    FitCfgHeight(height);
 }
 
 void SettingsDialogWindows::DrawSettingsPage() {

@@ -59,7 +59,8 @@ SettingsDialogWindows::SettingsDialogWindows(SettingsDialog& dialog)
     : dialog_(dialog),
       cfg_(WindowOptions{kCfgCaption, kLayout.cfgWidth, kLayout.cfgHeight, true}, kLayout.fontPx),
       define_(WindowOptions{kDefineCaption, kLayout.defineWidth, kLayout.defineHeight, true},
-              kLabel1FontPx) {
+              kLabel1FontPx),
+      cfgHeight_(kLayout.cfgHeight) {
     cfg_.MakeCurrent();
     ApplyDialogStyle();
     define_.MakeCurrent();
@@ -119,8 +120,11 @@ void SettingsDialogWindows::HandleCfgEvent(const SDL_Event& e) {
         dialog_.Exit();
         return;
     }
-    const bool alt = IsAccessKeyChord(SDL_GetModState());
-    if (e.type == SDL_KEYDOWN && IsAccessKeyChord(e.key.keysym.mod) && !e.key.repeat) {
+    // The text a key types follows its key event; whether it is an access key is the key
+    // event's own modifiers: by the time the text is handled, Alt may be up already (a fast
+    // Alt+S pumped in one go), and the "s" must not land in the resolution box.
+    if (e.type == SDL_KEYDOWN) keyDownWasChord_ = IsAccessKeyChord(e.key.keysym.mod);
+    if (e.type == SDL_KEYDOWN && keyDownWasChord_ && !e.key.repeat) {
         if (e.key.keysym.sym == SDLK_s) {
             SaveAndExit();
             return;
@@ -134,7 +138,8 @@ void SettingsDialogWindows::HandleCfgEvent(const SDL_Event& e) {
             return;
         }
     }
-    if (e.type == SDL_TEXTINPUT && alt) return;  // an access key, not typing
+    if (e.type == SDL_TEXTINPUT && (keyDownWasChord_ || IsAccessKeyChord(SDL_GetModState())))
+        return;  // an access key, not typing
     cfg_.ProcessEvent(e);
 }
 
@@ -154,7 +159,14 @@ void SettingsDialogWindows::HandleDefineEvent(const SDL_Event& e) {
 
 void SettingsDialogWindows::SaveAndExit() {
     dialog_.SaveAndExit();
-    if (auto& error = dialog_.SaveError()) std::fprintf(stderr, "%s\n", error->c_str());
+    if (auto& error = dialog_.SaveError())
+        std::fprintf(stderr, "brasswood: %s\n", error->c_str());  // as Say (src/app/say.h)
+}
+
+void SettingsDialogWindows::FitCfgHeight(int height) {
+    if (height == cfgHeight_) return;
+    cfgHeight_ = height;
+    SDL_SetWindowSize(cfg_.Sdl().Handle(), kLayout.cfgWidth, height);
 }
 
 void SettingsDialogWindows::SyncCaptureWindow() {

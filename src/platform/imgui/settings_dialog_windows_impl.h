@@ -35,6 +35,8 @@ private:
     void SetResolutionBuffer(const std::string& text);
 
     void DrawCfg();
+    // Makes the dialog's client area `height` pixels high when it is asked a new height.
+    void FitCfgHeight(int height);
     void DrawSettingsPage();
     // options.ini: the volumes, coins and credits, and the cabinet's cues.
     void DrawOptionsPage();
@@ -49,6 +51,8 @@ private:
     std::vector<InputEvent> controllerEvents_;
     std::array<char, 64> resBuffer_{};
     int shownRequests_ = 0;
+    int cfgHeight_;                 // the client height last asked of the dialog
+    bool keyDownWasChord_ = false;  // the dialog's last key went down with Alt (an access key)
 };
 
 }  // namespace bw
