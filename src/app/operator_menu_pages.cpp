@@ -291,11 +291,11 @@ OperatorMenu::PageTable OperatorMenu::ConfirmTable() const {
                 bool pageShown = false;
                 std::optional<std::string> said;
             };
-            const auto answer = std::make_shared<Answer>();
-            menu.confirmed_([&menu, back, answer](const std::optional<std::string>& failed) {
+            const auto outcome = std::make_shared<Answer>();
+            menu.confirmed_([&menu, back, outcome](const std::optional<std::string>& failed) {
                 const std::string said = failed ? *failed : "Done.";
-                if (!answer->pageShown) {
-                    answer->said = said;
+                if (!outcome->pageShown) {
+                    outcome->said = said;
                     return;
                 }
                 if (!menu.open_ || menu.page_ != back) return;  // left meanwhile
@@ -304,8 +304,8 @@ OperatorMenu::PageTable OperatorMenu::ConfirmTable() const {
                     menu.figures_ = menu.host_.bookkeeping();
             });
             menu.Show(back);
-            answer->pageShown = true;
-            if (answer->said) menu.note_ = *answer->said;
+            outcome->pageShown = true;
+            if (outcome->said) menu.note_ = *outcome->said;
         });
     };
     PageTable table{.title = "ARE YOU SURE?", .note = kMoveAndChoose};

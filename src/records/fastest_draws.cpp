@@ -122,7 +122,12 @@ ParsedFastestDraws ParseFastestDraws(std::string_view text) {
         FastestDraw draw;
         std::string note;
         const std::string why = ParseLine(line, draw, note);
-        if (!note.empty()) out.notes.push_back("line " + std::to_string(number) + ": " + note);
+        if (!note.empty()) {
+            if (out.notes.size() < kSkippedLinesNamed)
+                out.notes.push_back("line " + std::to_string(number) + ": " + note);
+            else
+                ++out.moreNotes;
+        }
         if (!why.empty()) {
             if (out.skipped.size() < kSkippedLinesNamed)
                 out.skipped.push_back("line " + std::to_string(number) + ": " + why);

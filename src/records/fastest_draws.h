@@ -57,9 +57,10 @@ struct ParsedFastestDraws {
     // to kQuotedChars with anything but printable ASCII written as \xNN.
     std::vector<std::string> skipped;
     std::size_t moreSkipped = 0;  // skipped lines after those
-    // "line 3: <what>" for each line read as an entry that does not hold it as the game writes
-    // it ("-0" for a draw time: read as 0 ms).
+    // "line 3: <what>" for the first kSkippedLinesNamed lines read as entries that do not hold
+    // them as the game writes them ("-0" for a draw time: read as 0 ms).
     std::vector<std::string> notes;
+    std::size_t moreNotes = 0;  // such lines after those
 };
 // Reads the file's text: valid lines enter the table in file order (so a hand-edited file is
 // sorted again, and ties keep the line nearer the top first).

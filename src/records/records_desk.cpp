@@ -48,6 +48,10 @@ void RecordsDesk::Load() {
     if (file.refused) SayRefused(*file.refused);
     const ParsedFastestDraws& parsed = file.parsed;
     for (const std::string& why : parsed.skipped) say_(recordsFile_.string() + ": skipped " + why);
+    for (const std::string& note : parsed.notes) say_(recordsFile_.string() + ": " + note);
+    if (parsed.moreNotes > 0)
+        say_(recordsFile_.string() + ": and " + std::to_string(parsed.moreNotes) +
+             " more lines read the same way");
     if (parsed.moreSkipped > 0)
         say_(recordsFile_.string() + ": and " + std::to_string(parsed.moreSkipped) +
              " more lines skipped");

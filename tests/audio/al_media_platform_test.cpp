@@ -340,7 +340,9 @@ TEST(OpenSoundChannels, CuesPlayFromMemoryAfterTheirFilesAreGone) {
         EXPECT_EQ(channels->LoadMP3(Ch(2), SoundFxPath(folder, c.cue)), kept);
         std::int64_t us = 0;
         EXPECT_EQ(channels->LengthUs(Ch(2), us), kept);
-        if (kept) EXPECT_NEAR(static_cast<double>(us), static_cast<double>(c.us), 2'000.0);
+        if (kept) {
+            EXPECT_NEAR(static_cast<double>(us), static_cast<double>(c.us), 2'000.0);
+        }
         EXPECT_EQ(channels->RewindMP3(Ch(2)), kept);
         EXPECT_TRUE(channels->PlayMP3(Ch(2)));
     }

@@ -116,6 +116,26 @@ TEST(FastestDrawsText, AMinusZeroDrawTimeIsNamedAndReadAsZero) {
     }
 }
 
+// The desk says the notes when it reads the table: the first five, then how many more.
+TEST(FastestDrawsText, TheDeskSaysTheNotesOnLoad) {
+    const auto folder = TempFolder("notes");
+    const auto file = folder / kRecordsFileName;
+    {
+        std::ofstream out(file);
+        for (int i = 0; i < 7; ++i) out << "-0 ZED 2025-01-02\n";
+    }
+    std::vector<std::string> said;
+    RecordsDesk desk(file, {}, [&](const std::string& line) { said.push_back(line); });
+    desk.Load();
+    ASSERT_EQ(said.size(), 6u) << ::testing::PrintToString(said);
+    EXPECT_EQ(said[0], file.string() +
+                           ": line 1: the draw time \"-0\" has a minus sign; the entry is read "
+                           "as 0 ms");
+    EXPECT_EQ(said[5], file.string() + ": and 2 more lines read the same way");
+    EXPECT_EQ(desk.Table().Entries().size(), 7u);
+    std::filesystem::remove_all(folder);
+}
+
 // An entry timed from the visual bell's flash carries "light" as a fourth word; files written
 // before read as ever, and any other fourth word is damage.
 TEST(FastestDrawsText, ALightCueEntryHasAWordOfItsOwn) {
