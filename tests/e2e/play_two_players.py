@@ -86,7 +86,8 @@ def main(game_dir, shots_dir):
               % status)
         with open(os.path.join(g.folder, "draws.csv")) as f:
             rows = [line for line in f.read().splitlines()[1:] if line]
-        check(len(rows) == 20, "draws.csv holds the game's twenty draws (%d)" % len(rows))
+        check(len(rows) == 10, "draws.csv holds the game's draws, one shot a round (%d)"
+              % len(rows))
         with open(os.path.join(g.folder, "records.txt")) as f:
             entries = [line for line in f.read().splitlines() if line and line[0] != "#"]
         check(len(entries) == 10, "records.txt holds the game's ten fastest (%d)" % len(entries))
