@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks: the empty frame, the scene frames, the sound channels, and
 # the measurements of whole games taken from the outside (reaction accuracy, gun-cue latency,
-# frame pacing, start-up and an early end, memory, CPU). Headless: each part runs under its own Xvfb.
+# frame pacing, start-up and an early end, memory, CPU, frames on a slow disk). Headless: each part runs under its own Xvfb.
 #   scripts/bench.sh            everything (about 16 minutes)
 #   scripts/bench.sh --soak N   also N whole games in a row under the asan build
 set -euo pipefail
@@ -23,6 +23,9 @@ xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
 echo "== Whole games, measured from the outside"
 xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
     /usr/bin/python3 bench/play/measure.py build/game
+echo "== A whole game on a slow disk (every fsync delayed 0 and 200 ms): the worst frame gaps"
+xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
+    /usr/bin/python3 bench/play/slow_disk.py build/game
 echo "== Input time stamps against keys sent through XTest (640 x 480 and 1024 x 768)"
 # Starts its own X server for each screen size; a stamp out of place fails the run at the end.
 stamps=0

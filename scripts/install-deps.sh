@@ -12,7 +12,8 @@ build=(build-essential cmake ninja-build pkg-config clang mold
 headless=(xvfb xserver-xorg-core xserver-xorg-video-dummy xauth libgl1-mesa-dri libegl-mesa0 libegl1 mesa-utils xdotool imagemagick
           x11-utils x11-xserver-utils openbox lame sox libsox-fmt-mp3 mpg123 time python3-numpy python3-pil
           desktop-file-utils appstream
-          lintian man-db groff-base)  # the package test: Debian's checker, the manual page
+          lintian man-db groff-base  # the package test: Debian's checker, the manual page
+          strace)  # the slow-disk benchmark delays the game's flushes with it
 
 wanted=("${build[@]}")
 [[ "${1:-}" == "--tests" ]] && wanted+=("${headless[@]}")
