@@ -203,7 +203,8 @@ void SettingsDialogWindows::SetResolutionBuffer(const std::string& text) {
 int RunSettingsDialog(const std::filesystem::path& programFolder, GameSettings& settings,
                       const GameOptions& options, const std::filesystem::path& optionsReadFile) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "Game Settings: cannot start the video system: %s\n", SDL_GetError());
+        std::fprintf(stderr, "brasswood: Game Settings: cannot start the video system: %s\n",
+                     SDL_GetError());
         return 1;
     }
     SetGlContextAttributes(GlWindowDepth::LeftToSdl);
@@ -217,7 +218,7 @@ int RunSettingsDialog(const std::filesystem::path& programFolder, GameSettings& 
         // event, Xlib's error handler ends the process with status 1. Let the server catch up.
         SDL_Delay(kTeardownGraceMs);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Game Settings: %s\n", e.what());
+        std::fprintf(stderr, "brasswood: Game Settings: %s\n", e.what());
         status = 1;
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
