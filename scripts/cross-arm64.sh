@@ -63,5 +63,7 @@ if grep -qE '^[EW]: ' "$build/lintian.log"; then
 fi
 echo "lintian: no error and no warning"
 
+# The program itself starts under qemu and says its version.
+qemu-aarch64 -L / "$build/game/brasswood" --version
 file "$build/game/brasswood"
 echo "Done in $((SECONDS - started)) s ($((installed - started)) s of it installing)."
