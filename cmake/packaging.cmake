@@ -77,4 +77,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # records draw their text with the DejaVu fonts.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, fonts-dejavu-core")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross build's package is for the architecture its toolchain file names (BW_DEBIAN_ARCHITECTURE,
+# arm64 in cmake/toolchain-arm64.cmake), not the building machine's.
+if(BW_DEBIAN_ARCHITECTURE)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${BW_DEBIAN_ARCHITECTURE})
+endif()
 include(CPack)
