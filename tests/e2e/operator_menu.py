@@ -106,8 +106,10 @@ def main(game_dir, shots_dir):
     os.makedirs(shots_dir, exist_ok=True)
     fifo = os.path.join(tempfile.mkdtemp(prefix="bw-pads-"), "pads")
     os.mkfifo(fifo)
+    # No music and no intro call: the sound test's shots are measured in the mix alone (the
+    # intro plays for its first six seconds, over both shots when the menu is quick).
     g = h.Game(game_dir, settings=SETTINGS, env={"BRASSWOOD_TEST_PADS": fifo},
-               options_text="volume_music = 0\n")
+               options_text="volume_music = 0\nattract_sounds = off\n")
     pads = None
     try:
         if not check(g.wait_window(), "the game is ready"):
