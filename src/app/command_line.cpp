@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kDisplaySwitch = "--display";
 constexpr std::string_view kBackboxSwitch = "--backbox";
+constexpr std::string_view kGlSwitch = "--gl";
 
 // "-cfg" in any case.
 bool IsSettingsSwitch(std::string_view argument) {
@@ -58,6 +59,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--window") {
             result.window = true;
             gameSwitches.emplace_back(argument);
+        } else if (argument == kGlSwitch || argument.starts_with("--gl=")) {
+            std::string_view value;
+            if (argument != kGlSwitch)
+                value = argument.substr(kGlSwitch.size() + 1);
+            else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("-"))
+                value = arguments[++i];
+            if (value == "es") {
+                result.gl = GlApiChoice::Es;
+            } else if (value == "core") {
+                result.gl = GlApiChoice::DesktopCore;
+            } else {
+                result.gl = GlApiChoice::Either;
+                result.warnings.push_back(
+                    (value.empty() ? std::string("--gl needs es or core")
+                                   : "--gl wants es or core, not \"" + std::string(value) + "\"") +
+                    "; desktop OpenGL is tried first, then OpenGL ES");
+            }
         } else if (const std::string_view name = NumberedSwitch(argument); !name.empty()) {
             std::string_view number;
             bool hasNumber = true;
@@ -126,14 +144,16 @@ std::optional<std::string> KeepDisplayOnAMonitor(int& display, int monitors) {
 }
 
 std::string HelpText() {
-    return "Usage: brasswood [--window] [--display N] [--backbox N]\n"
-           "       brasswood -cfg | --help | --version\n"
+    return "Usage: brasswood [--window] [--display N] [--backbox N] [--gl es|core]\n"
+           "       brasswood -cfg [--gl es|core] | --help | --version\n"
            "\n"
            "A quick-draw arcade cabinet of wood and brass.\n"
            "\n"
            "  --window      start in a resizable window instead of full screen\n"
            "  --display N   start on the N-th monitor (0 is the first)\n"
            "  --backbox N   show the cabinet's backbox on the N-th monitor\n"
+           "  --gl es       draw with OpenGL ES 3.0 (--gl core: desktop OpenGL 3.3 core);\n"
+           "                by default desktop OpenGL, and OpenGL ES where it is missing\n"
            "  -cfg          open the settings dialog instead of the game\n"
            "  --help        print this help and exit\n"
            "  --version     print the version and exit\n"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gl/gl_api.h"
+
 namespace bw {
 
 // What the arguments after the program's name ask for.
@@ -17,6 +19,9 @@ struct CommandLine {
     int display = -1;             // --display N: the N-th monitor (0 first); -1 the default one
     // --backbox N: the backbox screen on the N-th monitor; none given: options.ini decides.
     std::optional<int> backbox;
+    // --gl es | --gl core: that kind of OpenGL context alone (the game's and the dialog's);
+    // none given: desktop OpenGL 3.3 core, else OpenGL ES 3.0.
+    GlApiChoice gl = GlApiChoice::Either;
     // One line each for the player (standard error), without the program's name: an unknown
     // switch, a bad number, a game switch given with -cfg. None of them stops the run.
     std::vector<std::string> warnings;

@@ -78,7 +78,7 @@ int RunGame(const Places& places, bw::GameSettings& settings, const bw::GameOpti
     const std::filesystem::path& dataFolder = places.dataFolder;
     bw::SteadyClock clock;
     bw::EventTrace trace;
-    bw::SdlWindowSystem windows(clock);
+    bw::SdlWindowSystem windows(clock, line.gl);
     // The loading window shows for 300 ms; its timer's first tick opens the main window,
     // whose load handler runs the game until the process ends. Everything else is made while
     // it shows.
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
             if (const auto why = bw::EnsureSettingsFolder(places.settings)) Say(*why);
             bw::QuitSignalsBecomeEvents();
             return bw::RunSettingsDialog(places.settings.saveFolder, settings, options.options,
-                                         optionsFile);
+                                         optionsFile, line.gl);
         }
         return RunGame(places, settings, options.options, line, backbox.display);
     } catch (const std::exception& error) {

@@ -15,8 +15,10 @@
 #include <string>
 #include <thread>
 
+#include "core/clock.h"
 #include "cpu_light_model.h"
 #include "platform/sdl/sdl_session.h"
+#include "platform/sdl/sdl_window_system.h"
 #include "scene/graphics_device.h"
 #include "standins/recording_device.h"
 
@@ -104,26 +106,49 @@ MeshData FacingPlane() {
     return mesh;
 }
 
-class GlDeviceTest : public ::testing::Test {
+// Every drawing test runs on both kinds of context the game may draw with.
+std::string ApiName(const ::testing::TestParamInfo<GlApi>& info) {
+    return info.param == GlApi::Es ? "Es" : "Desktop";
+}
+#define ON_EACH_CONTEXT(suite)                                                                \
+    INSTANTIATE_TEST_SUITE_P(EachContext, suite,                                              \
+                             ::testing::Values(GlApi::DesktopCore, GlApi::Es), ApiName)
+
+// A window, its device and the test plane for each kind of context, made at the first test
+// that draws on it and kept for the rest of the suite.
+struct DrawnOn {
+    SDL_Window* window = nullptr;
+    GlDevice* device = nullptr;
+    MeshHandle plane{};
+};
+
+class GlDeviceTest : public ::testing::TestWithParam<GlApi> {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(StartDisplay());
-        GlDevice::PrepareWindowAttributes();
-        window_ = SDL_CreateWindow("device test", 0, 0, kSize, kSize,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        device_ = GlDevice::Create(window_, {kSize, kSize, false}).release();
-        plane_ = device_->CreateMesh(FacingPlane());
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(StartDisplay()); }
     static void TearDownTestSuite() {
-        delete device_;
-        device_ = nullptr;
-        SDL_DestroyWindow(window_);
+        for (DrawnOn& drawn : made_) {
+            delete drawn.device;
+            if (drawn.window) SDL_DestroyWindow(drawn.window);
+            drawn = {};
+        }
         EndSdlSession();
     }
 
     // Overlay-style state: untouched transforms, no lighting.
     void SetUp() override {
+        DrawnOn& drawn = made_[GetParam() == GlApi::Es ? 1 : 0];
+        if (!drawn.device) {
+            GlDevice::PrepareWindowAttributes(GetParam());
+            drawn.window = SDL_CreateWindow("device test", 0, 0, kSize, kSize,
+                                            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            ASSERT_NE(drawn.window, nullptr) << SDL_GetError();
+            drawn.device = GlDevice::Create(drawn.window, {kSize, kSize, false}).release();
+            drawn.plane = drawn.device->CreateMesh(FacingPlane());
+        }
+        drawn.device->TakeToThisThread();
+        ASSERT_EQ(drawn.device->Api(), GetParam());
+        device_ = drawn.device;
+        plane_ = drawn.plane;
         GlDevice& d = *device_;
         d.SetForceAllStates(false);
         d.SetRenderState(RenderState::ZEnable, 1);
@@ -141,17 +166,25 @@ protected:
         d.Clear(dev::kClearTarget | dev::kClearZBuffer, 0, 1.0f, 0);
     }
 
-    static GlDevice* device_;
-    static SDL_Window* window_;
-    static MeshHandle plane_;
+    static DrawnOn made_[2];  // desktop, ES
+    GlDevice* device_ = nullptr;
+    MeshHandle plane_{};
 };
-GlDevice* GlDeviceTest::device_ = nullptr;
-SDL_Window* GlDeviceTest::window_ = nullptr;
-MeshHandle GlDeviceTest::plane_{};
+DrawnOn GlDeviceTest::made_[2];
+ON_EACH_CONTEXT(GlDeviceTest);
 
-TEST_F(GlDeviceTest, CreationChoosesTheFirstDepthFormatAndReportsVsync) {
-    // llvmpipe offers 32-bit depth, the first asked for.
-    EXPECT_EQ(device_->DepthBufferFormat(), DepthFormat::D32);
+// Tests that make devices of their own, on each kind of context.
+class GlDeviceOnEachContext : public ::testing::TestWithParam<GlApi> {};
+ON_EACH_CONTEXT(GlDeviceOnEachContext);
+
+TEST_P(GlDeviceTest, CreationChoosesTheFirstDepthFormatAndReportsVsync) {
+    // llvmpipe offers 32-bit depth, the first asked for; OpenGL ES has none, and 24 bits with
+    // stencil come next.
+    EXPECT_EQ(device_->DepthBufferFormat(),
+              GetParam() == GlApi::Es ? DepthFormat::D24S8 : DepthFormat::D32);
+    EXPECT_NE(device_->DriverVersion().find(GetParam() == GlApi::Es ? "OpenGL ES 3." : "Mesa"),
+              std::string::npos)
+        << device_->DriverVersion();
     EXPECT_EQ(device_->Samples(), 0);
     EXPECT_EQ(device_->Width(), kSize);
     // Xvfb has no vertical sync; the answer must say so rather than guess.
@@ -227,7 +260,7 @@ std::vector<LightCase> LightCases() {
     return cases;
 }
 
-TEST_F(GlDeviceTest, LightingMatchesTheFixedFunctionModel) {
+TEST_P(GlDeviceTest, LightingMatchesTheFixedFunctionModel) {
     GlDevice& d = *device_;
     MaterialRecord m;
     m.diffuse = {0.9f, 0.7f, 0.5f, 1};
@@ -276,7 +309,7 @@ TEST_F(GlDeviceTest, LightingMatchesTheFixedFunctionModel) {
     }
 }
 
-TEST_F(GlDeviceTest, LightingOffDrawsOpaqueWhiteAndAlphaIsTheMaterialDiffuseAlpha) {
+TEST_P(GlDeviceTest, LightingOffDrawsOpaqueWhiteAndAlphaIsTheMaterialDiffuseAlpha) {
     GlDevice& d = *device_;
     d.SetRenderState(RenderState::Lighting, 0);
     d.BeginScene();
@@ -317,7 +350,7 @@ std::array<ScreenVertex, 4> ScreenQuad(float x0, float y0, float x1, float y1, f
              {x1, y1, z, 1, colour, 0, 1, 1}}};
 }
 
-TEST_F(GlDeviceTest, OverlayQuadsLandOnTheirPixelsWithTheImageUpright) {
+TEST_P(GlDeviceTest, OverlayQuadsLandOnTheirPixelsWithTheImageUpright) {
     GlDevice& d = *device_;
     // 2 x 2 image: top row red (opaque), green (half); bottom row blue, white (transparent).
     ImageData image{2, 2, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 255, 255, 0}};
@@ -365,7 +398,7 @@ TEST_F(GlDeviceTest, OverlayQuadsLandOnTheirPixelsWithTheImageUpright) {
 
 // The scene draws everything with source-alpha blending on; the device may skip the blend only
 // where every fragment's alpha is 1. Each case draws over red and reads the mix.
-TEST_F(GlDeviceTest, BlendingMixesEveryTranslucentFragmentAndOnlyThose) {
+TEST_P(GlDeviceTest, BlendingMixesEveryTranslucentFragmentAndOnlyThose) {
     GlDevice& d = *device_;
     const TextureHandle opaque = d.CreateTexture({1, 1, {255, 255, 255, 255}});
     const TextureHandle half = d.CreateTexture({1, 1, {255, 255, 255, 128}});
@@ -435,7 +468,7 @@ TEST_F(GlDeviceTest, BlendingMixesEveryTranslucentFragmentAndOnlyThose) {
     d.SetRenderState(RenderState::Ambient, 0);
 }
 
-TEST_F(GlDeviceTest, CountsClockwiseAsFrontAndTestsDepthWhenEnabled) {
+TEST_P(GlDeviceTest, CountsClockwiseAsFrontAndTestsDepthWhenEnabled) {
     GlDevice& d = *device_;
     d.SetRenderState(RenderState::Lighting, 0);
     // The plane at depth 0.1 (z = 10 of 0..100).
@@ -470,7 +503,7 @@ TEST_F(GlDeviceTest, CountsClockwiseAsFrontAndTestsDepthWhenEnabled) {
     EXPECT_EQ(At(out, 20, 64).r, 255);
 }
 
-TEST_F(GlDeviceTest, PerspectiveSceneMapsNearAndFarInsideTheDepthRange) {
+TEST_P(GlDeviceTest, PerspectiveSceneMapsNearAndFarInsideTheDepthRange) {
     GlDevice& d = *device_;
     // The scene's projection, camera at the origin looking down +z; the plane's vertices are at
     // world z 10, between near 1 and far 500. A depth range mapped wrongly clips it away.
@@ -488,7 +521,7 @@ TEST_F(GlDeviceTest, PerspectiveSceneMapsNearAndFarInsideTheDepthRange) {
     EXPECT_EQ(At(out, 64, 64).r, 0) << "505 units away, beyond far 500";
 }
 
-TEST_F(GlDeviceTest, ForcingEveryStateDrawsTheSamePicture) {
+TEST_P(GlDeviceTest, ForcingEveryStateDrawsTheSamePicture) {
     // A sequence that changes state between draws; the state cache must give the same picture as
     // applying everything every time.
     auto draw = [&](bool force) {
@@ -530,19 +563,19 @@ TEST_F(GlDeviceTest, ForcingEveryStateDrawsTheSamePicture) {
     EXPECT_EQ(cached.rgba, forced.rgba);
 }
 
-TEST_F(GlDeviceTest, PresentKeepsTheTargetIntact) {
+TEST_P(GlDeviceTest, PresentKeepsTheTargetIntact) {
     GlDevice& d = *device_;
     d.Clear(dev::kClearTarget, 0xFF00FF00, 1.0f, 0);
     d.Present();
     EXPECT_EQ(At(d.ReadBackBuffer(), 5, 5).g, 255);
 }
 
-TEST(GlDeviceCreate, AntiAliasingGivesFourSamplesAndStillDraws) {
+TEST_P(GlDeviceOnEachContext, CreateAntiAliasingGivesFourSamplesAndStillDraws) {
     ASSERT_TRUE(StartDisplay());
-    GlDevice::PrepareWindowAttributes();
+    GlDevice::PrepareWindowAttributes(GetParam());
     SDL_Window* w = SDL_CreateWindow("aa", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(MultisamplingAvailable());
+    EXPECT_TRUE(MultisamplingAvailable(GetParam()));
     {
         auto d = GlDevice::Create(w, {64, 48, true});
         EXPECT_EQ(d->Samples(), 4);
@@ -557,9 +590,9 @@ TEST(GlDeviceCreate, AntiAliasingGivesFourSamplesAndStillDraws) {
     EndSdlSession();
 }
 
-TEST(GlDeviceCreate, ImpossibleSizeFailsNamingTheResolution) {
+TEST_P(GlDeviceOnEachContext, CreateImpossibleSizeFailsNamingTheResolution) {
     ASSERT_TRUE(StartDisplay());
-    GlDevice::PrepareWindowAttributes();
+    GlDevice::PrepareWindowAttributes(GetParam());
     SDL_Window* w = SDL_CreateWindow("big", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(w, nullptr);
     try {
@@ -662,9 +695,9 @@ ImageData ShownOnceDrawn(int width, int height, DrawFrame&& drawFrame,
     return shown;
 }
 
-TEST(GlDevicePresent, ScalesThePictureIntoTheWindowWithBlackBars) {
+TEST_P(GlDeviceOnEachContext, PresentScalesThePictureIntoTheWindowWithBlackBars) {
     ASSERT_TRUE(StartDisplay());
-    GlDevice::PrepareWindowAttributes();
+    GlDevice::PrepareWindowAttributes(GetParam());
     SDL_Window* w = SDL_CreateWindow("bars", 0, 0, 200, 100, SDL_WINDOW_OPENGL);
     ASSERT_NE(w, nullptr);
     // Shown on the screen before its front buffer is read from there.
@@ -703,9 +736,9 @@ TEST(GlDevicePresent, ScalesThePictureIntoTheWindowWithBlackBars) {
 
 // A back buffer of the window's size is drawn straight into the window; a resize switches to
 // the off-screen target and its scaling, and back, without losing a frame.
-TEST(GlDevicePresent, DrawsIntoTheWindowOnlyWhenTheSizesMatch) {
+TEST_P(GlDeviceOnEachContext, PresentDrawsIntoTheWindowOnlyWhenTheSizesMatch) {
     ASSERT_TRUE(StartDisplay());
-    GlDevice::PrepareWindowAttributes();
+    GlDevice::PrepareWindowAttributes(GetParam());
     SDL_Window* w = SDL_CreateWindow("sizes", 0, 0, 50, 50, SDL_WINDOW_OPENGL);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(WaitUntilExposed(w));
@@ -774,9 +807,9 @@ TEST(GlDevicePresent, DrawsIntoTheWindowOnlyWhenTheSizesMatch) {
 // The scene goes on the device on a worker thread while the window's own thread runs the
 // window: the worker's frame uses the size the window's thread read, and only that thread reads
 // it (SDL changes it there while handling the window's events).
-TEST(GlDeviceThreads, OnlyTheWindowsThreadReadsItsSize) {
+TEST_P(GlDeviceOnEachContext, ThreadsOnlyTheWindowsThreadReadsItsSize) {
     ASSERT_TRUE(StartDisplay());
-    GlDevice::PrepareWindowAttributes();
+    GlDevice::PrepareWindowAttributes(GetParam());
     SDL_Window* w =
         SDL_CreateWindow("threads", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(w, nullptr);
@@ -807,6 +840,80 @@ TEST(GlDeviceThreads, OnlyTheWindowsThreadReadsItsSize) {
         EXPECT_GT(test::drawableSizeReads, readsBefore) << "its own thread reads it again";
     }
     SDL_DestroyWindow(w);
+    EndSdlSession();
+}
+
+
+// The game's choice of context: desktop OpenGL 3.3 core where the driver offers it, else OpenGL
+// ES with a line saying so. The test command also runs this with the driver's desktop OpenGL
+// held to 3.1, as on a board (BW_EXPECT_GL=es), and with ES held to 2.0 too (BW_EXPECT_GL=none).
+TEST(GlContextChoice, DesktopWhereOfferedElseEsSaidInOneLine) {
+    ASSERT_TRUE(StartDisplay());
+    const char* expectEnv = std::getenv("BW_EXPECT_GL");
+    const std::string expect = expectEnv ? expectEnv : "desktop";
+    struct Case {
+        GlApiChoice choice;
+        const char* made;  // "desktop", "es" or "" (none)
+        const char* said;  // on standard error ("" nothing), or in the error
+    };
+    std::vector<Case> cases;
+    if (expect == "desktop")
+        cases = {{GlApiChoice::Either, "desktop", ""},
+                 {GlApiChoice::DesktopCore, "desktop", ""},
+                 {GlApiChoice::Es, "es", ", as --gl es asks"}};
+    else if (expect == "es")
+        cases = {{GlApiChoice::Either, "es", ": no OpenGL 3.3 core context (Could not create GL"},
+                 {GlApiChoice::DesktopCore, "", ": no OpenGL 3.3 core context ("},
+                 {GlApiChoice::Es, "es", ", as --gl es asks"}};
+    else
+        cases = {{GlApiChoice::Either, "",
+                  ": neither an OpenGL 3.3 core context (Could not create GL context: "
+                  "GLXBadFBConfig) nor an OpenGL ES 3.0 context ("}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.choice));
+        SteadyClock clock;
+        SdlWindowSystem windows(clock, c.choice);
+        auto window = windows.OpenWindow({.caption = "choice", .clientWidth = 64,
+                                          .clientHeight = 48, .openGl = true});
+        ::testing::internal::CaptureStderr();
+        std::string error;
+        std::unique_ptr<Device> device;
+        try {
+            device = windows.CreateDevice(*window, {64, 48, false});
+        } catch (const DeviceError& e) {
+            error = e.what();
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (*c.made == 0) {
+            EXPECT_EQ(device, nullptr);
+            EXPECT_NE(error.find("Cannot create the 3D device at 64 x 48" + std::string(c.said)),
+                      std::string::npos)
+                << error;
+            continue;
+        }
+        ASSERT_NE(device, nullptr) << error;
+        auto& gl = static_cast<GlDevice&>(*device);
+        EXPECT_EQ(gl.Api(), std::string(c.made) == "es" ? GlApi::Es : GlApi::DesktopCore);
+        if (*c.said == 0) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(said.rfind("brasswood: drawing with " + gl.DriverVersion() + c.said, 0), 0u)
+                << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
+        // The device draws in the window made for it.
+        gl.Clear(dev::kClearTarget, 0xFF0000FF, 1.0f, 0);
+        EXPECT_EQ(At(gl.ReadBackBuffer(), 10, 10).b, 255);
+        // A second window (the settled kind is asked at once) says nothing more.
+        const GlApi settled = gl.Api();
+        ::testing::internal::CaptureStderr();
+        device.reset();
+        auto again = windows.OpenWindow({.caption = "again", .clientWidth = 32,
+                                         .clientHeight = 32, .openGl = true});
+        auto second = windows.CreateDevice(*again, {32, 32, false});
+        EXPECT_EQ(static_cast<GlDevice&>(*second).Api(), settled);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    }
     EndSdlSession();
 }
 

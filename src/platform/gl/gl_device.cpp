@@ -22,9 +22,11 @@ std::string Describe(const DeviceParams& p) {
     throw DeviceError("Cannot create the 3D device at " + Describe(p) + ": " + reason);
 }
 
-GLuint CompileShader(GLenum kind, const char* source) {
+GLuint CompileShader(GLenum kind, const char* source, GlApi api) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* sources[2] = {api == GlApi::Es ? gl::kEsShaderHeader : gl::kDesktopShaderHeader,
+                              source};
+    glShaderSource(shader, 2, sources, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -37,9 +39,9 @@ GLuint CompileShader(GLenum kind, const char* source) {
     return shader;
 }
 
-GLuint LinkProgram(const char* vertexSource, const char* fragmentSource) {
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, GlApi api) {
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource, api);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, api);
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
@@ -59,8 +61,8 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource) {
 
 }  // namespace
 
-void GlDevice::PrepareWindowAttributes() {
-    SetGlContextAttributes(GlWindowDepth::ForDrawingStraightIn);
+void GlDevice::PrepareWindowAttributes(GlApi api) {
+    SetGlContextAttributes(GlWindowDepth::ForDrawingStraightIn, api);
 }
 
 GlDevice::GlDevice(SDL_Window* window, const DeviceParams& params)
@@ -190,11 +192,27 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParam
     if (params.width <= 0 || params.height <= 0) Fail(params, "the resolution is not positive");
     std::unique_ptr<GlDevice> device(new GlDevice(window, params));
     Impl& g = *device->impl_;
+    int profile = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+    const GlApi asked = profile == SDL_GL_CONTEXT_PROFILE_ES ? GlApi::Es : GlApi::DesktopCore;
+    auto refused = [&](const std::string& reason) {
+        throw GlContextRefused("Cannot create the 3D device at " + Describe(params) + ": no " +
+                                   GlApiRequestName(asked) + " context (" + reason + ")",
+                               GlRefusal{asked, reason});
+    };
     g.context = SDL_GL_CreateContext(window);
-    if (!g.context) Fail(params, std::string("no OpenGL 3.3 context (") + SDL_GetError() + ")");
+    if (!g.context) refused(SDL_GetError());
     if (SDL_GL_MakeCurrent(window, g.context) != 0)
         Fail(params, std::string("cannot use the OpenGL context (") + SDL_GetError() + ")");
-    if (epoxy_gl_version() < 33) Fail(params, "the driver offers less than OpenGL 3.3");
+    const bool es = !epoxy_is_desktop_gl();
+    if (epoxy_gl_version() < (es ? 30 : 33))
+        refused("the driver offers " + std::string(es ? "OpenGL ES " : "OpenGL ") +
+                std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10));
+    device->api_ = es ? GlApi::Es : GlApi::DesktopCore;
+    g.es = es;
+    if (const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION)))
+        device->driverVersion_ = version;
 
     GLint maxSize = 0, maxRbSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -214,6 +232,7 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParam
     }
     auto tryDepth = [&](int s) {
         return ChooseDepthFormat([&](DepthFormat f) {
+            if (es && f == DepthFormat::D32) return false;  // ES has no 32-bit integer depth
             return BuildTarget(params.width, params.height, s, f, g.drawFbo, g.drawColour,
                                g.depthRb);
         });
@@ -252,7 +271,8 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParam
         for (int modulate = 0; modulate < 2; ++modulate) {
             Impl::Program& p = g.programs[mesh][modulate];
             p.id = LinkProgram(mesh ? gl::kMeshVertexShader : gl::kScreenVertexShader,
-                               modulate ? gl::kModulateFragmentShader : gl::kFragmentShader);
+                               modulate ? gl::kModulateFragmentShader : gl::kFragmentShader,
+                               device->api_);
             if (mesh) p.mesh.Find(p.id);
             p.stage.Find(p.id);
             glUseProgram(p.id);
@@ -263,7 +283,8 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParam
         }
     }
     g.applied.program = g.programs[1][0].id;
-    g.presentProgram = LinkProgram(gl::kPresentVertexShader, gl::kPresentFragmentShader);
+    g.presentProgram =
+        LinkProgram(gl::kPresentVertexShader, gl::kPresentFragmentShader, device->api_);
     glUseProgram(g.presentProgram);
     glUniform1i(glGetUniformLocation(g.presentProgram, "uPicture"), 0);
     glUseProgram(g.applied.program);
@@ -279,7 +300,8 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParam
     glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
     glBindVertexArray(0);
 
-    g.textureStorage = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+    g.textureStorage = es || epoxy_gl_version() >= 42 ||
+                       epoxy_has_gl_extension("GL_ARB_texture_storage");
     glGenSamplers(1, &g.sampler);
     glBindSampler(0, g.sampler);
     glActiveTexture(GL_TEXTURE0);
@@ -306,12 +328,12 @@ void GlDevice::TakeToThisThread() {
 
 // --- Multisampling query. ---
 
-bool MultisamplingAvailable() {
+bool MultisamplingAvailable(GlApi api) {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-    GlDevice::PrepareWindowAttributes();
+    GlDevice::PrepareWindowAttributes(api);
     window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window) context = SDL_GL_CreateContext(window);
     GLint maxSamples = 0;

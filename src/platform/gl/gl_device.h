@@ -1,5 +1,7 @@
 #pragma once
-// The fixed-function device over OpenGL 3.3 core (libepoxy) in an SDL2 window.
+// The fixed-function device over OpenGL 3.3 core or OpenGL ES 3.0 (libepoxy) in an SDL2
+// window: the same calls and the same pictures on either. Desktop-only entry points are never
+// called in an ES context (libepoxy ends the process there).
 //
 // Each frame is drawn into an off-screen target of exactly the back-buffer size (depth 32, else
 // 24 with stencil, else 16 bits; 4x multisampled when anti-aliasing is asked and the driver
@@ -17,7 +19,7 @@
 // its size is read there only (another thread presents at the size last read).
 //
 // Usage:
-//   GlDevice::PrepareWindowAttributes();  // before SDL_CreateWindow(..., SDL_WINDOW_OPENGL)
+//   GlDevice::PrepareWindowAttributes(api);  // before SDL_CreateWindow(..., SDL_WINDOW_OPENGL)
 //   auto device = GlDevice::Create(window, MakeDeviceParams(ResWidth, ResHeight, AntiAlias));
 //   ... device->Clear(...); device->BeginScene(); ...; device->EndScene(); device->Present();
 #include <SDL.h>
@@ -25,24 +27,36 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/device.h"
 #include "core/device_params.h"
+#include "platform/gl/gl_api.h"
 
 namespace bw {
 
 // True when the driver offers multisampled targets of 2 samples or more. Needs SDL video to be
 // initialised; opens and closes a hidden window of its own.
-bool MultisamplingAvailable();
+bool MultisamplingAvailable(GlApi api = GlApi::DesktopCore);
+
+// The driver gave no context of the kind the window was prepared for (or an older one): the
+// caller may prepare a window for the other kind and try again.
+struct GlContextRefused : DeviceError {
+    GlContextRefused(const std::string& what, GlRefusal refused)
+        : DeviceError(what), refusal(std::move(refused)) {}
+    GlRefusal refusal;
+};
 
 class GlDevice final : public Device {
 public:
-    // Window attributes for a 3.3 core context; call before creating the window.
-    static void PrepareWindowAttributes();
-    // Makes the context and the off-screen target. Throws DeviceError naming the back-buffer
-    // size and the reason.
+    // Window attributes for a context of that kind; call before creating the window.
+    static void PrepareWindowAttributes(GlApi api = GlApi::DesktopCore);
+    // Makes the context (of the kind the window was prepared for) and the off-screen target.
+    // Throws DeviceError naming the back-buffer size and the reason; GlContextRefused when
+    // there is no such context.
     static std::unique_ptr<GlDevice> Create(SDL_Window* window, const DeviceParams& params);
 
     ~GlDevice() override;
@@ -53,6 +67,9 @@ public:
     void SetScissor(const PixelRect* rect) override;
 
     // What creation got.
+    GlApi Api() const { return api_; }
+    // The driver's words: "4.5 (Core Profile) Mesa 22.3.6", "OpenGL ES 3.2 Mesa 22.3.6".
+    const std::string& DriverVersion() const { return driverVersion_; }
     bool VsyncOn() const { return vsyncOn_; }
     int Samples() const { return samples_; }  // 0 = no multisampling
     DepthFormat DepthBufferFormat() const { return depthFormat_; }
@@ -115,6 +132,8 @@ private:
     std::pair<int, int> drawableSize_{0, 0};
     DeviceParams params_;
     std::unique_ptr<Impl> impl_;
+    GlApi api_ = GlApi::DesktopCore;
+    std::string driverVersion_;
     bool vsyncOn_ = false;
     int samples_ = 0;
     DepthFormat depthFormat_ = DepthFormat::None;

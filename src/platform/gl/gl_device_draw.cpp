@@ -41,8 +41,9 @@ void GlDevice::DrawScreenStrip(int primitiveCount, const ScreenVertex* vertices)
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base));
     glEnableVertexAttribArray(1);
-    // ARGB in a little-endian word is B, G, R, A in memory.
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+    // ARGB in a little-endian word is B, G, R, A in memory: the shader swaps them (a GL_BGRA
+    // attribute size is desktop OpenGL's alone).
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(base + 16));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,

@@ -45,7 +45,7 @@ void GlDevice::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::ui
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & dev::kClearZBuffer) {
-        glClearDepth(z);
+        impl_->es ? glClearDepthf(z) : glClearDepth(z);
         glDepthMask(GL_TRUE);
         mask |= GL_DEPTH_BUFFER_BIT;
     }

@@ -76,6 +76,7 @@ inline constexpr GLsizeiptr kStreamBytes = 64 * 1024;  // screen-strip ring buff
 // program last saw (or always, with forced states).
 struct GlDevice::Impl {
     SDL_GLContext context = nullptr;
+    bool es = false;  // an OpenGL ES context: desktop-only calls are left out
 
     // Off-screen targets. With multisampling, `drawFbo` is multisampled and `resolveFbo` holds
     // the resolved picture; without, they are the same. The resolved picture is a texture

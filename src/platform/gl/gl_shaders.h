@@ -4,6 +4,12 @@
 
 namespace bw::gl {
 
+// Each source below is written once for both kinds of context and compiled after the header of
+// the one in use: GLSL 3.30 and GLSL ES 3.00 read them alike, given default precisions in ES.
+inline constexpr const char* kDesktopShaderHeader = "#version 330 core\n";
+inline constexpr const char* kEsShaderHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+
 // Lighting, per vertex, in world space (the view is rigid, so distances and angles are those
 // of camera space):
 //   colour = emissive + material ambient x (global ambient + sum atten x spot x light ambient)
@@ -18,7 +24,7 @@ namespace bw::gl {
 // point light. The scene's light 2 (zero direction, phi 1000 degrees) is one.
 // Normals go through the world matrix and are normalised again, so the scene's uniform 0.2
 // scaling does not dim or brighten the lighting.
-inline constexpr const char* kMeshVertexShader = R"(#version 330 core
+inline constexpr const char* kMeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aTexCoord;
@@ -93,7 +99,7 @@ void main() {
 )";
 
 // Pre-transformed vertices: x, y in back-buffer pixels, z in 0..1, rhw = 1 / w.
-inline constexpr const char* kScreenVertexShader = R"(#version 330 core
+inline constexpr const char* kScreenVertexShader = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec2 aTexCoord;
@@ -107,14 +113,14 @@ void main() {
     float w = aPosition.w > 0.0 ? 1.0 / aPosition.w : 1.0;
     vec2 ndc = vec2(aPosition.x / uTargetSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uTargetSize.y * 2.0);
     gl_Position = vec4(ndc, 2.0 * aPosition.z - 1.0, 1.0) * w;
-    vColour = aColour;
+    vColour = aColour.bgra;  // the bytes of an ARGB word, B first
     vTexCoord = aTexCoord;
 }
 )";
 
 // Stage 0. Colour: texture x diffuse (modulate), diffuse alone with no texture. Alpha: by the
 // stage-0 alpha operation; an unbound texture reads as opaque white.
-inline constexpr const char* kFragmentShader = R"(#version 330 core
+inline constexpr const char* kFragmentShader = R"(
 in vec4 vColour;
 in vec2 vTexCoord;
 
@@ -147,7 +153,7 @@ void main() {
 // Stage 0 as the scene draws: a texture, colour and alpha both texture x diffuse. The general
 // shader's choices, made by branches on uniforms, cost a software renderer about a tenth of
 // the frame; this one has none.
-inline constexpr const char* kModulateFragmentShader = R"(#version 330 core
+inline constexpr const char* kModulateFragmentShader = R"(
 in vec4 vColour;
 in vec2 vTexCoord;
 
@@ -162,7 +168,7 @@ void main() {
 
 // The finished off-screen picture drawn over the whole viewport (the window's area that shows
 // it): a strip of four corners made from the vertex number, no vertex data.
-inline constexpr const char* kPresentVertexShader = R"(#version 330 core
+inline constexpr const char* kPresentVertexShader = R"(
 out vec2 vUv;
 
 void main() {
@@ -171,7 +177,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kPresentFragmentShader = R"(#version 330 core
+inline constexpr const char* kPresentFragmentShader = R"(
 in vec2 vUv;
 
 uniform sampler2D uPicture;

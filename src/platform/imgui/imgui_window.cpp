@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "platform/gl/gl_context_attributes.h"
+#include "platform/imgui/imgui_backend_es3.h"
 
 namespace bw {
 namespace {
@@ -18,11 +22,32 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 
 }  // namespace
 
-ImGuiWindow::ImGuiWindow(const WindowOptions& options, float fontPx) : window_(options) {
-    gl_ = SDL_GL_CreateContext(window_.Handle());
+// The window is made for the first kind to try (the attributes are set before it is made), and
+// made again for the next when its context is refused.
+ImGuiWindow::ImGuiWindow(const WindowOptions& options, float fontPx, GlApiChoice& api)
+    : window_((SetGlContextAttributes(GlWindowDepth::LeftToSdl, GlApisToTry(api)[0]), options)) {
+    std::vector<GlRefusal> refusals;
+    for (const GlApi kind : GlApisToTry(api)) {
+        if (!refusals.empty()) {
+            SetGlContextAttributes(GlWindowDepth::LeftToSdl, kind);
+            window_.MakeAgain();
+        }
+        gl_ = SDL_GL_CreateContext(window_.Handle());
+        if (gl_) {
+            es_ = !epoxy_is_desktop_gl();
+            if (es_ && api == GlApiChoice::Either) {
+                const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+                std::fprintf(stderr, "brasswood: Game Settings: %s\n",
+                             EsInUseLine(version ? version : "OpenGL ES", refusals).c_str());
+            }
+            api = es_ ? GlApiChoice::Es : GlApiChoice::DesktopCore;
+            break;
+        }
+        refusals.push_back({kind, SDL_GetError()});
+    }
     if (!gl_)
-        throw std::runtime_error(std::string("cannot create an OpenGL 3.3 context for \"") +
-                                 options.caption + "\": " + SDL_GetError());
+        throw std::runtime_error("cannot draw \"" + options.caption +
+                                 "\": " + DescribeRefusals(refusals));
     imgui_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(imgui_);
     ImGuiIO& io = ImGui::GetIO();
@@ -37,12 +62,12 @@ ImGuiWindow::ImGuiWindow(const WindowOptions& options, float fontPx) : window_(o
         io.Fonts->AddFontDefault(&config);
     }
     ImGui_ImplSDL2_InitForOpenGL(window_.Handle(), gl_);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    es_ ? ImGuiEs3_Init("#version 300 es") : ImGui_ImplOpenGL3_Init("#version 330 core");
 }
 
 ImGuiWindow::~ImGuiWindow() {
     MakeCurrent();
-    ImGui_ImplOpenGL3_Shutdown();
+    es_ ? ImGuiEs3_Shutdown() : ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(imgui_);
     SDL_GL_DeleteContext(gl_);
@@ -60,7 +85,7 @@ void ImGuiWindow::ProcessEvent(const SDL_Event& event) {
 
 void ImGuiWindow::BeginFrame(SDL_Window* above) {
     MakeCurrent();
-    ImGui_ImplOpenGL3_NewFrame();
+    es_ ? ImGuiEs3_NewFrame() : ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     TrackPointerWithoutFocus(above);
     ImGui::NewFrame();
@@ -74,7 +99,8 @@ void ImGuiWindow::EndFrame() {
     const ImVec4 bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
     glClearColor(bg.x, bg.y, bg.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    es_ ? ImGuiEs3_RenderDrawData(ImGui::GetDrawData())
+        : ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     SDL_GL_SwapWindow(window_.Handle());
 }
 

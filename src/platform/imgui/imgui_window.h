@@ -4,6 +4,7 @@
 // focus rules would hide it.
 #include <SDL.h>
 
+#include "platform/gl/gl_api.h"
 #include "platform/sdl/sdl_window.h"
 
 struct ImGuiContext;
@@ -12,8 +13,10 @@ namespace bw {
 
 class ImGuiWindow {
 public:
-    // Throws std::runtime_error when the window or its OpenGL context cannot be made.
-    ImGuiWindow(const WindowOptions& options, float fontPx);
+    // Throws std::runtime_error when the window or its OpenGL context cannot be made. The
+    // context is of a kind `api` allows (desktop first); `api` is then narrowed to the kind
+    // made, for the dialog's next window. The window attributes are left set for that kind.
+    ImGuiWindow(const WindowOptions& options, float fontPx, GlApiChoice& api);
     ~ImGuiWindow();
 
     ImGuiWindow(const ImGuiWindow&) = delete;
@@ -35,6 +38,7 @@ private:
 
     SdlWindow window_;
     SDL_GLContext gl_ = nullptr;
+    bool es_ = false;  // drawn by the backend's OpenGL ES build
     ImGuiContext* imgui_ = nullptr;
 };
 

@@ -55,11 +55,13 @@ Uint32 EventWindowId(const SDL_Event& e) {
 
 }  // namespace
 
-SettingsDialogWindows::SettingsDialogWindows(SettingsDialog& dialog)
+SettingsDialogWindows::SettingsDialogWindows(SettingsDialog& dialog, GlApiChoice api)
     : dialog_(dialog),
-      cfg_(WindowOptions{kCfgCaption, kLayout.cfgWidth, kLayout.cfgHeight, true}, kLayout.fontPx),
+      glApi_(api),
+      cfg_(WindowOptions{kCfgCaption, kLayout.cfgWidth, kLayout.cfgHeight, true}, kLayout.fontPx,
+           glApi_),
       define_(WindowOptions{kDefineCaption, kLayout.defineWidth, kLayout.defineHeight, true},
-              kLabel1FontPx),
+              kLabel1FontPx, glApi_),
       cfgHeight_(kLayout.cfgHeight) {
     cfg_.MakeCurrent();
     ApplyDialogStyle();
@@ -201,17 +203,17 @@ void SettingsDialogWindows::SetResolutionBuffer(const std::string& text) {
 }
 
 int RunSettingsDialog(const std::filesystem::path& programFolder, GameSettings& settings,
-                      const GameOptions& options, const std::filesystem::path& optionsReadFile) {
+                      const GameOptions& options, const std::filesystem::path& optionsReadFile,
+                      GlApiChoice api) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "brasswood: Game Settings: cannot start the video system: %s\n",
                      SDL_GetError());
         return 1;
     }
-    SetGlContextAttributes(GlWindowDepth::LeftToSdl);
     int status = 0;
     try {
         SettingsDialog dialog(programFolder, settings, options, optionsReadFile);
-        SettingsDialogWindows windows(dialog);
+        SettingsDialogWindows windows(dialog, api);
         windows.Run();
         // SDL_WaitEventTimeout wakes itself with an X event sent over a second connection to
         // one of our windows; if the window is destroyed before the X server has handled that

@@ -17,7 +17,8 @@ namespace bw {
 
 class SettingsDialogWindows {
 public:
-    SettingsDialogWindows(SettingsDialog& dialog);
+    // api: the kinds of OpenGL context the windows may have (see ImGuiWindow).
+    SettingsDialogWindows(SettingsDialog& dialog, GlApiChoice api);
 
     // Runs until the player saves or leaves.
     void Run();
@@ -45,6 +46,7 @@ private:
     void DrawDefine();
 
     SettingsDialog& dialog_;
+    GlApiChoice glApi_;  // before the windows: the first one narrows it for the second
     ImGuiWindow cfg_;
     ImGuiWindow define_;
     SdlControllers controllers_;

@@ -4,7 +4,18 @@
 
 namespace bw {
 
-SdlWindow::SdlWindow(const WindowOptions& options) {
+SdlWindow::SdlWindow(const WindowOptions& options) : options_(options) {
+    Make();
+}
+
+void SdlWindow::MakeAgain() {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    Make();
+}
+
+void SdlWindow::Make() {
+    const WindowOptions& options = options_;
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (options.openGl) flags |= SDL_WINDOW_OPENGL;
     if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -29,8 +29,14 @@ public:
 
     void KeepPointer(bool keep) override;
     SDL_Window* Handle() const { return window_; }
+    // Made again from its options, hidden: an OpenGL window for another kind of context than
+    // the one prepared when it was made. Its handle and id change.
+    void MakeAgain();
 
 private:
+    void Make();
+
+    WindowOptions options_;
     SDL_Window* window_ = nullptr;
     int windowWidth_ = 640, windowHeight_ = 480;  // the client size out of full screen
 };

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/gl/gl_device.h"
 #include "platform/sdl/sdl_event_source.h"
@@ -12,7 +13,7 @@
 
 namespace bw {
 
-SdlWindowSystem::SdlWindowSystem(Clock& clock) {
+SdlWindowSystem::SdlWindowSystem(Clock& clock, GlApiChoice glApi) : glChoice_(glApi) {
     auto events = std::make_unique<SdlEventSource>(clock);
     std::string whyNot;
     if (!events->TimeInputByServer(whyNot) && !whyNot.empty())
@@ -24,7 +25,8 @@ SdlWindowSystem::SdlWindowSystem(Clock& clock) {
 SdlWindowSystem::~SdlWindowSystem() = default;
 
 std::unique_ptr<Window> SdlWindowSystem::OpenWindow(const WindowOptions& options) {
-    if (options.openGl) GlDevice::PrepareWindowAttributes();
+    if (options.openGl)
+        GlDevice::PrepareWindowAttributes(glSettled_ ? *glSettled_ : GlApisToTry(glChoice_)[0]);
     return std::make_unique<SdlWindow>(options);
 }
 
@@ -34,7 +36,28 @@ std::unique_ptr<Window> SdlWindowSystem::OpenPictureWindow(const WindowOptions& 
 }
 
 std::unique_ptr<Device> SdlWindowSystem::CreateDevice(Window& window, const DeviceParams& params) {
-    return GlDevice::Create(static_cast<SdlWindow&>(window).Handle(), params);
+    auto& sdlWindow = static_cast<SdlWindow&>(window);
+    const std::vector<GlApi> apis =
+        glSettled_ ? std::vector<GlApi>{*glSettled_} : GlApisToTry(glChoice_);
+    std::vector<GlRefusal> refusals;
+    for (const GlApi api : apis) {
+        if (!refusals.empty()) {
+            GlDevice::PrepareWindowAttributes(api);
+            sdlWindow.MakeAgain();
+        }
+        try {
+            auto device = GlDevice::Create(sdlWindow.Handle(), params);
+            if (!glSettled_ && device->Api() == GlApi::Es)
+                std::fprintf(stderr, "brasswood: %s\n",
+                             EsInUseLine(device->DriverVersion(), refusals).c_str());
+            glSettled_ = device->Api();
+            return device;
+        } catch (const GlContextRefused& refused) {
+            refusals.push_back(refused.refusal);
+        }
+    }
+    throw DeviceError("Cannot create the 3D device at " + std::to_string(params.width) + " x " +
+                      std::to_string(params.height) + ": " + DescribeRefusals(refusals));
 }
 
 namespace {
