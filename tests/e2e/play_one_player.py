@@ -1,7 +1,15 @@
 #!/usr/bin/python3
 """A whole one-player game through the real window: coin, start, ten rounds with the player
 cocking and firing at chosen delays after each bell (some rounds with the mouse), game over.
-Checked from the outside: the trace, the captured sound mix and screenshots."""
+Checked from the outside: the trace, the captured sound mix and screenshots.
+
+The game is played on a board's driver: desktop OpenGL held to 3.1, as a Raspberry Pi's Mesa
+gives it, so the game draws through OpenGL ES. A short run on the desktop path first takes the
+same two pictures, attract mode and the first round's dial close-up, for comparison:
+- attract mode, taken at once after the game is ready (the cabinet starts turning only after
+  the first second): every channel of every pixel within 1 of the desktop path's;
+- the dial close-up: the same, but for at most 0.5 % of the pixels (the needle's edge and a digit
+  of the readout move with the few milliseconds by which two real draws differ)."""
 
 import os
 import sys
@@ -17,6 +25,79 @@ MOUSE_ROUNDS = {2, 5}  # zero-based rounds played with the mouse (left cocks, ri
 BLINK_PAUSES = [0.1, 0.25, 0.15, 0.3, 0.05, 0.2]
 
 check = h.Checks()
+
+# Desktop OpenGL stops at 3.1 on a Raspberry Pi 4 or 5: the game falls back to OpenGL ES.
+BOARD_DRIVER = {"MESA_GL_VERSION_OVERRIDE": "3.1", "MESA_GLSL_VERSION_OVERRIDE": "140"}
+# Attract mode stands still during the first second (the cabinet waits for a frame rate).
+STILL_ATTRACT_US = 800_000
+
+
+def logos_shown(g, shot):
+    """How well a screenshot shows both logo halves at the top of attract mode."""
+    return min(h.overlay_shown(shot, os.path.join(g.folder, "graphics/logo1.png"),
+                               (0, 0, W / 2, H * 0.2)),
+               h.overlay_shown(shot, os.path.join(g.folder, "graphics/logo2.png"),
+                               (W / 2, 0, W, H * 0.2)))
+
+
+def attract_shot(g, path):
+    """Attract mode as soon as the window shows it (the loading window may still be on the
+    screen a moment after "ready"): how long after "ready" that look began, or None."""
+    ready = g.find("ready")
+    began = []
+    _, shown = g.screenshot_until(lambda look: began.append(h.now_us()) or path,
+                                  lambda shot: logos_shown(g, shot), lambda v: v > 0.9, 2.0)
+    return began[-1] - ready[0][0] if ready and shown > 0.9 else None
+
+
+def dial_shot(g, path, after):
+    """The dial close-up once the pan has reached it and the readout is lit."""
+    g.wait_event("state", timeout=15, after=after, detail="PanToDial -> DialShown")
+    return g.screenshot_until(path,
+                              lambda shot: h.amber_fraction(shot, (W * 0.3, H * 0.86, W * 0.7,
+                                                                   H * 0.96)),
+                              lambda v: v > 0.04, 1.5)
+
+
+def desktop_pictures(game_dir, shots_dir):
+    """The desktop path's attract mode and first dial close-up (the first round played as the
+    game below plays it): their paths, or None where a step failed."""
+    g = h.Game(game_dir, capture=False)
+    attract = dial = None
+    try:
+        if not g.wait_window():
+            return None, None
+        if (attract_shot(g, os.path.join(shots_dir, "desktop_attract.png")) or 1e9) \
+                < STILL_ATTRACT_US:
+            attract = os.path.join(shots_dir, "desktop_attract.png")
+        g.key("coin")
+        g.wait_event("coin")
+        g.key("start1")
+        start = g.wait_event("start")
+        bell = g.wait_event("bell", timeout=15, after=start[0] if start else 0)
+        if bell is not None:
+            for key, at in (("p1cock", 0.05), ("p1fire", DELAYS[0])):
+                time.sleep(max(0.0, bell[0] / 1e6 + at - h.now_us() / 1e6))
+                g.key(key)
+            shot = g.wait_event("shot", timeout=5, after=bell[0])
+            if shot is not None:
+                dial, _ = dial_shot(g, os.path.join(shots_dir, "desktop_round_1_dial.png"),
+                                    shot[0])
+        g.quit()
+    finally:
+        g.close()
+    return attract, dial
+
+
+def same_picture(desktop, es, what, most_apart):
+    """Checks that two screenshots agree within 1 per channel but for a share of pixels."""
+    if desktop is None:
+        check(False, "%s: the desktop path's picture was taken" % what)
+        return
+    apart = h.changed_fraction(desktop, es, threshold=1)
+    check(apart <= most_apart,
+          "%s drawn through OpenGL ES matches the desktop path's within 1 per channel "
+          "(%.4f %% of the pixels apart, at most %.2f %%)" % (what, apart * 100, most_apart * 100))
 
 
 def blinking_prompt(g, shots_dir, name, picture, top, passes=1):
@@ -37,17 +118,24 @@ def blinking_prompt(g, shots_dir, name, picture, top, passes=1):
 
 def main(game_dir, shots_dir):
     os.makedirs(shots_dir, exist_ok=True)
-    g = h.Game(game_dir)
+    desktop_attract, desktop_dial = desktop_pictures(game_dir, shots_dir)
+    g = h.Game(game_dir, env=BOARD_DRIVER)
     data = g.folder  # the game's own copy of its program folder
     try:
         check(g.wait_window(), "the Brasswood window opens and the game is ready")
-        _, logo = g.screenshot_until(
-            os.path.join(shots_dir, "attract.png"),
-            lambda shot: min(h.overlay_shown(shot, os.path.join(data, "graphics/logo1.png"),
-                                             (0, 0, W / 2, H * 0.2)),
-                             h.overlay_shown(shot, os.path.join(data, "graphics/logo2.png"),
-                                             (W / 2, 0, W, H * 0.2))),
-            lambda v: v > 0.9, 5.0)
+        es_attract = os.path.join(shots_dir, "attract_at_ready.png")
+        waited = attract_shot(g, es_attract)
+        check(waited is not None and waited < STILL_ATTRACT_US,
+              "attract mode is looked at while it stands still (%.0f ms after ready)"
+              % ((waited or 0) / 1000))
+        said = [line for line in g.stderr().splitlines() if "drawing with" in line]
+        check(len(said) == 1 and said[0].startswith("brasswood: drawing with OpenGL ES 3.")
+              and "no OpenGL 3.3 core context" in said[0],
+              "without desktop OpenGL 3.3 the game draws through OpenGL ES and says so in one "
+              "line (%s)" % said)
+        same_picture(desktop_attract, es_attract, "attract mode", 0.0)
+        _, logo = g.screenshot_until(os.path.join(shots_dir, "attract.png"),
+                                     lambda shot: logos_shown(g, shot), lambda v: v > 0.9, 5.0)
         check(logo > 0.9, "attract mode shows both logo halves (%.2f)" % logo)
 
         g.key("coin")
@@ -114,15 +202,14 @@ def main(game_dir, shots_dir):
             # The dial close-up shows the dial, both score displays and the marquee; between
             # rounds 1 and 2 only the displays, the needle and the marquee differ.
             if round_index in (0, 1):
-                g.wait_event("state", timeout=15, after=after, detail="PanToDial -> DialShown")
-                round_shots[round_index], lit = g.screenshot_until(
-                    os.path.join(shots_dir, "round_%d_dial.png" % (round_index + 1)),
-                    lambda shot: h.amber_fraction(shot, (W * 0.3, H * 0.86, W * 0.7, H * 0.96)),
-                    lambda v: v > 0.04, 1.5)
+                round_shots[round_index], lit = dial_shot(
+                    g, os.path.join(shots_dir, "round_%d_dial.png" % (round_index + 1)), after)
                 check(lit > 0.04, "round %d: the close-up shows the draw time %.3f s on its lit "
                       "readout (%.3f of the plate lit)"
                       % (round_index + 1, float(fields.get("draw_ms_p1", "0")) / 1000, lit))
 
+        if 0 in round_shots:
+            same_picture(desktop_dial, round_shots[0], "the first round's dial close-up", 0.005)
         if 0 in round_shots and 1 in round_shots:
             changed = h.changed_fraction(round_shots[0], round_shots[1])
             check(0.0005 < changed < 0.3,

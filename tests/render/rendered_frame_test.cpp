@@ -69,47 +69,83 @@ Matrix Needle2() {
                Scale02());
 }
 
-class RenderedFrameTest : public ::testing::Test {
+// A window and a device of one kind of context, with a program folder's scene on it.
+struct DrawnScene {
+    SDL_Window* window = nullptr;
+    GlDevice* device = nullptr;
+    SceneAssets assets;
+
+    // False (with the test failed) when any of it cannot be made.
+    bool Make(GlApi api, const std::string& folder, GameSettings& settings,
+              Transforms& transforms) {
+        GlDevice::PrepareWindowAttributes(api);
+        window = SDL_CreateWindow("frame test", 0, 0, kWidth, kHeight,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window == nullptr) {
+            ADD_FAILURE() << SDL_GetError();
+            return false;
+        }
+        device = GlDevice::Create(window, {kWidth, kHeight, false}).release();
+        EXPECT_EQ(device->Api(), api);
+        ApplyInitialDeviceState(*device, settings, transforms);
+        std::array<LightRecord, 5> lights;
+        SetupLights(*device, lights);
+        SwitchOnSceneLights(*device);
+        const bool loaded = LoadSceneAssets(*device, kFiles, settings, folder, assets);
+        EXPECT_TRUE(loaded) << folder;
+        return loaded;
+    }
+    void Drop() {
+        delete device;
+        if (window) SDL_DestroyWindow(window);
+        *this = {};
+    }
+};
+
+// One pass of the frame loop's drawing part; with `still`, drawn over the last frame where it
+// can. Set BW_SCENE_SHOTS=folder to keep it as a PNG.
+ImageData DrawFrame(GlDevice& device, const SceneAssets& assets, GameState& state,
+                    const GameSettings& settings, Transforms& transforms, const std::string& name,
+                    StillScene* still = nullptr) {
+    EnterSceneMode(device, state, settings, transforms);
+    AdvanceSpin(state);
+    Render(device, assets, state, settings, transforms, nullptr, nullptr, still);
+    ImageData image = device.ReadBackBuffer();
+    if (const char* shots = std::getenv("BW_SCENE_SHOTS")) {
+        const std::string path = std::string(shots) + "/" + name + ".png";
+        stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(),
+                       image.width * 4);
+    }
+    return image;
+}
+
+std::string ApiName(const ::testing::TestParamInfo<GlApi>& info) {
+    return info.param == GlApi::Es ? "Es" : "Desktop";
+}
+
+// Every test draws on both kinds of context the game may have.
+class RenderedFrameTest : public ::testing::TestWithParam<GlApi> {
 protected:
     static void SetUpTestSuite() {
         std::string whyNot;
         ASSERT_TRUE(StartSdlSession(whyNot)) << whyNot;  // X only, a failed connection retried
-        GlDevice::PrepareWindowAttributes();
-        window_ = SDL_CreateWindow("frame test", 0, 0, kWidth, kHeight,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        device_ = GlDevice::Create(window_, {kWidth, kHeight, false}).release();
         folder_ = new fixture::TempFolder("rendered_frames");
         fixture::WriteProgramFolder(folder_->path());
         settings_.ResWidth = kWidth;
         settings_.ResHeight = kHeight;
         settings_.MaxTexSize = 256;
-        ApplyInitialDeviceState(*device_, settings_, transforms_);
-        std::array<LightRecord, 5> lights;
-        SetupLights(*device_, lights);
-        SwitchOnSceneLights(*device_);
-        ASSERT_TRUE(LoadSceneAssets(*device_, kFiles, settings_, folder_->str(), assets_));
     }
     static void TearDownTestSuite() {
-        delete device_;
+        for (DrawnScene& drawn : made_) drawn.Drop();
         delete folder_;
-        SDL_DestroyWindow(window_);
         EndSdlSession();
     }
 
     // One pass of the frame loop's drawing part, from the given camera; with `still`, drawn
     // over the last frame where it can.
     ImageData Frame(const std::string& name, StillScene* still = nullptr) {
-        EnterSceneMode(*device_, state_, settings_, transforms_);
-        AdvanceSpin(state_);
-        Render(*device_, assets_, state_, settings_, transforms_, nullptr, nullptr, still);
-        ImageData image = device_->ReadBackBuffer();
-        if (const char* shots = std::getenv("BW_SCENE_SHOTS")) {
-            const std::string path = std::string(shots) + "/" + name + ".png";
-            stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(),
-                           image.width * 4);
-        }
-        return image;
+        const std::string kind = GetParam() == GlApi::Es ? "_es" : "";
+        return DrawFrame(*device_, *assets_, state_, settings_, transforms_, name + kind, still);
     }
 
     // Where a model point lands on screen under the given world transform.
@@ -124,27 +160,34 @@ protected:
     }
 
     void SetUp() override {
+        DrawnScene& drawn = made_[GetParam() == GlApi::Es ? 1 : 0];
+        if (drawn.device == nullptr) {
+            ASSERT_TRUE(drawn.Make(GetParam(), folder_->str(), settings_, transforms_));
+        }
+        drawn.device->TakeToThisThread();
+        device_ = drawn.device;
+        assets_ = &drawn.assets;
         state_ = GameState{};
         state_.LiveCamera = kCamFront;
         state_.SpinAngle = 180;
     }
 
-    static GlDevice* device_;
-    static SDL_Window* window_;
+    static DrawnScene made_[2];  // desktop, ES
     static fixture::TempFolder* folder_;
     static GameSettings settings_;
     static Transforms transforms_;
-    static SceneAssets assets_;
+    GlDevice* device_ = nullptr;
+    SceneAssets* assets_ = nullptr;
     GameState state_;
 };
-GlDevice* RenderedFrameTest::device_ = nullptr;
-SDL_Window* RenderedFrameTest::window_ = nullptr;
+DrawnScene RenderedFrameTest::made_[2];
 fixture::TempFolder* RenderedFrameTest::folder_ = nullptr;
 GameSettings RenderedFrameTest::settings_;
 Transforms RenderedFrameTest::transforms_;
-SceneAssets RenderedFrameTest::assets_;
+INSTANTIATE_TEST_SUITE_P(EachContext, RenderedFrameTest,
+                         ::testing::Values(GlApi::DesktopCore, GlApi::Es), ApiName);
 
-TEST_F(RenderedFrameTest, AttractFrameShowsLogosAndTheBlinkingPrompt) {
+TEST_P(RenderedFrameTest, AttractFrameShowsLogosAndTheBlinkingPrompt) {
     state_.AttractMode = true;
     state_.BlinkOn = true;
     const Point needle = Project(layout::Centre(layout::kNeedle), Needle1());
@@ -173,7 +216,7 @@ TEST_F(RenderedFrameTest, AttractFrameShowsLogosAndTheBlinkingPrompt) {
     EXPECT_TRUE(Near(At(press, coin), colours::kPressStart, "press start over the coin area"));
 }
 
-TEST_F(RenderedFrameTest, GameFrameShowsScoresOnTheDisplaysAndTheNeedle) {
+TEST_P(RenderedFrameTest, GameFrameShowsScoresOnTheDisplaysAndTheNeedle) {
     state_.AttractMode = true;
     state_.BlinkOn = true;
     Frame("before_game");  // leaves an overlay texture bound
@@ -194,7 +237,7 @@ TEST_F(RenderedFrameTest, GameFrameShowsScoresOnTheDisplaysAndTheNeedle) {
     EXPECT_FALSE(Near(At(image, Screen(0.25f, 0.1f)), colours::kLogo1, "no logo in a game"));
 }
 
-TEST_F(RenderedFrameTest, SplitFrameShowsTwoCabinetsTwoNeedlesAndTheLabels) {
+TEST_P(RenderedFrameTest, SplitFrameShowsTwoCabinetsTwoNeedlesAndTheLabels) {
     state_.AttractMode = false;
     state_.SplitMode = true;
     state_.LiveCamera = kCamSide;
@@ -218,25 +261,26 @@ TEST_F(RenderedFrameTest, SplitFrameShowsTwoCabinetsTwoNeedlesAndTheLabels) {
     EXPECT_TRUE(Near(At(closeUp, body2), colours::kBody, "second cabinet in close-up"));
 }
 
-TEST_F(RenderedFrameTest, DrawingOnlyTheVisiblePartOfOverlaysChangesNoPixel) {
+TEST_P(RenderedFrameTest, DrawingOnlyTheVisiblePartOfOverlaysChangesNoPixel) {
     state_.AttractMode = true;
     state_.SplitMode = true;
     state_.BlinkOn = true;
     const ImageData trimmed = Frame("overlays_visible_part");
-    const SceneAssets trimmedAssets = assets_;
-    assets_.Logo1Visible = assets_.Logo1Quad, assets_.Logo2Visible = assets_.Logo2Quad;
-    assets_.CoinVisible = assets_.CoinQuad, assets_.PressStartVisible = assets_.PressStartQuad;
-    assets_.P1ScreenVisible = assets_.P1ScreenQuad, assets_.P2ScreenVisible = assets_.P2ScreenQuad;
+    SceneAssets& assets = *assets_;
+    const SceneAssets trimmedAssets = assets;
+    assets.Logo1Visible = assets.Logo1Quad, assets.Logo2Visible = assets.Logo2Quad;
+    assets.CoinVisible = assets.CoinQuad, assets.PressStartVisible = assets.PressStartQuad;
+    assets.P1ScreenVisible = assets.P1ScreenQuad, assets.P2ScreenVisible = assets.P2ScreenQuad;
     const ImageData whole = Frame("overlays_whole_quads");
-    assets_ = trimmedAssets;
-    EXPECT_LT(assets_.P1ScreenVisible[3].y, kHeight / 2.0f) << "the label's clear part is cut";
+    assets = trimmedAssets;
+    EXPECT_LT(assets.P1ScreenVisible[3].y, kHeight / 2.0f) << "the label's clear part is cut";
     EXPECT_TRUE(trimmed.rgba == whole.rgba);
 }
 
 // A frame begun from the last one, with only what may have changed drawn again, is the frame a
 // whole drawing makes: the needles sweeping, the displays and marquee changing, the bell's
 // flash, the game starting from attract mode, seen from the front, the side and close up.
-TEST_F(RenderedFrameTest, AFrameDrawnOverTheLastOneIsTheWholeFramePixelForPixel) {
+TEST_P(RenderedFrameTest, AFrameDrawnOverTheLastOneIsTheWholeFramePixelForPixel) {
     struct View {
         const char* name;
         CameraRecord camera;
@@ -271,7 +315,7 @@ TEST_F(RenderedFrameTest, AFrameDrawnOverTheLastOneIsTheWholeFramePixelForPixel)
 }
 
 // A frame from a new view is drawn whole; the next from the same view only where things move.
-TEST_F(RenderedFrameTest, APanningCameraIsDrawnWholeEveryFrame) {
+TEST_P(RenderedFrameTest, APanningCameraIsDrawnWholeEveryFrame) {
     StillScene still;
     state_.AttractMode = false;
     for (int frame = 0; frame < 10; ++frame) {
@@ -281,6 +325,89 @@ TEST_F(RenderedFrameTest, APanningCameraIsDrawnWholeEveryFrame) {
     }
     Frame("stood still", &still);
     EXPECT_TRUE(still.Redrawn());
+}
+
+
+// The game's own scene, from the program folder the build makes, drawn through OpenGL ES and
+// through desktop OpenGL: attract mode, a one-player round, the split view and the dial
+// close-up. Both go through the same shaders and the same driver, so they agree to the rounding
+// of a colour channel: each channel may differ by kTolerance, one step of 255 (measured: some
+// pixels of every view differ by one, where a shaded value falls near a step and the two
+// compilations round it apart), and no more.
+TEST(FramesOnBothContexts, TheGamesScenesMatchWithinAChannelStep) {
+    constexpr int kTolerance = 1;
+    std::string whyNot;
+    ASSERT_TRUE(StartSdlSession(whyNot)) << whyNot;
+    GameSettings settings;
+    settings.ResWidth = kWidth;
+    settings.ResHeight = kHeight;
+    settings.MaxTexSize = 512;
+    Transforms transforms;
+    DrawnScene desktop, es;
+    ASSERT_TRUE(desktop.Make(GlApi::DesktopCore, BW_PROGRAM_DIR, settings, transforms));
+    ASSERT_TRUE(es.Make(GlApi::Es, BW_PROGRAM_DIR, settings, transforms));
+    struct View {
+        const char* name;
+        void (*set)(GameState&);
+    };
+    const View views[] = {
+        {"attract",
+         [](GameState& s) {
+             s.AttractMode = true;
+             s.BlinkOn = true;
+             s.LiveCamera = {{0, 20, 90}, {0, 0, 0}};
+         }},
+        {"one_player",
+         [](GameState& s) {
+             s.NeedleValue = 60;
+             s.match.P1DisplayImage = 3;
+             s.match.MarqueeImage = 8;
+             s.LiveCamera = {{25, 20, 0}, {0, 20, 0}};
+         }},
+        {"split",
+         [](GameState& s) {
+             s.SplitMode = true;
+             s.NeedleValue = 60;
+             s.match.P1DisplayImage = 3;
+             s.match.P2DisplayImage = 4;
+             s.LiveCamera = {{41, 21, 12}, {36, 20, 12}};
+         }},
+        {"dial_close_up",
+         [](GameState& s) {
+             s.NeedleValue = 83;
+             s.match.P1DisplayImage = 5;
+             s.LiveCamera = {{0, 16, 17}, {0, -25, -787}};
+         }},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        ImageData frames[2];
+        DrawnScene* drawn[2] = {&desktop, &es};
+        for (int i = 0; i < 2; ++i) {
+            GameState state;
+            state.SpinAngle = 180;
+            view.set(state);
+            drawn[i]->device->TakeToThisThread();
+            frames[i] = DrawFrame(*drawn[i]->device, drawn[i]->assets, state, settings, transforms,
+                                  std::string("both_") + view.name + (i ? "_es" : "_desktop"));
+        }
+        ASSERT_EQ(frames[0].rgba.size(), frames[1].rgba.size());
+        int worst = 0, over = 0;
+        std::size_t firstOver = 0;
+        for (std::size_t i = 0; i < frames[0].rgba.size(); ++i) {
+            if (i % 4 == 3) continue;  // the window's alpha is not shown
+            const int d = std::abs(frames[0].rgba[i] - frames[1].rgba[i]);
+            worst = std::max(worst, d);
+            if (d > kTolerance && over++ == 0) firstOver = i / 4;
+        }
+        EXPECT_EQ(over, 0) << "channels more than " << kTolerance << " apart, the first at ("
+                           << firstOver % kWidth << ", " << firstOver / kWidth << "); worst "
+                           << worst;
+        RecordProperty(std::string("worst_channel_difference_") + view.name, worst);
+    }
+    desktop.Drop();
+    es.Drop();
+    EndSdlSession();
 }
 
 }  // namespace
