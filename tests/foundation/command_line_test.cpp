@@ -174,10 +174,43 @@ TEST(DisplaySwitch, PastTheLastMonitorTheFirstIsUsed) {
     }
 }
 
+// --gl es or --gl core: that kind of OpenGL context alone, for the game and the dialog alike;
+// anything else is named, and the game chooses as without it.
+TEST(GlSwitch, ChoosesOneKindOfContext) {
+    struct Case {
+        std::vector<std::string> arguments;
+        GlApiChoice gl;
+        const char* warning;  // "" for none
+    };
+    const Case cases[] = {
+        {{}, GlApiChoice::Either, ""},
+        {{"--gl", "es"}, GlApiChoice::Es, ""},
+        {{"--gl=core"}, GlApiChoice::DesktopCore, ""},
+        {{"-cfg", "--gl", "es"}, GlApiChoice::Es, ""},
+        {{"--gl", "es", "--gl", "core"}, GlApiChoice::DesktopCore, ""},
+        {{"--gl", "ES"}, GlApiChoice::Either, "--gl wants es or core, not \"ES\""},
+        {{"--gl=gles"}, GlApiChoice::Either, "--gl wants es or core, not \"gles\""},
+        {{"--gl"}, GlApiChoice::Either, "--gl needs es or core"},
+        // The next switch is not eaten as the kind.
+        {{"--gl", "--window"}, GlApiChoice::Either, "--gl needs es or core"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const CommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_EQ(line.gl, c.gl);
+        if (*c.warning) {
+            ASSERT_EQ(line.warnings.size(), 1u);
+            EXPECT_NE(line.warnings[0].find(c.warning), std::string::npos) << line.warnings[0];
+        } else {
+            EXPECT_TRUE(line.warnings.empty()) << ::testing::PrintToString(line.warnings);
+        }
+    }
+}
+
 TEST(CommandLineText, HelpNamesEverySwitchAndTheSettingsFolder) {
     const std::string help = HelpText();
-    for (const char* word :
-         {"--window", "--display N", "-cfg", "--help", "--version", "Alt+Enter", ".config"})
+    for (const char* word : {"--window", "--display N", "--gl es", "-cfg", "--help", "--version",
+                             "Alt+Enter", ".config"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_EQ(help.back(), '\n');
 }

@@ -3,6 +3,10 @@
 through xdotool, a real bwd.cfg in a temporary program folder.
 
   settings_dialog_e2e.py --program BRASSWOOD | --driver SETTINGS_DIALOG_DRIVER [--shots DIR]
+                        [--board-driver]
+
+--board-driver holds the driver's desktop OpenGL to 3.1, as a Raspberry Pi's Mesa has it, so the
+dialog draws through OpenGL ES, and plays the scenarios that save both files.
 
 With --program the game executable is copied into the folder and started with "-cfg"; with
 --driver the test driver is started with the folder as its argument.
@@ -58,6 +62,9 @@ FIXTURE = (b" 800 \r\n 600 \r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n
            b" 17 \r\n 32 \r\n 16 \r\n 13 \r\n 49 \r\n 50 \r\n 53 \r\n 86 \r\n 27 \r\n")
 
 failures = []
+# Set for every run of the dialog (--board-driver).
+DRIVER_ENV = {}
+BOARD_DRIVER = {"MESA_GL_VERSION_OVERRIDE": "3.1", "MESA_GLSL_VERSION_OVERRIDE": "140"}
 
 
 def check(condition, what):
@@ -278,7 +285,8 @@ class Dialog:
             command = [exe, "-cfg"]
         else:
             command = [args.driver, folder]
-        self.process = subprocess.Popen(command, cwd=folder, env=dict(os.environ, **(env or {})),
+        self.process = subprocess.Popen(command, cwd=folder,
+                                        env=dict(os.environ, **DRIVER_ENV, **(env or {})),
                                         stderr=self.errors)
         self.window = wait_for(
             lambda: visible_window(CFG_CAPTION) or self.process.poll() is not None, 20)
@@ -710,12 +718,29 @@ def close_boxes_under_a_window_manager(args, folder):
         wm.wait()
 
 
+def says_it_draws_through_es(args, folder):
+    """On a board's driver the dialog draws through OpenGL ES and says so once."""
+    dialog = Dialog(args, folder, keep_stderr=True)
+    try:
+        xdo("key", "alt+e")
+        status = dialog.wait_exit()
+        check(status == 0, "Alt+E ends the dialog drawn through OpenGL ES (got %r)" % status)
+        said = [line for line in dialog.stderr_lines() if "drawing with" in line]
+        check(len(said) == 1 and said[0].startswith(
+                  "brasswood: Game Settings: drawing with OpenGL ES 3.")
+              and "no OpenGL 3.3 core context" in said[0],
+              "the dialog says in one line that it draws through OpenGL ES (%r)" % said)
+    finally:
+        dialog.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     which = parser.add_mutually_exclusive_group(required=True)
     which.add_argument("--program")
     which.add_argument("--driver")
     parser.add_argument("--shots")
+    parser.add_argument("--board-driver", action="store_true")
     args = parser.parse_args()
     args.program = args.program and os.path.abspath(args.program)
     args.driver = args.driver and os.path.abspath(args.driver)
@@ -725,10 +750,15 @@ def main():
     global screen
     screen = Screen()
     subprocess.run(["xset", "r", "off"], check=False)  # no auto-repeat while a key is held
-    for scenario in (save_with_new_resolution_and_coin_key, options_page_writes_options_ini,
-                     define_with_a_controller_button,
-                     exit_after_capture_writes_nothing,
-                     refused_save_keeps_dialog_and_file, close_boxes_under_a_window_manager):
+    scenarios = (save_with_new_resolution_and_coin_key, options_page_writes_options_ini,
+                 define_with_a_controller_button,
+                 exit_after_capture_writes_nothing,
+                 refused_save_keeps_dialog_and_file, close_boxes_under_a_window_manager)
+    if args.board_driver:
+        DRIVER_ENV.update(BOARD_DRIVER)
+        scenarios = (says_it_draws_through_es, save_with_new_resolution_and_coin_key,
+                     options_page_writes_options_ini)
+    for scenario in scenarios:
         print("--", scenario.__name__, flush=True)
         with tempfile.TemporaryDirectory(prefix="bw_cfg_") as folder:
             with open(os.path.join(folder, "bwd.cfg"), "wb") as f:

@@ -13,4 +13,9 @@
 
 #include <epoxy/gl.h>
 
+// libepoxy names every enum, desktop ones too; the backend takes these two as a sign of desktop
+// OpenGL and would call glPolygonMode and ask for the clip origin.
+#undef GL_POLYGON_MODE
+#undef GL_CLIP_ORIGIN
+
 #include "imgui_impl_opengl3.cpp"
