@@ -7,12 +7,14 @@
 // peak memory.
 //
 // Usage: scene_bench [program folder] [--frames N] [--shots folder] [--profile] [--scene NAME]
-//                    [--size WxH]
+//                    [--size WxH] [--gl core|es|both]
 // --profile also times each scene without blending, textures, floor, cabinets or overlays.
 // --shots saves each scene's last frame, and for the rounds the same state drawn whole beside
 // it, counting the pixels that differ (there should be none).
 // --scene measures only the named scene ("attract", "one player", "split", ...).
 // --size measures one screen size only.
+// --gl draws through desktop OpenGL 3.3 core (the default), OpenGL ES 3.0, or both, each size
+// on one and then the other.
 // Run under an X server whose screen holds the largest size, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" scene_bench
 #include <SDL.h>
@@ -209,16 +211,22 @@ void SaveSurface(SDL_Window* window, const std::string& path) {
     SDL_FreeSurface(rgba);
 }
 
+// One screen size drawn through one kind of context.
+struct Setup {
+    int width, height;
+    GlApi api;
+};
+
 int Run(const std::string& folder, int frames, const std::string& shots, bool profile,
-        const std::string& only, const std::vector<std::pair<int, int>>& sizes) {
+        const std::string& only, const std::vector<Setup>& setups) {
     std::printf("program folder: %s, %d frames per measurement\n", folder.c_str(), frames);
-    for (auto [w, h] : sizes) {
+    for (const auto [w, h, api] : setups) {
         const auto start = Clock::now();
         GameSettings settings;
         settings.ResWidth = static_cast<float>(w);
         settings.ResHeight = static_cast<float>(h);
         settings.MaxTexSize = 512;
-        GlDevice::PrepareWindowAttributes();
+        GlDevice::PrepareWindowAttributes(api);
         SDL_Window* window = SDL_CreateWindow("scene bench", 0, 0, w, h, SDL_WINDOW_OPENGL);
         if (window == nullptr) {
             std::fprintf(stderr, "no window: %s\n", SDL_GetError());
@@ -249,9 +257,10 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
             Render(*device, assets, state, settings, transforms);
             firstFrameMs = MsSince(start);
             std::printf(
-                "\n%dx%d: first presented frame %.1f ms after start (assets %.1f ms, of which the "
-                "device's texture creation %.1f ms for %d textures, mesh creation %.1f ms)\n",
-                w, h, firstFrameMs, loadMs, timed.textureMs, timed.textures, timed.meshMs);
+                "\n%dx%d, %s: first presented frame %.1f ms after start (assets %.1f ms, of which "
+                "the device's texture creation %.1f ms for %d textures, mesh creation %.1f ms)\n",
+                w, h, device->DriverVersion().c_str(), firstFrameMs, loadMs, timed.textureMs,
+                timed.textures, timed.meshMs);
 
             const Stats empty = Measure(frames, [&] {
                 device->Clear(dev::kClearTarget | dev::kClearZBuffer, 0, 1.0f, 0);
@@ -340,7 +349,8 @@ int Run(const std::string& folder, int frames, const std::string& shots, bool pr
                     std::string name = scene.name;
                     for (char& c : name)
                         if (c == ' ' || c == ',' || c == '+') c = '_';
-                    const std::string base = shots + "/" + name + "_" + std::to_string(w);
+                    const std::string base = shots + "/" + name + "_" + std::to_string(w) +
+                                             (api == GlApi::Es ? "_es" : "");
                     const ImageData drawn = Save(*device, base + ".png");
                     if (scene.backbox) SaveSurface(backboxWindow, base + "_backbox.png");
                     if (!state.AttractMode) {
@@ -378,6 +388,7 @@ int main(int argc, char** argv) {
     bool profile = false;
     std::string only;
     std::vector<std::pair<int, int>> sizes = {{640, 480}, {1024, 768}, {1920, 1080}};
+    std::vector<bw::GlApi> apis = {bw::GlApi::DesktopCore};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::max(1, std::atoi(argv[++i]));
@@ -392,6 +403,18 @@ int main(int argc, char** argv) {
                 return 2;
             }
             sizes = {{w, h}};
+        } else if (std::strcmp(argv[i], "--gl") == 0 && i + 1 < argc) {
+            const std::string kind = argv[++i];
+            if (kind == "core") {
+                apis = {bw::GlApi::DesktopCore};
+            } else if (kind == "es") {
+                apis = {bw::GlApi::Es};
+            } else if (kind == "both") {
+                apis = {bw::GlApi::DesktopCore, bw::GlApi::Es};
+            } else {
+                std::fprintf(stderr, "--gl takes core, es or both, not \"%s\"\n", kind.c_str());
+                return 2;
+            }
         } else if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) {
             shots = argv[++i];
         } else {
@@ -405,7 +428,10 @@ int main(int argc, char** argv) {
     }
     int status = 1;
     try {
-        status = bw::Run(folder, frames, shots, profile, only, sizes);
+        std::vector<bw::Setup> setups;
+        for (const auto& [w, h] : sizes)
+            for (const bw::GlApi api : apis) setups.push_back({w, h, api});
+        status = bw::Run(folder, frames, shots, profile, only, setups);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
     }

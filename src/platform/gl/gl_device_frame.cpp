@@ -49,8 +49,11 @@ void GlDevice::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::ui
         glDepthMask(GL_TRUE);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    if ((flags & 4) && depthFormat_ == DepthFormat::D24S8) {
-        glClearStencil(static_cast<GLint>(stencil));
+    // Depth and stencil share one buffer: clearing the depth alone keeps the stencil, which
+    // costs a software renderer a read of every pixel. Nothing draws with the stencil, so it
+    // is cleared with the depth (to the value asked, or 0).
+    if (depthFormat_ == DepthFormat::D24S8 && (flags & (4 | dev::kClearZBuffer))) {
+        glClearStencil((flags & 4) ? static_cast<GLint>(stencil) : 0);
         mask |= GL_STENCIL_BUFFER_BIT;
     }
     if (mask) glClear(mask);
