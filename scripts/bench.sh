@@ -2,7 +2,7 @@
 # Builds and runs the benchmarks: the empty frame, the scene frames, the sound channels, and
 # the measurements of whole games taken from the outside (reaction accuracy, gun-cue latency,
 # frame pacing, start-up and an early end, memory, CPU, frames on a slow disk). Headless: each part runs under its own Xvfb.
-#   scripts/bench.sh            everything (about 16 minutes)
+#   scripts/bench.sh            everything (about 19 minutes)
 #   scripts/bench.sh --soak N   also N whole games in a row under the asan build
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,8 +13,8 @@ xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp")
 
 echo "== Empty frame (clear and present), no frame cap"
 "${xvfb[@]}" build/bench/device/empty_frame_bench
-echo "== Scene frames, no frame cap"
-"${xvfb[@]}" build/bench/scene/scene_bench
+echo "== Scene frames, no frame cap, through desktop OpenGL and OpenGL ES"
+"${xvfb[@]}" build/bench/scene/scene_bench --gl both
 echo "== Sound channels"
 build/bench/audio/audio_bench
 echo "== Start-up, and an end while the loading window shows, measured from the outside"
