@@ -846,7 +846,8 @@ TEST_P(GlDeviceOnEachContext, ThreadsOnlyTheWindowsThreadReadsItsSize) {
 
 // The game's choice of context: desktop OpenGL 3.3 core where the driver offers it, else OpenGL
 // ES with a line saying so. The test command also runs this with the driver's desktop OpenGL
-// held to 3.1, as on a board (BW_EXPECT_GL=es), and with ES held to 2.0 too (BW_EXPECT_GL=none).
+// held to 3.1, as on a board (BW_EXPECT_GL=es), through GLX and through EGL (as on Wayland or
+// KMSDRM), and with ES held to 2.0 too (BW_EXPECT_GL=none).
 TEST(GlContextChoice, DesktopWhereOfferedElseEsSaidInOneLine) {
     ASSERT_TRUE(StartDisplay());
     const char* expectEnv = std::getenv("BW_EXPECT_GL");
@@ -862,13 +863,12 @@ TEST(GlContextChoice, DesktopWhereOfferedElseEsSaidInOneLine) {
                  {GlApiChoice::DesktopCore, "desktop", ""},
                  {GlApiChoice::Es, "es", ", as --gl es asks"}};
     else if (expect == "es")
-        cases = {{GlApiChoice::Either, "es", ": no OpenGL 3.3 core context (Could not create GL"},
-                 {GlApiChoice::DesktopCore, "", ": no OpenGL 3.3 core context ("},
+        cases = {{GlApiChoice::Either, "es", ": no OpenGL 3.3 core context (Could not create "},
+                 {GlApiChoice::DesktopCore, "", ": no OpenGL 3.3 core context (Could not create "},
                  {GlApiChoice::Es, "es", ", as --gl es asks"}};
     else
         cases = {{GlApiChoice::Either, "",
-                  ": neither an OpenGL 3.3 core context (Could not create GL context: "
-                  "GLXBadFBConfig) nor an OpenGL ES 3.0 context ("}};
+                  ": neither an OpenGL 3.3 core context (Could not create "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.choice));
         SteadyClock clock;
@@ -889,6 +889,10 @@ TEST(GlContextChoice, DesktopWhereOfferedElseEsSaidInOneLine) {
             EXPECT_NE(error.find("Cannot create the 3D device at 64 x 48" + std::string(c.said)),
                       std::string::npos)
                 << error;
+            if (expect == "none") {
+                EXPECT_NE(error.find(" nor an OpenGL ES 3.0 context ("), std::string::npos)
+                    << error;
+            }
             continue;
         }
         ASSERT_NE(device, nullptr) << error;
