@@ -73,9 +73,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends comes from the shared libraries the program links (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# SDL2 and libepoxy load OpenGL at run time, so no linked library names it; the dialog and the
-# records draw their text with the DejaVu fonts.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, fonts-dejavu-core")
+# SDL2 and libepoxy load OpenGL at run time, so no linked library names it: desktop OpenGL
+# through GLX (libgl1), and OpenGL ES through EGL (libegl1, libgles2), the only way on a board
+# without X. The dialog and the records draw their text with the DejaVu fonts.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgles2, fonts-dejavu-core")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A cross build's package is for the architecture its toolchain file names (BW_DEBIAN_ARCHITECTURE,
 # arm64 in cmake/toolchain-arm64.cmake), not the building machine's.

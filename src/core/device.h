@@ -1,7 +1,7 @@
 #pragma once
 // The fixed-function 3D device the scene is drawn with: render states, texture-stage states,
 // transforms, a material, five lights, a texture on stage 0, mesh subsets and pre-transformed
-// triangle strips. GlDevice (platform/gl) is the real one over OpenGL 3.3; tests use
+// triangle strips. GlDevice (platform/gl) is the real one over OpenGL 3.3 or ES 3.0; tests use
 // recording stand-ins. Values and numbering follow the classic fixed-function device, so the
 // scene code reads like the cabinet's original drawing code.
 #include <cstdint>

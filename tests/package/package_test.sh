@@ -55,7 +55,8 @@ check "the package is named brasswood_${version}_${arch}.deb" test -f "$deb"
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "     Depends: $depends"
 has_dependency() { [[ ", $depends," == *", $1"[\ ,]* ]]; }
-for library in libc6 libsdl2-2.0-0 libopenal1 libassimp5 libepoxy0 libmpg123-0 libgl1; do
+for library in libc6 libsdl2-2.0-0 libopenal1 libassimp5 libepoxy0 libmpg123-0 libgl1 libegl1 \
+    libgles2; do
     check "Depends names $library" has_dependency "$library"
 done
 check "Depends gives the versions of the linked libraries" grep -q 'libsdl2-2.0-0 (>= ' <<<"$depends"
