@@ -34,7 +34,8 @@ TEST(NoSoundDevice, ChannelsFailQuietlyAndSayWhySoundIsOff) {
     EXPECT_EQ(whyOff.find('\n'), std::string::npos) << "one line";
     EXPECT_EQ(noise, "");
 
-    const std::string file = std::string(BW_AUDIO_FIXTURES) + "/short.mp3";
+    // One literal: GCC 12 takes a string built with + here for an overrun (-Warray-bounds).
+    const std::string file = BW_AUDIO_FIXTURES "/short.mp3";
     for (int c = 1; c <= 6; ++c) {
         EXPECT_FALSE(channels->LoadMP3(Ch(c), file));
         EXPECT_FALSE(channels->PlayMP3(Ch(c)));

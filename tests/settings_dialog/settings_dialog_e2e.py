@@ -274,15 +274,16 @@ def selected_text(picture):
 
 
 class Dialog:
-    def __init__(self, args, folder, env=None, keep_stderr=False):
+    def __init__(self, args, folder, env=None, keep_stderr=False, switches=()):
         """keep_stderr: what the program says on standard error is kept for stderr_lines()
-        instead of going to the test's own."""
+        instead of going to the test's own. switches: more of the program's switches (the
+        game's executable only)."""
         self.folder = folder
         self.errors = tempfile.TemporaryFile() if keep_stderr else None
         if args.program:
             exe = os.path.join(folder, os.path.basename(args.program))
             shutil.copy2(args.program, exe)
-            command = [exe, "-cfg"]
+            command = [exe, "-cfg", *switches]
         else:
             command = [args.driver, folder]
         self.process = subprocess.Popen(command, cwd=folder,
@@ -719,19 +720,24 @@ def close_boxes_under_a_window_manager(args, folder):
 
 
 def says_it_draws_through_es(args, folder):
-    """On a board's driver the dialog draws through OpenGL ES and says so once."""
-    dialog = Dialog(args, folder, keep_stderr=True)
-    try:
-        xdo("key", "alt+e")
-        status = dialog.wait_exit()
-        check(status == 0, "Alt+E ends the dialog drawn through OpenGL ES (got %r)" % status)
-        said = [line for line in dialog.stderr_lines() if "drawing with" in line]
-        check(len(said) == 1 and said[0].startswith(
-                  "brasswood: Game Settings: drawing with OpenGL ES 3.")
-              and "no OpenGL 3.3 core context" in said[0],
-              "the dialog says in one line that it draws through OpenGL ES (%r)" % said)
-    finally:
-        dialog.close()
+    """On a board's driver the dialog draws through OpenGL ES and says so once, with why: the
+    desktop context refused, or --gl es."""
+    cases = [((), "no OpenGL 3.3 core context (")]
+    if args.program:
+        cases.append((("--gl", "es"), ", as --gl es asks"))
+    for switches, why in cases:
+        dialog = Dialog(args, folder, keep_stderr=True, switches=switches)
+        try:
+            xdo("key", "alt+e")
+            status = dialog.wait_exit()
+            check(status == 0, "Alt+E ends the dialog drawn through OpenGL ES (got %r)" % status)
+            said = [line for line in dialog.stderr_lines() if "drawing with" in line]
+            check(len(said) == 1 and said[0].startswith(
+                      "brasswood: Game Settings: drawing with OpenGL ES 3.") and why in said[0],
+                  "the dialog says in one line that it draws through OpenGL ES, %s (%r)"
+                  % (why, said))
+        finally:
+            dialog.close()
 
 
 def main():

@@ -35,11 +35,11 @@ ImGuiWindow::ImGuiWindow(const WindowOptions& options, float fontPx, GlApiChoice
         gl_ = SDL_GL_CreateContext(window_.Handle());
         if (gl_) {
             es_ = !epoxy_is_desktop_gl();
-            if (es_ && api == GlApiChoice::Either) {
-                const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+            const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+            driverVersion_ = version ? version : "";
+            if (es_ && !refusals.empty())
                 std::fprintf(stderr, "brasswood: Game Settings: %s\n",
-                             EsInUseLine(version ? version : "OpenGL ES", refusals).c_str());
-            }
+                             EsInUseLine(driverVersion_, refusals).c_str());
             api = es_ ? GlApiChoice::Es : GlApiChoice::DesktopCore;
             break;
         }

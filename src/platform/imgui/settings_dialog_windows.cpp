@@ -63,6 +63,9 @@ SettingsDialogWindows::SettingsDialogWindows(SettingsDialog& dialog, GlApiChoice
       define_(WindowOptions{kDefineCaption, kLayout.defineWidth, kLayout.defineHeight, true},
               kLabel1FontPx, glApi_),
       cfgHeight_(kLayout.cfgHeight) {
+    if (api == GlApiChoice::Es)
+        std::fprintf(stderr, "brasswood: Game Settings: %s\n",
+                     EsInUseLine(cfg_.DriverVersion(), {}).c_str());
     cfg_.MakeCurrent();
     ApplyDialogStyle();
     define_.MakeCurrent();
