@@ -110,9 +110,9 @@ MeshData FacingPlane() {
 std::string ApiName(const ::testing::TestParamInfo<GlApi>& info) {
     return info.param == GlApi::Es ? "Es" : "Desktop";
 }
-#define ON_EACH_CONTEXT(suite)                                                                \
-    INSTANTIATE_TEST_SUITE_P(EachContext, suite,                                              \
-                             ::testing::Values(GlApi::DesktopCore, GlApi::Es), ApiName)
+#define ON_EACH_CONTEXT(suite)                                                                     \
+    INSTANTIATE_TEST_SUITE_P(EachContext, suite, ::testing::Values(GlApi::DesktopCore, GlApi::Es), \
+                             ApiName)
 
 // A window, its device and the test plane for each kind of context, made at the first test
 // that draws on it and kept for the rest of the suite.
@@ -843,7 +843,6 @@ TEST_P(GlDeviceOnEachContext, ThreadsOnlyTheWindowsThreadReadsItsSize) {
     EndSdlSession();
 }
 
-
 // The game's choice of context: desktop OpenGL 3.3 core where the driver offers it, else OpenGL
 // ES with a line saying so. The test command also runs this with the driver's desktop OpenGL
 // held to 3.1, as on a board (BW_EXPECT_GL=es), through GLX and through EGL (as on Wayland or
@@ -867,14 +866,14 @@ TEST(GlContextChoice, DesktopWhereOfferedElseEsSaidInOneLine) {
                  {GlApiChoice::DesktopCore, "", ": no OpenGL 3.3 core context (Could not create "},
                  {GlApiChoice::Es, "es", ", as --gl es asks"}};
     else
-        cases = {{GlApiChoice::Either, "",
-                  ": neither an OpenGL 3.3 core context (Could not create "}};
+        cases = {
+            {GlApiChoice::Either, "", ": neither an OpenGL 3.3 core context (Could not create "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.choice));
         SteadyClock clock;
         SdlWindowSystem windows(clock, c.choice);
-        auto window = windows.OpenWindow({.caption = "choice", .clientWidth = 64,
-                                          .clientHeight = 48, .openGl = true});
+        auto window = windows.OpenWindow(
+            {.caption = "choice", .clientWidth = 64, .clientHeight = 48, .openGl = true});
         ::testing::internal::CaptureStderr();
         std::string error;
         std::unique_ptr<Device> device;
@@ -912,8 +911,8 @@ TEST(GlContextChoice, DesktopWhereOfferedElseEsSaidInOneLine) {
         const GlApi settled = gl.Api();
         ::testing::internal::CaptureStderr();
         device.reset();
-        auto again = windows.OpenWindow({.caption = "again", .clientWidth = 32,
-                                         .clientHeight = 32, .openGl = true});
+        auto again = windows.OpenWindow(
+            {.caption = "again", .clientWidth = 32, .clientHeight = 32, .openGl = true});
         auto second = windows.CreateDevice(*again, {32, 32, false});
         EXPECT_EQ(static_cast<GlDevice&>(*second).Api(), settled);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");

@@ -327,7 +327,6 @@ TEST_P(RenderedFrameTest, APanningCameraIsDrawnWholeEveryFrame) {
     EXPECT_TRUE(still.Redrawn());
 }
 
-
 // The game's own scene, from the program folder the build makes, drawn through OpenGL ES and
 // through desktop OpenGL: attract mode, a one-player round, the split view and the dial
 // close-up. Both go through the same shaders and the same driver, so they agree to the rounding

@@ -31,7 +31,8 @@ std::string DescribeRefusals(const std::vector<GlRefusal>& refusals) {
 
 std::string EsInUseLine(const std::string& driverVersion, const std::vector<GlRefusal>& refusals) {
     return "drawing with " + driverVersion +
-           (refusals.empty() ? std::string(", as --gl es asks") : ": " + DescribeRefusals(refusals));
+           (refusals.empty() ? std::string(", as --gl es asks")
+                             : ": " + DescribeRefusals(refusals));
 }
 
 }  // namespace bw

@@ -7,9 +7,8 @@ namespace bw {
 void SetGlContextAttributes(GlWindowDepth depth, GlApi api) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, api == GlApi::Es ? 0 : 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, api == GlApi::Es
-                                                         ? SDL_GL_CONTEXT_PROFILE_ES
-                                                         : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        api == GlApi::Es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (depth == GlWindowDepth::LeftToSdl) return;
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);

@@ -300,8 +300,8 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const DeviceParam
     glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
     glBindVertexArray(0);
 
-    g.textureStorage = es || epoxy_gl_version() >= 42 ||
-                       epoxy_has_gl_extension("GL_ARB_texture_storage");
+    g.textureStorage =
+        es || epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     glGenSamplers(1, &g.sampler);
     glBindSampler(0, g.sampler);
     glActiveTexture(GL_TEXTURE0);

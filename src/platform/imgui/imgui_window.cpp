@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "platform/gl/gl_context_attributes.h"
 #include "platform/imgui/imgui_backend_es3.h"
+#include "platform/sdl/gl_context_fallback.h"
 
 namespace bw {
 namespace {
@@ -22,32 +22,25 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 
 }  // namespace
 
-// The window is made for the first kind to try (the attributes are set before it is made), and
-// made again for the next when its context is refused.
+// The window is made for the first kind to try (the attributes are set before it is made).
 ImGuiWindow::ImGuiWindow(const WindowOptions& options, float fontPx, GlApiChoice& api)
     : window_((SetGlContextAttributes(GlWindowDepth::LeftToSdl, GlApisToTry(api)[0]), options)) {
-    std::vector<GlRefusal> refusals;
-    for (const GlApi kind : GlApisToTry(api)) {
-        if (!refusals.empty()) {
-            SetGlContextAttributes(GlWindowDepth::LeftToSdl, kind);
-            window_.MakeAgain();
-        }
-        gl_ = SDL_GL_CreateContext(window_.Handle());
-        if (gl_) {
-            es_ = !epoxy_is_desktop_gl();
-            const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-            driverVersion_ = version ? version : "";
-            if (es_ && !refusals.empty())
-                std::fprintf(stderr, "brasswood: Game Settings: %s\n",
-                             EsInUseLine(driverVersion_, refusals).c_str());
-            api = es_ ? GlApiChoice::Es : GlApiChoice::DesktopCore;
-            break;
-        }
-        refusals.push_back({kind, SDL_GetError()});
-    }
-    if (!gl_)
+    const GlKindsTried tried =
+        TryGlKinds(window_, GlApisToTry(api), GlWindowDepth::LeftToSdl, [&](std::string& whyNot) {
+            gl_ = SDL_GL_CreateContext(window_.Handle());
+            if (!gl_) whyNot = SDL_GetError();
+            return gl_ != nullptr;
+        });
+    if (!tried.made)
         throw std::runtime_error("cannot draw \"" + options.caption +
-                                 "\": " + DescribeRefusals(refusals));
+                                 "\": " + DescribeRefusals(tried.refusals));
+    es_ = !epoxy_is_desktop_gl();
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    driverVersion_ = version ? version : "";
+    if (es_ && !tried.refusals.empty())
+        std::fprintf(stderr, "brasswood: Game Settings: %s\n",
+                     EsInUseLine(driverVersion_, tried.refusals).c_str());
+    api = es_ ? GlApiChoice::Es : GlApiChoice::DesktopCore;
     imgui_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(imgui_);
     ImGuiIO& io = ImGui::GetIO();

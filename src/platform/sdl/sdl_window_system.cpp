@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gl/gl_device.h"
+#include "platform/sdl/gl_context_fallback.h"
 #include "platform/sdl/sdl_event_source.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/x11_monitor_watch.h"
@@ -36,28 +37,27 @@ std::unique_ptr<Window> SdlWindowSystem::OpenPictureWindow(const WindowOptions& 
 }
 
 std::unique_ptr<Device> SdlWindowSystem::CreateDevice(Window& window, const DeviceParams& params) {
-    auto& sdlWindow = static_cast<SdlWindow&>(window);
-    const std::vector<GlApi> apis =
-        glSettled_ ? std::vector<GlApi>{*glSettled_} : GlApisToTry(glChoice_);
-    std::vector<GlRefusal> refusals;
-    for (const GlApi api : apis) {
-        if (!refusals.empty()) {
-            GlDevice::PrepareWindowAttributes(api);
-            sdlWindow.MakeAgain();
-        }
-        try {
-            auto device = GlDevice::Create(sdlWindow.Handle(), params);
-            if (!glSettled_ && device->Api() == GlApi::Es)
-                std::fprintf(stderr, "brasswood: %s\n",
-                             EsInUseLine(device->DriverVersion(), refusals).c_str());
-            glSettled_ = device->Api();
-            return device;
-        } catch (const GlContextRefused& refused) {
-            refusals.push_back(refused.refusal);
-        }
-    }
-    throw DeviceError("Cannot create the 3D device at " + std::to_string(params.width) + " x " +
-                      std::to_string(params.height) + ": " + DescribeRefusals(refusals));
+    std::unique_ptr<GlDevice> device;
+    const GlKindsTried tried = TryGlKinds(
+        static_cast<SdlWindow&>(window),
+        glSettled_ ? std::vector<GlApi>{*glSettled_} : GlApisToTry(glChoice_),
+        GlWindowDepth::ForDrawingStraightIn, [&](std::string& whyNot) {
+            try {
+                device = GlDevice::Create(static_cast<SdlWindow&>(window).Handle(), params);
+                return true;
+            } catch (const GlContextRefused& refused) {
+                whyNot = refused.refusal.reason;
+                return false;
+            }
+        });
+    if (!tried.made)
+        throw DeviceError("Cannot create the 3D device at " + std::to_string(params.width) + " x " +
+                          std::to_string(params.height) + ": " + DescribeRefusals(tried.refusals));
+    if (!glSettled_ && device->Api() == GlApi::Es)
+        std::fprintf(stderr, "brasswood: %s\n",
+                     EsInUseLine(device->DriverVersion(), tried.refusals).c_str());
+    glSettled_ = device->Api();
+    return device;
 }
 
 namespace {
