@@ -406,14 +406,16 @@ def remove_cue(mix, cue, at_s):
     return out
 
 
-def cue_gain(mix, cue, at_s, length_s=0.5):
+def cue_gain(mix, cue, at_s, length_s=0.5, skip_s=0.0):
     """The gain at which one playing of cue (found at at_s) lies in the mix: the least-squares
-    fit over its first length_s seconds, so other sounds playing meanwhile hardly count."""
-    i0 = int(round(at_s * RATE))
-    n = min(int(length_s * RATE), len(cue), len(mix) - i0)
+    fit over length_s seconds of it from skip_s in, so other sounds playing meanwhile hardly
+    count."""
+    skip = int(skip_s * RATE)
+    i0 = int(round(at_s * RATE)) + skip
+    n = min(int(length_s * RATE), len(cue) - skip, len(mix) - i0)
     if i0 < 0 or n <= 0:
         return None
-    part = cue[:n].astype(np.float64)
+    part = cue[skip:skip + n].astype(np.float64)
     return float(np.dot(mix[i0:i0 + n], part) / max(np.dot(part, part), 1e-12))
 
 

@@ -170,26 +170,53 @@ def play_rounds(volume):
         origin = g.sound_origin()
         sfx = os.path.join(g.folder, "sound fx")
 
-        def measure(cue_file, at_us, kind, window=0.15):
+        # Every cue that played, at its event: the coin, and each round's bell, cock, shot and
+        # rank call. A cue's fit takes in whatever else plays then (the bell rings under the
+        # cock and the shot, a rank call may start within the shot's fit), and the gaps between
+        # them wander by milliseconds with the player's clock; and a cue's first tenth of a
+        # second lies in the mix less alike from one playing to the next than the rest (a
+        # shot's first 50 ms fitted at 0.198 and 0.234 at the same volume, its next 450 ms
+        # within 2 %). Together they moved the shots' level by half a decibel now and then
+        # (-6.55 dB). So each effect is measured with the others taken out of the mix, on its
+        # half second after the first tenth.
+        keys = g.find("key")
+        played = [(os.path.join(sfx, "coinup.mp3"), e, "coin") for e in ([coin] if coin else [])]
+        played += [(os.path.join(sfx, "bell.mp3"), e, "bell") for e in g.find("bell")]
+        played += [(os.path.join(sfx, "cock gun.mp3"), e, None) for e in keys
+                   if e[2].startswith("65 down")]
+        played += [(os.path.join(sfx, "shot.mp3"), e, "shot") for e in keys
+                   if e[2].startswith("83 down")]
+        played += [(e[2].strip(), e, "rank") for e in g.find("rank")]
+        placed = []  # (cue, where it was found in the mix, its kind, its event)
+        for cue_file, event, kind in played:
             cue = h.decode_mp3(cue_file)
-            expected = (at_us - origin) / 1e6
-            at, score = h.find_cue(mix, cue, expected, window_s=window)
+            expected = (event[0] - origin) / 1e6
+            at, score = h.find_cue(mix, cue, expected, window_s=0.15)
             if at is None or score < 0.5:
-                check(False, "effects at %d: %s found in the mix (match %.2f)"
-                      % (volume, kind, score))
-                return
-            found[kind].append(h.cue_gain(mix, cue, at))
+                if kind:
+                    check(False, "effects at %d: %s found in the mix (match %.2f)"
+                          % (volume, kind, score))
+                continue
+            placed.append((cue, at, kind, expected))
+        for i, (cue, _, kind, expected) in enumerate(placed):
+            if not kind:
+                continue
+            if kind == "rank":
+                # The calls keep their loudness and are measured as they lie in the mix: taking
+                # the quieter effects out from under them only adds what the taking leaves.
+                at, _ = h.find_cue(mix, cue, expected, window_s=0.15)
+                found[kind].append(h.cue_gain(mix, cue, at))
+                continue
+            alone = mix
+            for j, (other, other_at, _, _) in enumerate(placed):
+                if j != i:
+                    alone = h.remove_cue(alone, other, other_at)
+            # Found again without the others: under the bell's ring a shot's place can be taken
+            # a sample or two off, which alone costs its fit a few per cent.
+            at, _ = h.find_cue(alone, cue, expected, window_s=0.15)
+            found[kind].append(h.cue_gain(alone, cue, at, skip_s=0.1))
             if kind + "_ms" in found:
                 found[kind + "_ms"].append((at - expected) * 1000)
-
-        if coin:
-            measure(os.path.join(sfx, "coinup.mp3"), coin[0], "coin")
-        for bell in g.find("bell"):
-            measure(os.path.join(sfx, "bell.mp3"), bell[0], "bell")
-        for fire in [e for e in g.find("key") if e[2].startswith("83 down")]:
-            measure(os.path.join(sfx, "shot.mp3"), fire[0], "shot")
-        for rank in g.find("rank"):
-            measure(rank[2].strip(), rank[0], "rank")
     finally:
         g.close(keep=bool(check.failed))
     return found
