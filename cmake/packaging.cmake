@@ -54,6 +54,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/brasswood.svg
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${BW_PACKAGING_DIR}/changelog.gz
         DESTINATION ${BW_INSTALL_DOCDIR})
 install(FILES ${BW_PACKAGING_DIR}/brasswood.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The cabinet's boot into the game, disabled until its builder enables it (docs/cabinet.md).
+# Debian 12 keeps system units in /lib/systemd/system.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/brasswood-cabinet.service
+        DESTINATION /lib/systemd/system)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brasswood)

@@ -48,7 +48,8 @@ void InputRouter::OnKey(const InputEvent& key) {
     if (ToMenu({.kind = MenuInput::Kind::Key,
                 .code = key.code,
                 .down = key.down,
-                .repeat = key.repeat}))
+                .repeat = key.repeat,
+                .stamp = key.stamp}))
         return;
     ToGame(key, key.shift);
 }
@@ -62,7 +63,8 @@ void InputRouter::OnController(const InputEvent& input) {
     if (ToMenu({.kind = MenuInput::Kind::Controller,
                 .code = input.code,
                 .down = input.down,
-                .repeat = input.repeat}))
+                .repeat = input.repeat,
+                .stamp = input.stamp}))
         return;
     ToGame(input, 0);
 }
@@ -71,7 +73,10 @@ void InputRouter::OnController(const InputEvent& input) {
 // order with the keys.
 void InputRouter::OnMouseButton(const InputEvent& button) {
     if (!FromMainWindow(button)) return;
-    if (ToMenu({.kind = MenuInput::Kind::MouseButton, .code = button.button, .down = button.down}))
+    if (ToMenu({.kind = MenuInput::Kind::MouseButton,
+                .code = button.button,
+                .down = button.down,
+                .stamp = button.stamp}))
         return;
     parts_.mouse.PushButton(button.button, button.down);
     parts_.records.OnMouseButton(button);

@@ -21,6 +21,7 @@
 #include "app/quit_signals.h"
 #include "app/say.h"
 #include "core/clock.h"
+#include "core/input_names.h"
 #include "files/save_queue.h"
 #include "platform/assets/file_asset_reader.h"
 #include "platform/imgui/settings_dialog_windows.h"
@@ -222,6 +223,14 @@ int main(int argc, char** argv) {
         Say("controllers are off: " + noControllers);
     bw::StartTestPadsFromEnvironment();
     try {
+        if (line.settingsDialog && bw::OnBareConsole()) {
+            // Its windows need a desktop; a cabinet is set up from inside the game.
+            Say("the settings dialog needs a desktop; on a cabinet without one, set the game up "
+                "in the operator's menu (" +
+                bw::InputName(options.options.serviceInput) + " in attract mode) or edit " +
+                settingsFile.string() + " and the options.ini beside it (docs/cabinet.md)");
+            return 2;
+        }
         if (line.settingsDialog) {
             if (const auto why = bw::EnsureSettingsFolder(places.settings)) Say(*why);
             bw::QuitSignalsBecomeEvents();

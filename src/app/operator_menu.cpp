@@ -167,6 +167,7 @@ void OperatorMenu::InputTestInput(const MenuInput& input, std::uint32_t nowMs) {
     }
     if (input.down && !input.repeat) {
         lastInput_ = InputWords(input);
+        lastStamp_ = input.stamp;
         if (host_.trace) host_.trace("input " + lastInput_);
     }
     const auto held = [&](int code, int button) {

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/events.h"
 #include "core/sound_channels.h"
 #include "render/menu_panel.h"
 #include "settings/game_options.h"
@@ -58,6 +59,7 @@ struct MenuInput {
     int code = 0;  // key or controller code; the button index for a mouse button
     bool down = true;
     bool repeat = false;
+    StampSource stamp = StampSource::Read;  // what timed it, shown by the input test
 };
 
 struct OperatorMenuHost {
@@ -160,6 +162,7 @@ private:
     std::vector<int> heldCodes_;
     unsigned heldButtons_ = 0;
     std::string lastInput_;
+    StampSource lastStamp_ = StampSource::Read;
     std::optional<std::uint32_t> bothHeldSinceMs_;
 
     // Sound test: which of a rank's calls each line plays next.

@@ -177,6 +177,14 @@ OperatorMenu::PageTable OperatorMenu::InputTestTable() const {
                            .value = lastInput_.empty() ? "-" : lastInput_,
                            .lit = !heldCodes_.empty() || heldButtons_ != 0,
                            .heading = true});
+    // Where its time came from: a cabinet's builder checks here that every input is read with
+    // the kernel's time (docs/cabinet.md).
+    const char* timedBy = lastStamp_ == StampSource::Kernel   ? "kernel"
+                          : lastStamp_ == StampSource::Server ? "X server"
+                                                              : "when read";
+    table.lines.push_back({.label = "Timed by",
+                           .value = lastInput_.empty() ? "-" : timedBy,
+                           .heading = true});
     return table;
 }
 

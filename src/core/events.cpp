@@ -3,7 +3,15 @@
 namespace bw {
 
 std::string_view StampSourceName(StampSource source) {
-    return source == StampSource::Server ? "server" : "read";
+    switch (source) {
+        case StampSource::Server:
+            return "server";
+        case StampSource::Kernel:
+            return "kernel";
+        case StampSource::Read:
+            break;
+    }
+    return "read";
 }
 
 int PumpEvents(EventSource& source, EventListener& listener) {

@@ -16,10 +16,11 @@ enum class EventKind : std::uint8_t {
     Controller,   // code (a controller input, core/controller_input.h), down; no window
 };
 
-// Where an event's time stamp comes from: the display server's time of the input (when it
-// reached the machine), or the moment the program read it.
-enum class StampSource : std::uint8_t { Read, Server };
-std::string_view StampSourceName(StampSource source);  // "read", "server"
+// Where an event's time stamp comes from: the kernel's time of the input (when its driver
+// handed it over), the display server's time of the input (when it reached the server), or
+// the moment the program read it.
+enum class StampSource : std::uint8_t { Read, Server, Kernel };
+std::string_view StampSourceName(StampSource source);  // "read", "server", "kernel"
 
 struct InputEvent {
     EventKind kind = EventKind::Key;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace bw {
 namespace {
@@ -19,6 +20,11 @@ bool StartSdlSession(std::string& whyNot) {
             "from a desktop session, or under Xvfb for testing.";
         return false;
     }
+    // Without a udev daemon (a cabinet's board booted straight into the game) SDL would find
+    // only the pads present at its start: it then watches /dev/input itself.
+    std::error_code error;
+    if (!std::filesystem::exists("/run/udev/control", error))
+        SDL_SetHint("SDL_JOYSTICK_DISABLE_UDEV", "1");
     // A full-screen game that loses the focus stays on screen (SDL would minimise it).
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // With an X display named, only X will do: when its first connection fails SDL would
@@ -44,6 +50,11 @@ void PostQuitEvent() {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
+}
+
+bool OnBareConsole() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_strcasecmp(driver, "KMSDRM") == 0;
 }
 
 int MonitorCount() {

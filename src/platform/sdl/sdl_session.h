@@ -13,6 +13,10 @@ void EndSdlSession();
 // Puts the quit event on the event queue (as SDL does for SIGTERM); from any thread.
 void PostQuitEvent();
 
+// Whether the game draws straight on the console's display (SDL's KMSDRM driver): no desktop,
+// no window manager, no windows beside the game's.
+bool OnBareConsole();
+
 // The monitors the session sees (0 is the first); 0 when SDL cannot tell.
 int MonitorCount();
 

@@ -20,6 +20,9 @@ SdlWindowSystem::SdlWindowSystem(Clock& clock, GlApiChoice glApi) : glChoice_(gl
     if (!events->TimeInputByServer(whyNot) && !whyNot.empty())
         std::fprintf(stderr, "brasswood: %s: keys and buttons are timed when the game reads them\n",
                      whyNot.c_str());
+    whyNot.clear();
+    events->TimeInputByKernel(whyNot);
+    if (!whyNot.empty()) std::fprintf(stderr, "brasswood: %s\n", whyNot.c_str());
     events_ = std::move(events);
 }
 

@@ -100,6 +100,7 @@ void X11EventTimes::Note(const SDL_Event& event) {
             last_ = RawInput{.type = x.type,
                              .window = key.window,
                              .keysym = XLookupKeysym(&key, 0),
+                             .keycode = key.keycode,
                              .timeMs = static_cast<std::uint32_t>(key.time)};
             noted_ = true;
             break;
@@ -128,7 +129,8 @@ unsigned long X11EventTimes::XWindowOf(std::uint32_t sdlWindowId) {
     return windows_[sdlWindowId] = info.info.x11.window;
 }
 
-bool X11EventTimes::Stamp(const SDL_Event& event, std::int64_t readUs, std::int64_t& stampUs) {
+bool X11EventTimes::Stamp(const SDL_Event& event, std::int64_t readUs, std::int64_t& stampUs,
+                          std::uint16_t& kernelCode) {
     if (!active_ || !noted_) return false;
     int type = 0;
     std::uint32_t windowId = 0;
@@ -155,10 +157,14 @@ bool X11EventTimes::Stamp(const SDL_Event& event, std::int64_t readUs, std::int6
         if (last_.keysym < 0x100 &&
             last_.keysym != static_cast<unsigned long>(event.key.keysym.sym))
             return false;
+        kernelCode = static_cast<std::uint16_t>(last_.keycode >= 8 ? last_.keycode - 8 : 0);
     } else {
         // SDL numbers the side buttons 4 and 5; X has the wheel's 4 to 7 before them.
         const unsigned int sdlButton = event.button.button;
         if (last_.button != (sdlButton <= 3 ? sdlButton : sdlButton + 4)) return false;
+        // The kernel's BTN_LEFT, BTN_MIDDLE, BTN_RIGHT, BTN_SIDE, BTN_EXTRA.
+        constexpr std::uint16_t kKernelButton[] = {0x110, 0x112, 0x111, 0x113, 0x114};
+        kernelCode = sdlButton >= 1 && sdlButton <= 5 ? kKernelButton[sdlButton - 1] : 0;
     }
     return ServerTimeToUs(last_.timeMs, readUs, stampUs, spanUs_);
 }

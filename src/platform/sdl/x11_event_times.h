@@ -45,14 +45,18 @@ public:
     // Takes note of a window-manager event (the message lives only until the next poll).
     void Note(const SDL_Event& event);
     // For an SDL key or mouse button event read at readUs: the server's time of its raw event,
-    // in microseconds. False (the read time stands) when it has none.
-    bool Stamp(const SDL_Event& event, std::int64_t readUs, std::int64_t& stampUs);
+    // in microseconds, and the kernel's code of the key or button (an X server reading the
+    // kernel's devices numbers keys as the kernel does, plus 8). False (the read time stands)
+    // when it has none.
+    bool Stamp(const SDL_Event& event, std::int64_t readUs, std::int64_t& stampUs,
+               std::uint16_t& kernelCode);
 
 private:
     struct RawInput {
         int type = 0;              // KeyPress, KeyRelease, ButtonPress or ButtonRelease
         unsigned long window = 0;  // the X window it was reported on
         unsigned long keysym = 0;  // level-0 keysym of a key
+        unsigned int keycode = 0;  // the X server's number of the key
         unsigned int button = 0;   // X button number
         std::uint32_t timeMs = 0;  // the server's time
     };
