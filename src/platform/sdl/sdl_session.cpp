@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/driver_chatter.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -14,11 +16,21 @@ bool Set(const char* name) {
 }  // namespace
 
 bool StartSdlSession(std::string& whyNot) {
+    bool console = false;
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"))
+        console = SDL_strcasecmp(driver, "kmsdrm") == 0;
     if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER")) {
-        whyNot =
-            "no display. The game needs a graphical desktop (DISPLAY is not set); start it "
-            "from a desktop session, or under Xvfb for testing.";
-        return false;
+        // No desktop, but a display the kernel drives: a cabinet's console.
+        std::error_code error;
+        if (!std::filesystem::exists("/dev/dri/card0", error)) {
+            whyNot =
+                "no display. The game needs a graphical desktop (DISPLAY is not set) or a "
+                "console with a display driver (/dev/dri/card0); start it from a desktop "
+                "session, or under Xvfb for testing.";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+        console = true;
     }
     // Without a udev daemon (a cabinet's board booted straight into the game) SDL would find
     // only the pads present at its start: it then watches /dev/input itself.
@@ -34,11 +46,14 @@ bool StartSdlSession(std::string& whyNot) {
     constexpr int kTries = 5;
     constexpr Uint32 kRetryMs = 200;
     for (int attempt = 1;; ++attempt) {
+        DriverChatterHold hold(console);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
         if (attempt == kTries) break;
         SDL_Delay(kRetryMs);
     }
     whyNot = std::string("cannot open the display: ") + SDL_GetError();
+    if (const std::string said = DriverChatterHold::Said(); !said.empty())
+        whyNot += " (the graphics driver said: " + said + ")";
     return false;
 }
 

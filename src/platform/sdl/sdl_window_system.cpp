@@ -3,13 +3,16 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gl/gl_device.h"
+#include "platform/sdl/driver_chatter.h"
 #include "platform/sdl/gl_context_fallback.h"
 #include "platform/sdl/sdl_event_source.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/sdl_session.h"
 #include "platform/sdl/x11_monitor_watch.h"
 
 namespace bw {
@@ -29,6 +32,7 @@ SdlWindowSystem::SdlWindowSystem(Clock& clock, GlApiChoice glApi) : glChoice_(gl
 SdlWindowSystem::~SdlWindowSystem() = default;
 
 std::unique_ptr<Window> SdlWindowSystem::OpenWindow(const WindowOptions& options) {
+    DriverChatterHold hold(OnBareConsole());
     if (options.openGl)
         GlDevice::PrepareWindowAttributes(glSettled_ ? *glSettled_ : GlApisToTry(glChoice_)[0]);
     return std::make_unique<SdlWindow>(options);
@@ -36,11 +40,13 @@ std::unique_ptr<Window> SdlWindowSystem::OpenWindow(const WindowOptions& options
 
 std::unique_ptr<Window> SdlWindowSystem::OpenPictureWindow(const WindowOptions& options,
                                                            const ImageData* picture) {
+    DriverChatterHold hold(OnBareConsole());
     return std::make_unique<SdlPictureWindow>(options, picture);
 }
 
 std::unique_ptr<Device> SdlWindowSystem::CreateDevice(Window& window, const DeviceParams& params) {
     std::unique_ptr<GlDevice> device;
+    std::optional<DriverChatterHold> hold(std::in_place, OnBareConsole());
     const GlKindsTried tried = TryGlKinds(
         static_cast<SdlWindow&>(window),
         glSettled_ ? std::vector<GlApi>{*glSettled_} : GlApisToTry(glChoice_),
@@ -53,9 +59,13 @@ std::unique_ptr<Device> SdlWindowSystem::CreateDevice(Window& window, const Devi
                 return false;
             }
         });
-    if (!tried.made)
+    hold.reset();
+    if (!tried.made) {
+        const std::string said = DriverChatterHold::Said();
         throw DeviceError("Cannot create the 3D device at " + std::to_string(params.width) + " x " +
-                          std::to_string(params.height) + ": " + DescribeRefusals(tried.refusals));
+                          std::to_string(params.height) + ": " + DescribeRefusals(tried.refusals) +
+                          (said.empty() ? "" : " (the graphics driver said: " + said + ")"));
+    }
     if (!glSettled_ && device->Api() == GlApi::Es)
         std::fprintf(stderr, "brasswood: %s\n",
                      EsInUseLine(device->DriverVersion(), tried.refusals).c_str());
