@@ -13,7 +13,8 @@ headless=(xvfb xserver-xorg-core xserver-xorg-video-dummy xauth libgl1-mesa-dri 
           x11-utils x11-xserver-utils openbox lame sox libsox-fmt-mp3 mpg123 time python3-numpy python3-pil
           desktop-file-utils appstream
           lintian man-db groff-base  # the package test: Debian's checker, the manual page
-          strace)  # the slow-disk benchmark delays the game's flushes with it
+          strace  # the slow-disk benchmark delays the game's flushes with it
+          qemu-system-x86 linux-image-amd64 busybox-static)  # a board's console in a virtual machine
 
 wanted=("${build[@]}")
 [[ "${1:-}" == "--tests" ]] && wanted+=("${headless[@]}")

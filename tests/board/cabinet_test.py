@@ -1,0 +1,336 @@
+#!/usr/bin/python3
+"""A cabinet without a desktop, from the outside: the real game in a virtual machine (Debian's
+own kernel under QEMU), on the bare console through KMS, played by uinput encoders; then the
+same game under an X server in the machine with the arcade encoder (cabinet_guest.py plays
+both). What is checked, against the encoders' own send times (CLOCK_MONOTONIC in the guest,
+read just before each write to uinput) and QEMU's pictures of the console:
+
+- on the console, every key and pad press and release is in the trace once, with stamp=kernel,
+  within 1 ms of its send, presses sent while the game was stopped included;
+- the two players' fires, sent 1 to 7 ms apart, come out in the order sent in every round;
+- a keyboard plugged in while attract mode runs works at once (its first press is the coin);
+- under X, every press of the arcade encoder has stamp=kernel within 1 ms too;
+- the console's picture of attract mode matches the X run's, and its picture of a round matches
+  this machine's own X server's (the same round played here), within the tolerance the
+  OpenGL ES frames are held to (every channel within 1; a round may differ in 0.5 % of its
+  pixels);
+- both runs end on the exit key with status 0, and the graphics driver's loader lines stay out
+  of the game's own.
+
+    cabinet_test.py PROGRAM_DIR ENCODER OUT_DIR [ROUNDS]
+
+Under emulation a frame takes about 300 ms, and the pans between the rounds are so many frames
+each (25 s a round): the test plays 3 rounds of a two-player game (ROUNDS, 10 for the whole
+game). DISPLAY names the X server for the round played here. Prints the stamps' figures
+(median, p95, worst of stamp minus send) for docs/measurements.md. Exit status 77 (skipped)
+when this machine cannot run QEMU or has no kernel to boot.
+"""
+
+import os
+import pathlib
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(HERE.parent / "e2e"))
+import harness  # noqa: E402
+import vm as board  # noqa: E402
+
+BOUND_US = 1000
+SIZE = (640, 480)
+FIRE_AFTER_BELL_S = 1.3  # as the guest fires: the frozen needle lies at 0
+# The encoders' codes as the game names them: kernel key code -> virtual key; the arcade
+# encoder's buttons (BTN_TRIGGER = 288 up) -> Pad 1 Button N.
+KEYS = {1: 27, 3: 50, 6: 53, 16: 81, 30: 65, 31: 83}
+PAD_FIRST_BUTTON = 288
+
+
+class Checks:
+    def __init__(self):
+        self.failed = 0
+
+    def __call__(self, ok, what):
+        print(("ok   " if ok else "FAIL ") + what, flush=True)
+        self.failed += not ok
+        return ok
+
+
+def read_trace(path):
+    lines = []
+    for line in pathlib.Path(path).read_text(errors="replace").splitlines():
+        parts = line.split(" ", 2)
+        if len(parts) >= 2 and parts[0].lstrip("-").isdigit():
+            lines.append((int(parts[0]), parts[1], parts[2] if len(parts) > 2 else ""))
+    return lines
+
+
+def fields(detail):
+    return dict(word.split("=", 1) for word in detail.split() if "=" in word)
+
+
+def sent_presses(log):
+    """The encoder's key and button events: (send us, device, game's name, down)."""
+    presses = []
+    for line in pathlib.Path(log).read_text().splitlines():
+        words = line.split()
+        if len(words) != 4 or not words[0].isdigit() or words[2].startswith("abs:"):
+            continue
+        us, device, code, value = int(words[0]), words[1], int(words[2]), int(words[3])
+        if device == "warm-up":
+            continue  # pressed before the game started
+        if code >= PAD_FIRST_BUTTON:
+            name = ("pad", 4096 + code - PAD_FIRST_BUTTON)
+        elif code in KEYS:
+            name = ("key", KEYS[code])
+        else:
+            continue
+        presses.append((us, device, name, value == 1))
+    return presses
+
+
+def traced_inputs(trace):
+    """The game's key and pad lines: (event us, stamp source, game's name, down)."""
+    inputs = []
+    for _, event, detail in trace:
+        if event not in ("key", "pad"):
+            continue
+        words = detail.split()
+        f = fields(detail)
+        inputs.append((int(f["event_us"]), f["stamp"], (event, int(words[0])), words[1] == "down"))
+    return inputs
+
+
+def pair(presses, inputs):
+    """Each press sent with the game's line for it, in order per input and direction; the
+    lines left over (a press counted twice) and the presses without a line."""
+    queues = {}
+    for traced in inputs:
+        queues.setdefault((traced[2], traced[3]), []).append(traced)
+    pairs, missing = [], []
+    for sent in presses:
+        queue = queues.get((sent[2], sent[3]), [])
+        if queue:
+            pairs.append((sent, queue.pop(0)))
+        else:
+            missing.append(sent)
+    extra = [t for queue in queues.values() for t in queue]
+    return pairs, missing, extra
+
+
+def stops(folder):
+    """The spans the game was stopped, from the guest's notes."""
+    path = pathlib.Path(folder) / "stops.txt"
+    spans, start = [], None
+    if path.exists():
+        for line in path.read_text().split("\n"):
+            words = line.split()
+            if words and words[0] == "stop":
+                start = int(words[1])
+            elif words and words[0] == "cont" and start is not None:
+                spans.append((start, int(words[1])))
+    return spans
+
+
+def figures(deltas):
+    if not deltas:
+        return "no presses"
+    ordered = sorted(deltas)
+    p95 = ordered[min(len(ordered) - 1, int(round(0.95 * (len(ordered) - 1))))]
+    return "median %.3f ms, p95 %.3f ms, worst %.3f ms over %d" % (
+        statistics.median(ordered) / 1000, p95 / 1000, ordered[-1] / 1000, len(ordered))
+
+
+def check_stamps(check, where, folder, kinds):
+    trace = read_trace(folder / "trace.txt")
+    presses = sent_presses(folder / "encoder.log")
+    inputs = [t for t in traced_inputs(trace) if t[2][0] in kinds]
+    presses = [p for p in presses if p[2][0] in kinds]
+    pairs, missing, extra = pair(presses, inputs)
+    downs = [(s, t) for s, t in pairs if s[3]]
+    check(not missing, "%s: every press sent is in the trace (%d sent, missing %s)"
+          % (where, len(presses), missing[:3]))
+    check(not extra, "%s: no press is in the trace twice or unasked (%s)" % (where, extra[:3]))
+    not_kernel = [(s, t) for s, t in pairs if t[1] != "kernel"]
+    check(not not_kernel, "%s: every press and release has stamp=kernel (%d of %d not: %s)"
+          % (where, len(not_kernel), len(pairs), not_kernel[:2]))
+    deltas = [t[0] - s[0] for s, t in pairs]
+    late = [(s, t) for s, t in pairs if not 0 <= t[0] - s[0] <= BOUND_US]
+    check(deltas and not late, "%s: every stamp within 1 ms after its send (%s)"
+          % (where, late[:2] if late else figures(deltas)))
+    spans = stops(folder)
+    while_stopped = [(s, t) for s, t in downs if any(a <= s[0] <= b for a, b in spans)]
+    check(not spans or while_stopped,
+          "%s: %d presses sent while the game was stopped for 25 ms, each stamped at its send"
+          % (where, len(while_stopped)))
+    for kind in kinds:
+        kind_deltas = [t[0] - s[0] for s, t in downs if s[2][0] == kind]
+        if kind_deltas:
+            print("     %s, %s presses, stamp minus send: %s" % (where, kind, figures(kind_deltas)))
+    return trace, pairs
+
+
+def check_fire_order(check, trace, pairs, rounds):
+    """Each round's two fires come out in the order they were sent."""
+    fires = sorted(((s[0], t[0], s[2]) for s, t in pairs
+                    if s[3] and s[2] in (("key", 83), ("pad", 4097))), key=lambda f: f[0])
+    shots = [fields(d) for _, e, d in trace if e == "shot"]
+    wrong = []
+    for index in range(0, len(fires) - 1, 2):
+        a, b = fires[index], fires[index + 1]
+        if a[2] == b[2] or not (a[1] < b[1]):
+            wrong.append((index // 2 + 1, a, b))
+    check(len(fires) == 2 * rounds and not wrong,
+          "console: the two fires of each of %d rounds, sent 1 to 7 ms apart, are stamped in the "
+          "order sent (%d fires; wrong %s)" % (rounds, len(fires), wrong[:2]))
+    ranked = []
+    for round_index, shot in enumerate(shots):
+        if "draw_ms_p1" in shot and "draw_ms_p2" in shot and 2 * round_index + 1 < len(fires):
+            p1_first = fires[2 * round_index][2] == ("key", 83)
+            d1, d2 = float(shot["draw_ms_p1"]), float(shot["draw_ms_p2"])
+            if (d1 > d2) if p1_first else (d2 > d1):
+                ranked.append((round_index + 1, d1, d2))
+    check(len(shots) == rounds and not ranked,
+          "console: both players score each round and the earlier fire has the shorter draw "
+          "(%d shots; wrong %s)" % (len(shots), ranked[:2]))
+
+
+def lit_share(png):
+    from PIL import Image
+    import numpy
+    return (numpy.asarray(Image.open(png).convert("L")) > 10).mean()
+
+
+def compare(check, what, a, b, allowed_share):
+    from PIL import Image
+    import numpy
+    x = numpy.asarray(Image.open(a).convert("RGB")).astype(int)
+    y = numpy.asarray(Image.open(b).convert("RGB")).astype(int)
+    if x.shape != y.shape:
+        return check(False, "%s: the pictures have one size (%s, %s)" % (what, x.shape, y.shape))
+    off = (numpy.abs(x - y) > 1).any(axis=2)
+    share = off.mean()
+    where = ""
+    if off.any():
+        rows, cols = numpy.nonzero(off)
+        where = "; first at %d,%d" % (cols[0], rows[0])
+        Image.fromarray((off * 255).astype("uint8")).save(str(a).replace(".png", "-diff.png"))
+    lit = (x.sum(axis=2) > 30).mean()
+    return check(share <= allowed_share and lit > 0.2,
+                 "%s: the console's picture matches the X run's within 1 a channel "
+                 "(%.3f %% of pixels off, %.0f %% lit%s)" % (what, 100 * share, 100 * lit, where))
+
+
+def round_here(program_dir, png):
+    """The console's round as this machine's X server shows it: the first round of a two-player
+    game, both players firing within a tick period 1.3 s after the bell, pictured while the
+    second round waits for its bell."""
+    settings = list(harness.DEFAULT_SETTINGS)
+    game = harness.Game(program_dir, settings=settings, capture=False, args=("--gl", "es"))
+    try:
+        if not game.wait_window():
+            return "no window"
+        game.key("coin")
+        game.wait_event("coin")
+        game.key("start2")
+        start = game.wait_event("start")
+        bell = game.wait_event("bell", timeout=15, after=start[0])
+        heard = int(fields(bell[2])["heard"])
+        game.key("p1cock")
+        game.key("p2cock")
+        time.sleep(max(0.0, heard / 1e6 + FIRE_AFTER_BELL_S - harness.now_us() / 1e6))
+        subprocess.run(["xdotool", "keydown", "s", "keydown", "l", "keyup", "s", "keyup", "l"],
+                       check=True)
+        shot = game.wait_event("shot", timeout=10, after=bell[0])
+        if "p1=1 p2=1" not in shot[2]:
+            return "not both scored: " + shot[2]
+        game.wait_event("state", timeout=20, after=shot[0], detail="ReturnPan -> SignalWait")
+        time.sleep(1.0)
+        game.screenshot(png)
+        game.quit()
+        return None
+    finally:
+        game.close()
+
+
+def main(program_dir, encoder, out_dir, rounds="3"):
+    if not shutil.which(board.QEMU) or not list(pathlib.Path("/boot").glob("vmlinuz-*")):
+        print("skipped: no qemu-system-x86_64 or no kernel in /boot")
+        return 77
+    out = pathlib.Path(out_dir)
+    shutil.rmtree(out, ignore_errors=True)
+    out.mkdir(parents=True)
+    check = Checks()
+    rounds = int(rounds)
+    started = time.monotonic()
+    # Where the guest cannot see them (it mounts its own /tmp), the program and the encoder go
+    # in through the results folder.
+    files = {"cabinet_guest.py": HERE / "cabinet_guest.py"}
+    guest_game, guest_encoder = program_dir, encoder
+    if not board.visible_in_guest(program_dir):
+        files["game"], guest_game = program_dir, board.GUEST_RESULTS + "/game"
+    if not board.visible_in_guest(encoder):
+        files["uinput_encoder"], guest_encoder = encoder, board.GUEST_RESULTS + "/uinput_encoder"
+    with board.BoardVM(run_dir=out / "vm") as vm:
+        vm.start(HERE / "cabinet_guest.sh", [guest_encoder, guest_game, "%dx%d" % SIZE, rounds],
+                 size=SIZE, files=files)
+        pictures = {"attract": out / "console-attract.png", "round": out / "console-round.png"}
+        end = time.monotonic() + 900
+        while vm.running() and time.monotonic() < end:
+            for name, png in pictures.items():
+                if (vm.results / name).exists() and not png.exists():
+                    # Attract mode as its first frame shows it (the cabinet stands still until
+                    # the game has counted its frame rate): the display until it is lit.
+                    for _ in range(200):
+                        vm.screendump(png)
+                        if name != "attract" or lit_share(png) > 0.2:
+                            break
+                        time.sleep(0.2)
+                    vm.write_file(name + ".done", "")
+            time.sleep(0.05)
+        status = vm.wait(timeout=max(1, end - time.monotonic()))
+        results = vm.results
+        print("     the machine ran %.0f s; its console: %s" % (time.monotonic() - started,
+                                                              vm.console_log))
+        print((results / "steps.txt").read_text() if (results / "steps.txt").exists() else "")
+        if (results / "failed").exists():
+            print("guest failed:", (results / "failed").read_text())
+        check(status == 0, "the guest played both runs to the end (status %s)" % status)
+        console, x = results / "console", results / "x"
+        if (console / "trace.txt").exists():
+            trace, pairs = check_stamps(check, "console", console, ("key", "pad"))
+            check_fire_order(check, trace, pairs, rounds)
+            coin = [(s, t) for s, t in pairs if s[2] == ("key", 53) and s[3]]
+            check(bool(coin), "console: the keyboard plugged in during attract mode works at once "
+                  "(its coin, %s)" % ("%.3f ms after its send" % ((coin[0][1][0] - coin[0][0][0])
+                                                                  / 1000) if coin else "never"))
+            errors = (console / "stderr.txt").read_text(errors="replace")
+            check("MESA" not in errors and "kmsro" not in errors,
+                  "console: the graphics driver's loader lines stay out of the game's own")
+        for run in (console, x):
+            status_file = run / "exit-status"
+            check(status_file.exists() and status_file.read_text().strip() == "0",
+                  "%s: the exit key ends the game with status 0" % run.name)
+        if (x / "trace.txt").exists():
+            check_stamps(check, "X", x, ("pad",))
+    # The references: attract mode from the X run in the machine, the round from this
+    # machine's own X server.
+    if (x / "attract.png").exists():
+        shutil.copy(x / "attract.png", out / "x-attract.png")
+    why_not = round_here(program_dir, out / "x-round.png")
+    check(why_not is None, "the round played on this machine's X server (%s)" % why_not)
+    for name, share in (("attract", 0.0), ("round", 0.005)):
+        ours, theirs = pictures[name], out / ("x-" + name + ".png")
+        if ours.exists() and theirs.exists():
+            compare(check, name, ours, theirs, share)
+        else:
+            check(False, "%s: both pictures were taken" % name)
+    print("%d failed" % check.failed)
+    return 1 if check.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:5]))
