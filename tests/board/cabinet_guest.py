@@ -262,8 +262,10 @@ def wait_exit(game, timeout, folder=None, binary=None):
     if status < 0 and folder and os.path.exists(core):
         # Where it crashed, for whoever reads the failure.
         with open(os.path.join(folder, "crash.txt"), "w") as f:
-            subprocess.run(["gdb", "-batch", "-ex", "bt", "-ex", "thread apply all bt 8",
-                            binary, core], stdout=f, stderr=subprocess.STDOUT, timeout=300)
+            subprocess.run(["gdb", "-batch", "-ex", "bt", "-ex", "x/6i $pc",
+                            "-ex", "info symbol $pc", "-ex", "info sharedlibrary",
+                            "-ex", "thread apply all bt 8", binary, core],
+                           stdout=f, stderr=subprocess.STDOUT, timeout=300)
     return status
 
 

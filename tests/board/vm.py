@@ -41,7 +41,9 @@ QEMU = "qemu-system-x86_64"
 # QEMU's default CPU (qemu64) has no SSE4.1, and llvmpipe then takes its slowest paths: with
 # "max" (every instruction TCG emulates, AVX2 too) the game was ready in 7-8 s instead of 15-17
 # and drew as fast or faster (3-4 frames a second at 640 x 480 on 2 virtual CPUs, 1-1.5 on 1).
-DEFAULT_CPU_MODEL = "max"
+# Without AVX2: QEMU 7.2 emulates its gathers wrongly, and llvmpipe's code crashed on a
+# vpgatherdd (SIGSEGV, seen under X in the machine, three runs of three).
+DEFAULT_CPU_MODEL = "max,avx2=off"
 
 sys.path.insert(0, str(HERE))
 import make_initramfs  # noqa: E402
