@@ -5,7 +5,7 @@ encoder. Started by cabinet_guest.sh; cabinet_test.py on the host takes the cons
 when asked and reads what is left in the results folder:
 
   console/trace.txt, console/encoder.log, console/stderr.txt, console/stops.txt   the console
-  x/trace.txt, x/encoder.log, x/stderr.txt, x/stops.txt, x/attract.png             the X run
+  x/trace.txt, x/encoder.log, x/stderr.txt, x/stops.txt, x/outsider.txt           the X run
   steps.txt   each step's end, seconds since boot
 
     cabinet_guest.py ENCODER GAME_DIR WxH ROUNDS
@@ -32,7 +32,8 @@ RESULTS = os.environ["BW_RESULTS"]
 ENCODER, GAME_DIR = sys.argv[1], sys.argv[2]
 WIDTH, HEIGHT = (int(v) for v in sys.argv[3].split("x"))
 ROUNDS = int(sys.argv[4])
-STOPPED_ROUNDS = (1, 4, 7)  # zero-based: the fires are sent while the game is stopped
+STOPPED_ROUNDS = (1, 4, 7)
+FLOOD = 200  # taps, far more than the kernel queues for a reader that does not read  # zero-based: the fires are sent while the game is stopped
 STOP_S = 0.025
 FIRE_AFTER_BELL_S = 1.3
 # bwd.cfg: the screen's size, and the keys: P1 cock A, fire S; P2 cock and fire Pad 1 buttons 1 and 2;
@@ -211,6 +212,14 @@ def console_run():
     enc.make("keyboard", "warm-up")
     enc.send("tap warm-up KEY_Q", "tap warm-up KEY_Q", "unplug warm-up")
     step("pad")
+    # The settings dialog has no desktop to open on: it says how to set the cabinet up.
+    shutil.copytree(GAME_DIR, "/tmp/console-game", dirs_exist_ok=True)
+    dialog = subprocess.run(["/tmp/console-game/brasswood", "-cfg"], capture_output=True,
+                            text=True, timeout=120,
+                            env=dict(os.environ, SDL_VIDEODRIVER="kmsdrm", ALSOFT_DRIVERS="null"))
+    with open(os.path.join(folder, "dialog.txt"), "w") as f:
+        f.write("status %d\n%s" % (dialog.returncode, dialog.stderr))
+    step("dialog")
     trace = Trace(os.path.join(folder, "trace.txt"))
     game = start_game("/tmp/console-game", trace.path, {"SDL_VIDEODRIVER": "kmsdrm"}, SETTINGS)
     ready = trace.wait("ready", 600)
@@ -225,6 +234,13 @@ def console_run():
     step("coin")
     burst(enc, folder, game, ["kbd KEY_Q", "pad BTN_BASE"], 24)
     step("burst")
+    # A keyboard whose presses overflow the kernel's queue while the game is stopped (W, no
+    # action's key): the presses in the gap are void and the game says so once. Then it goes.
+    enc.make("keyboard", "flood")
+    stopped(folder, game, 1.0, lambda: enc.send(*["tap flood KEY_W"] * FLOOD))
+    time.sleep(1.0)
+    enc.send("unplug flood")
+    step("flood")
     enc.send("tap kbd KEY_2")
     start = trace.wait("start", 30, after=ready[0])
     after = start[0]
@@ -289,14 +305,15 @@ def x_run(enc):
     game = start_game("/tmp/x-game", trace.path, env, SETTINGS)
     trace.wait("ready", 600)
     step("x ready")
-    # Attract mode as its first frame shows it (the cabinet stands still until the game has
-    # counted its frame rate): the screen until it is lit.
-    shot = os.path.join(folder, "attract.png")
+    # Pressed once attract mode shows, as a player would: the first frames take seconds here,
+    # and a game held up that long loses what SDL's own queue of a pad cannot hold.
+    shot = "/tmp/x-attract.png"
     for _ in range(100):
         subprocess.run(["import", "-window", "root", shot], env=xenv)
         if lit_share(shot) > 0.2:
             break
-        time.sleep(0.1)
+        time.sleep(0.2)
+    step("x attract")
     burst(enc, folder, game, ["pad BTN_TRIGGER", "pad BTN_THUMB", "pad BTN_BASE"], 40)
     step("x burst")
     time.sleep(1.0)
@@ -306,6 +323,32 @@ def x_run(enc):
         f.write("%s\n" % status)
     trace.stop = True
     shutil.copy("/tmp/x-game/stderr.txt", folder)
+    # A player outside the group input: the game says what it falls back to, and plays on.
+    os.chmod("/tmp/x-game", 0o777)
+    outsider = subprocess.Popen(
+        ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+         "/tmp/x-game/brasswood", "--gl", "es"],
+        stderr=subprocess.PIPE, text=True, cwd="/tmp",
+        env=dict(os.environ, ALSOFT_DRIVERS="null", HOME="/tmp",
+                 BRASSWOOD_TRACE="/tmp/outsider.txt", **env))
+    end = time.monotonic() + 120
+    while time.monotonic() < end and outsider.poll() is None:
+        if os.path.exists("/tmp/outsider.txt") and " ready" in open("/tmp/outsider.txt").read():
+            break
+        time.sleep(0.2)
+    subprocess.run(["xdotool", "key", "Escape"], env=xenv)
+    try:
+        _, errors = outsider.communicate(timeout=120)
+    except subprocess.TimeoutExpired:
+        outsider.kill()
+        _, errors = outsider.communicate()
+    outsider.stderr_text = errors
+    outsider.stderr = None
+    with open(os.path.join(folder, "outsider.txt"), "w") as f:
+        f.write("status %d\n%s" % (outsider.returncode, outsider.stderr_text))
+    if os.path.exists("/tmp/outsider.txt"):
+        shutil.copy("/tmp/outsider.txt", os.path.join(folder, "outsider-trace.txt"))
+    step("x outsider")
     xvfb.terminate()
     enc.close()
     step("x done %s" % status)

@@ -24,10 +24,10 @@
 //
 // Output (standard output, or LOG), one line each, flushed at once:
 //   device NAME /dev/input/eventN inputN       once the node exists
-//   <us> NAME CODE VALUE                       for every key, button or axis event sent
+//   <us> NAME CODE VALUE <returned us>         for every key, button or axis event sent
 //   <us> NAME unplugged | <us> stop PID | <us> cont PID
 // <us> is CLOCK_MONOTONIC in microseconds, read just before the write() that sends the event
-// and its SYN_REPORT; inside one machine it is the clock evdev stamps events with once the
+// and its SYN_REPORT (<returned us> once it returned); inside one machine it is the clock evdev stamps events with once the
 // reader asks for it (EVIOCSCLOCKID), so a test can put each stamp the game took beside the
 // moment the event was sent. A bad line is reported on standard error and ends the program with
 // status 1 (a test's script with a typo must fail, not press nothing).
@@ -249,8 +249,10 @@ void Send(Device& dev, int type, int code, int value) {
     const long long us = NowUs();
     if (write(dev.fd, ev, sizeof ev) != static_cast<ssize_t>(sizeof ev))
         Fail("write to " + dev.name + ": " + std::strerror(errno));
+    // And when the write returned: the kernel stamps the event inside the call.
+    const long long returned = NowUs();
     Emit(std::to_string(us) + " " + dev.name + " " + (type == EV_ABS ? "abs:" : "") +
-         std::to_string(code) + " " + std::to_string(value));
+         std::to_string(code) + " " + std::to_string(value) + " " + std::to_string(returned));
 }
 
 void SleepMs(long ms) {

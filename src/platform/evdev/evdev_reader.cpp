@@ -151,8 +151,10 @@ bool EvdevReader::TryOpen(const std::string& name, bool atStart) {
     if (fd < 0) {
         if (atStart && (errno == EACCES || errno == EPERM)) {
             if (access_.refused++ == 0) {
+                // The group that may read it; a node only root may read (no udev to give it
+                // its group) names none.
                 struct stat st{};
-                if (stat(path.c_str(), &st) == 0)
+                if (stat(path.c_str(), &st) == 0 && st.st_gid != 0 && (st.st_mode & S_IRGRP))
                     if (const group* g = getgrgid(st.st_gid)) access_.group = g->gr_name;
             }
         }

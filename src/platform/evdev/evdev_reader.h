@@ -35,7 +35,7 @@ public:
     struct Access {
         int readable = 0;   // keyboards, mice and pads opened
         int refused = 0;    // ones that could not be opened for lack of permission
-        std::string group;  // the group of the first refused one ("input")
+        std::string group;  // the group that may read the first refused one ("input"), if any
     };
 
     // inputFolder holds the device nodes, sysFolder the class folder that describes them.
