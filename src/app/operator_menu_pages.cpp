@@ -182,9 +182,8 @@ OperatorMenu::PageTable OperatorMenu::InputTestTable() const {
     const char* timedBy = lastStamp_ == StampSource::Kernel   ? "kernel"
                           : lastStamp_ == StampSource::Server ? "X server"
                                                               : "when read";
-    table.lines.push_back({.label = "Timed by",
-                           .value = lastInput_.empty() ? "-" : timedBy,
-                           .heading = true});
+    table.lines.push_back(
+        {.label = "Timed by", .value = lastInput_.empty() ? "-" : timedBy, .heading = true});
     return table;
 }
 

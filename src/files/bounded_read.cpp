@@ -25,6 +25,17 @@ BoundedRead TooLarge(std::optional<std::size_t> size, std::size_t maxBytes) {
 
 }  // namespace
 
+std::string WhyNotAPlainFile(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return std::string("cannot tell what it is: ") + std::strerror(errno);
+    if (S_ISREG(st.st_mode)) return "";
+    if (S_ISFIFO(st.st_mode)) return "it is a FIFO, not a plain file";
+    if (S_ISSOCK(st.st_mode)) return "it is a socket, not a plain file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a plain file";
+    return "it is not a plain file";
+}
+
 BoundedRead ReadBoundedFile(const std::filesystem::path& file, std::size_t maxBytes) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {

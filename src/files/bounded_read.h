@@ -16,4 +16,10 @@ struct BoundedRead {
 // Follows links. A file larger than maxBytes, a folder or a device is Refused unread.
 BoundedRead ReadBoundedFile(const std::filesystem::path& file, std::size_t maxBytes);
 
+// For a file opened without blocking (O_NONBLOCK: a FIFO's open would wait for its other end
+// for good): empty for a plain file, else what it is ("it is a FIFO, not a plain file"), for a
+// message. Only plain files are read or written: a FIFO swallows what is written to it and
+// blocks its writer once full.
+std::string WhyNotAPlainFile(int fd);
+
 }  // namespace bw

@@ -116,9 +116,13 @@ std::optional<std::string> AppendHistoryRows(const std::filesystem::path& file,
     const FileLock lock(target.parent_path() / kRecordsLockName);
     if (lock.Failure()) return *lock.Failure();
     const auto failed = [](const std::string& what) { return what + ": " + std::strerror(errno); };
-    constexpr int kFlags = O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC;
+    // Without blocking, and plain files only: a FIFO would swallow the rows and, once full,
+    // hold this writer (and the lock) for good.
+    constexpr int kFlags = O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     OpenFile out{::open(target.c_str(), kFlags, 0644)};
     if (out.fd < 0) return failed("cannot open " + target.string());
+    if (const std::string why = WhyNotAPlainFile(out.fd); !why.empty())
+        return "cannot write " + target.string() + ": " + why;
     struct stat st {};
     if (::fstat(out.fd, &st) != 0) return failed("cannot read the size of " + target.string());
     off_t size = st.st_size;

@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/plain_text.h"
+#include "files/bounded_read.h"
 #include "files/replace_file.h"
 
 namespace bw {
@@ -110,9 +112,16 @@ struct ScannedFile {
 
 // The file scanned, or nullopt with the reason in `why`.
 std::optional<ScannedFile> ScanFile(const std::filesystem::path& path, std::string& why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO's open would wait for a writer for good.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         why = std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        why = WhyNotAPlainFile(fd);  // a folder says so as it is read
+        ::close(fd);
         return std::nullopt;
     }
     ScannedFile out;

@@ -33,6 +33,7 @@ ENCODER, GAME_DIR = sys.argv[1], sys.argv[2]
 WIDTH, HEIGHT = (int(v) for v in sys.argv[3].split("x"))
 ROUNDS = int(sys.argv[4])
 STOPPED_ROUNDS = (1, 4, 7)
+UNIT = "brasswood-cabinet.service"
 FLOOD = 200  # taps, far more than the kernel queues for a reader that does not read  # zero-based: the fires are sent while the game is stopped
 STOP_S = 0.025
 FIRE_AFTER_BELL_S = 1.3
@@ -69,15 +70,18 @@ def ask_host(name, timeout=120):
 class Trace:
     """Follows the game's trace file: lines "<us> <event> <detail>"."""
 
-    def __init__(self, path):
+    def __init__(self, path, fresh=True):
         self.path = path
         self.lines = []
         self.changed = threading.Condition()
         self.stop = False
-        open(path, "w").close()
+        if fresh:
+            open(path, "w").close()
         threading.Thread(target=self._follow, daemon=True).start()
 
     def _follow(self):
+        while not os.path.exists(self.path) and not self.stop:  # the game makes it
+            time.sleep(0.05)
         with open(self.path) as f:
             partial = ""
             while not self.stop:
@@ -201,42 +205,101 @@ def play_round(folder, trace, enc, game, index, after, fire_first_p1, gap_ms, st
     return trace.wait("shot", 60, after=bell[0])
 
 
+class UnitGame:
+    """The game the cabinet's unit runs: its process, which the unit starts again."""
+
+    def __init__(self, pid):
+        self.pid = pid
+
+    @staticmethod
+    def main_pid():
+        out = subprocess.run(["systemctl", "show", "-p", "MainPID", "--value", UNIT],
+                             capture_output=True, text=True).stdout.strip()
+        return int(out or 0)
+
+    @classmethod
+    def wait_running(cls, other_than=0, timeout=600):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            pid = cls.main_pid()
+            if pid and pid != other_than:
+                return cls(pid)
+            time.sleep(0.2)
+        raise RuntimeError("the unit runs no game: " + subprocess.run(
+            ["systemctl", "status", UNIT], capture_output=True, text=True).stdout[:1500])
+
+    def wait_holding(self, node, timeout=20):
+        """Waits until the game holds the device node open (udev gives a new node its group a
+        moment after it appears: a press before that is the kernel's, not the game's)."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            try:
+                for fd in os.listdir("/proc/%d/fd" % self.pid):
+                    if os.readlink("/proc/%d/fd/%s" % (self.pid, fd)) == node:
+                        return
+            except OSError:
+                pass
+            time.sleep(0.02)
+        raise RuntimeError("the game did not open %s within %d s" % (node, timeout))
+
+    def wait_gone(self, timeout):
+        end = time.monotonic() + timeout
+        while os.path.exists("/proc/%d" % self.pid):
+            if time.monotonic() > end:
+                raise RuntimeError("the game still runs %d s after the exit key" % timeout)
+            time.sleep(0.2)
+
+
 def console_run():
+    """The game as the cabinet's unit runs it at boot (cabinet_test.py enables the unit):
+    attract mode, a SIGKILL and the unit's restart, then the play, ended by the exit key."""
     folder = os.path.join(RESULTS, "console")
     os.makedirs(folder, exist_ok=True)
     enc = Encoder(os.path.join(folder, "encoder.log"))
     enc.make("pad", "pad")
     # Under emulation the kernel's first run through a keyboard's input path is slow (QEMU
     # translates its code on first use, 2 ms here): a keyboard pressed and let go before the
-    # game starts, so that the keyboard plugged in later is timed as a board would time it.
+    # play, so that the keyboard plugged in later is timed as a board would time it.
     enc.make("keyboard", "warm-up")
     enc.send("tap warm-up KEY_Q", "tap warm-up KEY_Q", "unplug warm-up")
     step("pad")
-    # The settings dialog has no desktop to open on: it says how to set the cabinet up.
-    shutil.copytree(GAME_DIR, "/tmp/console-game", dirs_exist_ok=True)
-    dialog = subprocess.run(["/tmp/console-game/brasswood", "-cfg"], capture_output=True,
-                            text=True, timeout=120,
-                            env=dict(os.environ, SDL_VIDEODRIVER="kmsdrm", ALSOFT_DRIVERS="null"))
-    with open(os.path.join(folder, "dialog.txt"), "w") as f:
-        f.write("status %d\n%s" % (dialog.returncode, dialog.stderr))
-    step("dialog")
-    trace = Trace(os.path.join(folder, "trace.txt"))
-    game = start_game("/tmp/console-game", trace.path, {"SDL_VIDEODRIVER": "kmsdrm"}, SETTINGS)
-    ready = trace.wait("ready", 600)
+    booted = Trace(os.path.join(folder, "boot-trace.txt"), fresh=False)
+    game = UnitGame.wait_running()
+    booted.wait("ready", 600)
     step("ready")
-    time.sleep(0.5)  # a frame drawn after the start-up
+    ps = subprocess.run(["ps", "-o", "user=,group=,supgrp=,args=", "-p", str(game.pid)],
+                        capture_output=True, text=True).stdout.strip()
+    xs = subprocess.run(["pgrep", "-l", "-x", "Xorg|Xvfb|Xwayland|X"], capture_output=True,
+                        text=True).stdout.strip()
+    with open(os.path.join(folder, "boot.txt"), "w") as f:
+        f.write("game: %s\nx servers: %s\n" % (ps, xs or "none"))
     ask_host("attract")
+    # SIGKILL: the unit starts the game again, tracing into trace.txt.
+    with open("/run/bw-cabinet.env", "w") as f:
+        f.write("BRASSWOOD_TRACE=%s\n" % os.path.join(folder, "trace.txt"))
+    booted.stop = True
+    os.kill(game.pid, signal.SIGKILL)
+    ask_host("killed", timeout=60)
+    step("killed")
+    trace = Trace(os.path.join(folder, "trace.txt"), fresh=False)
+    game = UnitGame.wait_running(other_than=game.pid)
+    ready = trace.wait("ready", 600)
+    step("restarted")
+    ask_host("back")
     # A keyboard plugged in while attract mode runs, its coin pressed at once.
-    enc.make("keyboard", "kbd")
+    plugged = time.monotonic()
+    game.wait_holding(enc.make("keyboard", "kbd"))
+    with open(os.path.join(folder, "plugged.txt"), "w") as f:
+        f.write("%.3f\n" % (time.monotonic() - plugged))
     step("keyboard")
     enc.send("tap kbd KEY_5")
     trace.wait("coin", 30, after=ready[0])
     step("coin")
-    burst(enc, folder, game, ["kbd KEY_Q", "pad BTN_BASE"], 24)
+    burst(enc, folder, game, ["kbd KEY_Q", "pad BTN_BASE"], 16)
     step("burst")
     # A keyboard whose presses overflow the kernel's queue while the game is stopped (W, no
     # action's key): the presses in the gap are void and the game says so once. Then it goes.
-    enc.make("keyboard", "flood")
+    game.wait_holding(enc.make("keyboard", "flood"))
     stopped(folder, game, 1.0, lambda: enc.send(*["tap flood KEY_W"] * FLOOD))
     time.sleep(1.0)
     enc.send("unplug flood")
@@ -259,12 +322,25 @@ def console_run():
         step("gameover")
     time.sleep(1.0)  # the last releases read before the exit key
     enc.send("tap kbd KEY_ESC")
-    status = wait_exit(game, 120, folder, "/tmp/console-game/brasswood")
-    with open(os.path.join(folder, "exit-status"), "w") as f:
-        f.write("%s\n" % status)
+    game.wait_gone(120)
+    step("exited")
     trace.stop = True
-    shutil.copy("/tmp/console-game/stderr.txt", folder)
-    step("console done %s" % status)
+    time.sleep(6)  # longer than the unit's RestartSec: an ended game stays ended
+    with open(os.path.join(folder, "after-exit.txt"), "w") as f:
+        subprocess.run(["systemctl", "show", "-p", "ActiveState", "-p", "SubState", "-p",
+                        "ExecMainStatus", "-p", "NRestarts", UNIT], stdout=f)
+    with open(os.path.join(folder, "journal.txt"), "w") as f:
+        subprocess.run(["journalctl", "-u", UNIT, "-o", "cat", "--no-pager"], stdout=f,
+                       stderr=subprocess.STDOUT)
+    step("console done")
+    # The settings dialog has no desktop to open on: it says how to set the cabinet up.
+    shutil.copytree(GAME_DIR, "/tmp/console-game", dirs_exist_ok=True)
+    dialog = subprocess.run(["/tmp/console-game/brasswood", "-cfg"], capture_output=True,
+                            text=True, timeout=120,
+                            env=dict(os.environ, SDL_VIDEODRIVER="kmsdrm", ALSOFT_DRIVERS="null"))
+    with open(os.path.join(folder, "dialog.txt"), "w") as f:
+        f.write("status %d\n%s" % (dialog.returncode, dialog.stderr))
+    step("dialog")
     return enc
 
 

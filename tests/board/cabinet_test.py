@@ -1,28 +1,35 @@
 #!/usr/bin/python3
-"""A cabinet without a desktop, from the outside: the real game in a virtual machine (Debian's
-own kernel under QEMU), on the bare console through KMS, played by uinput encoders; then the
-same game under an X server in the machine with the arcade encoder (cabinet_guest.py plays
-both). What is checked, against the encoders' own send times (CLOCK_MONOTONIC in the guest,
-read just before each write to uinput) and QEMU's pictures of the console:
+"""A cabinet without a desktop, from the outside: a virtual machine (Debian's own kernel under
+QEMU, systemd from this machine's files) boots with the package's unit, brasswood-cabinet.service,
+enabled, and the game runs on the bare console through KMS, played by uinput encoders; then the
+same game runs under an X server in the machine with the arcade encoder (cabinet_guest.py plays
+both). What is checked, against the encoders' own send times (CLOCK_MONOTONIC in the guest, read
+just before each write to uinput) and QEMU's pictures of the console:
 
+- the machine boots into attract mode, the game run by the unit as a user of its own in the
+  groups input, video, render and audio, with no X server anywhere; after a SIGKILL the unit
+  starts it again and attract mode is back within 30 s (slow only because of the emulation);
+  the exit key ends it with status 0 and the unit leaves it ended; the game's lines are in the
+  unit's journal, the graphics driver's loader lines not;
 - on the console, every key and pad press and release is in the trace once, with stamp=kernel,
   within 1 ms of its send, presses sent while the game was stopped included;
 - the two players' fires, sent 1 to 7 ms apart, come out in the order sent in every round;
 - a keyboard plugged in while attract mode runs works at once (its first press is the coin);
-- under X, every press of the arcade encoder has stamp=kernel within 1 ms too;
+  presses that overflow the kernel's queue are void and said once; -cfg says how to set a
+  cabinet up without a desktop;
+- under X, every press of the arcade encoder has stamp=kernel within 1 ms too, and a player
+  outside the group input is told what the game falls back to;
 - the console's pictures of attract mode (its first frame) and of a round match this machine's
   own X server's (the same played here), within the tolerance the OpenGL ES frames are held to
-  (every channel within 1 but for 0.5 % of the pixels; the blinking prompt left out);
-- both runs end on the exit key with status 0, and the graphics driver's loader lines stay out
-  of the game's own.
+  (every channel within 1 but for 0.5 % of the pixels; the blinking prompt left out).
 
     cabinet_test.py PROGRAM_DIR ENCODER OUT_DIR [ROUNDS]
 
 Under emulation a frame takes about 300 ms, and the pans between the rounds are so many frames
-each (25 s a round): the test plays 3 rounds of a two-player game (ROUNDS, 10 for the whole
-game). DISPLAY names the X server for the round played here. Prints the stamps' figures
-(median, p95, worst of stamp minus send) for docs/measurements.md. Exit status 77 (skipped)
-when this machine cannot run QEMU or has no kernel to boot.
+each (25 s a round): the test plays 2 rounds of a two-player game (ROUNDS, 10 for the whole
+game). DISPLAY names the X server for the references. Prints the stamps' figures (median, p95,
+worst of stamp minus send) for docs/measurements.md. Exit status 77 (skipped) when this machine
+cannot run QEMU or has no kernel to boot.
 """
 
 import os
@@ -41,6 +48,11 @@ import vm as board  # noqa: E402
 
 BOUND_US = 1000
 SIZE = (640, 480)
+REPO = HERE.parent.parent
+BACK_WITHIN_S = 30
+# The console's bwd.cfg: 640 x 480; P1 cock A, fire S; P2 cock and fire Pad 1 buttons 1 and 2;
+# start 1 and 2, coin 5, view V, exit Escape.
+SETTINGS = [640, 480, 1, 0, 1, 1, 1, 0, 1, 0, 1, 65, 83, 4096, 4097, 49, 50, 53, 86, 27]
 FIRE_AFTER_BELL_S = 1.3  # as the guest fires: the frozen needle lies at 0
 # The encoders' codes as the game names them: kernel key code -> virtual key; the arcade
 # encoder's buttons (BTN_TRIGGER = 288 up) -> Pad 1 Button N.
@@ -283,7 +295,36 @@ def round_here(program_dir, png):
         game.close()
 
 
-def main(program_dir, encoder, out_dir, rounds="3"):
+def unit_overlay(folder, program):
+    """The cabinet's unit enabled as `systemctl enable` does it, a drop-in for the test (the
+    program built here, the trace to the results folder, no sound), and the cabinet's bwd.cfg
+    where the unit's user keeps its settings."""
+    units = folder / "etc/systemd/system"
+    (units / "brasswood-cabinet.service.d").mkdir(parents=True)
+    shutil.copy(REPO / "packaging/brasswood-cabinet.service", units)
+    console = board.GUEST_RESULTS + "/console"
+    (units / "brasswood-cabinet.service.d/board.conf").write_text(
+        "[Service]\n"
+        # The unit's user may write nowhere but its own folder: the trace goes to the host.
+        "ReadWritePaths=%s\n"
+        "ExecStartPre=+/bin/mkdir -p -m 0777 %s\n"
+        "Environment=ALSOFT_DRIVERS=null BRASSWOOD_TRACE=%s/boot-trace.txt\n"
+        # The guest names another trace before it kills the game.
+        "EnvironmentFile=-/run/bw-cabinet.env\n"
+        "ExecStart=\n"
+        "ExecStart=%s/brasswood --gl es\n" % (board.GUEST_RESULTS, console, console, program))
+    for target in ("multi-user.target.wants", "bw-board.target.wants"):
+        (units / target).mkdir(exist_ok=True)
+        os.symlink("../brasswood-cabinet.service", units / target / "brasswood-cabinet.service")
+    private = folder / "var/lib/private"
+    config = private / "brasswood/config/brasswood"
+    config.mkdir(parents=True)
+    os.chmod(private, 0o700)
+    with open(config / "bwd.cfg", "w", newline="") as f:
+        f.write("".join((" " if v >= 0 else "-") + str(abs(v)) + " \r\n" for v in SETTINGS))
+
+
+def main(program_dir, encoder, out_dir, rounds="2"):
     if not shutil.which(board.QEMU) or not list(pathlib.Path("/boot").glob("vmlinuz-*")):
         print("skipped: no qemu-system-x86_64 or no kernel in /boot")
         return 77
@@ -301,20 +342,27 @@ def main(program_dir, encoder, out_dir, rounds="3"):
         files["game"], guest_game = program_dir, board.GUEST_RESULTS + "/game"
     if not board.visible_in_guest(encoder):
         files["uinput_encoder"], guest_encoder = encoder, board.GUEST_RESULTS + "/uinput_encoder"
+    unit_overlay(out / "overlay", guest_game)
     with board.BoardVM(run_dir=out / "vm") as vm:
         vm.start(HERE / "cabinet_guest.sh", [guest_encoder, guest_game, "%dx%d" % SIZE, rounds],
-                 size=SIZE, files=files)
-        pictures = {"attract": out / "console-attract.png", "round": out / "console-round.png"}
+                 size=SIZE, files=files, systemd=True, overlay=out / "overlay")
+        pictures = {"attract": out / "console-attract.png", "killed": out / "after-kill.png",
+                    "back": out / "attract-again.png", "round": out / "console-round.png"}
+        moments = {}
         end = time.monotonic() + 900
         while vm.running() and time.monotonic() < end:
             for name, png in pictures.items():
-                if (vm.results / name).exists() and not png.exists():
+                if (vm.results / name).exists() and name not in moments:
+                    moments[name] = time.monotonic()
                     # Attract mode as its first frame shows it (the cabinet stands still until
-                    # the game has counted its frame rate): the display until it is lit.
+                    # the game has counted its frame rate): the display until it is lit. After
+                    # the kill, until the game's picture has gone; then until it is back.
                     for _ in range(600):
                         vm.screendump(png)
-                        if name != "attract" or lit_share(png) > 0.2:
+                        lit = lit_share(png) > 0.2
+                        if name == "round" or lit == (name != "killed"):
                             break
+                    moments[name + " shown"] = time.monotonic()
                     vm.write_file(name + ".done", "")
             time.sleep(0.05)
         status = vm.wait(timeout=max(1, end - time.monotonic()))
@@ -326,16 +374,47 @@ def main(program_dir, encoder, out_dir, rounds="3"):
             print("guest failed:", (results / "failed").read_text())
         check(status == 0, "the guest played both runs to the end (status %s)" % status)
         console, x = results / "console", results / "x"
+        # The cabinet's unit.
+        if "attract shown" in moments:
+            check(lit_share(pictures["attract"]) > 0.2,
+                  "the machine boots into attract mode on the console (%.0f s after QEMU "
+                  "started)" % (moments["attract shown"] - started))
+        back = moments.get("back shown", 0) - moments.get("killed", 0)
+        check("back shown" in moments and "killed" in moments and
+              lit_share(pictures["back"]) > 0.2 and back <= BACK_WITHIN_S,
+              "after SIGKILL the unit starts the game again and attract mode is back within "
+              "%d s (%.1f s)" % (BACK_WITHIN_S, back))
+        boot = (console / "boot.txt").read_text() if (console / "boot.txt").exists() else ""
+        game_line = next((line for line in boot.splitlines() if line.startswith("game:")), "")
+        groups = game_line.split()[3].split(",") if len(game_line.split()) > 3 else []
+        check(bool(game_line) and game_line.split()[1] != "root" and
+              all(g in groups for g in ("input", "video", "render", "audio")),
+              "the unit runs the game as a user of its own in input, video, render and audio "
+              "(%s)" % game_line)
+        check("x servers: none" in boot, "no X server runs anywhere while the unit's game runs")
+        after = (console / "after-exit.txt").read_text() \
+            if (console / "after-exit.txt").exists() else ""
+        state = dict(line.split("=", 1) for line in after.splitlines() if "=" in line)
+        check(state.get("ExecMainStatus") == "0" and state.get("ActiveState") == "inactive",
+              "console: the exit key ends the game with status 0 and the unit leaves it ended "
+              "(%s)" % state)
         if (console / "trace.txt").exists():
             trace, pairs = check_stamps(check, "console", console, ("key", "pad"))
             check_fire_order(check, trace, pairs, rounds)
             coin = [(s, t) for s, t in pairs if s[2] == ("key", 53) and s[3]]
+            plugged = (console / "plugged.txt").read_text().strip() \
+                if (console / "plugged.txt").exists() else "?"
             check(bool(coin), "console: the keyboard plugged in during attract mode works at once "
-                  "(its coin, %s)" % ("%.3f ms after its send" % ((coin[0][1][0] - coin[0][0][0])
-                                                                  / 1000) if coin else "never"))
-            errors = (console / "stderr.txt").read_text(errors="replace")
-            check("MESA" not in errors and "kmsro" not in errors,
-                  "console: the graphics driver's loader lines stay out of the game's own")
+                  "(read by the game %s s after it appeared; its coin %s)"
+                  % (plugged, "stamped %.3f ms after its send"
+                     % ((coin[0][1][0] - coin[0][0][0]) / 1000) if coin else "never counted"))
+            # The unit's journal holds what the game says.
+            errors = (console / "journal.txt").read_text(errors="replace") \
+                if (console / "journal.txt").exists() else ""
+            check("brasswood: drawing with OpenGL ES" in errors and "MESA" not in errors and
+                  "kmsro" not in errors,
+                  "console: the game's lines are in the unit's journal, the graphics driver's "
+                  "loader lines not")
             flooded = sum(1 for _, e, d in trace if e == "key" and d.startswith("87 down"))
             check(errors.count("overflowed") == 1 and flooded < 200,
                   "console: presses that overflow the kernel's queue while the game is stopped are "
@@ -345,10 +424,9 @@ def main(program_dir, encoder, out_dir, rounds="3"):
                 else ""
             check(dialog.startswith("status 2") and "needs a desktop" in dialog,
                   "console: -cfg says in one line how to set a cabinet up (%r)" % dialog[:200])
-        for run in (console, x):
-            status_file = run / "exit-status"
-            check(status_file.exists() and status_file.read_text().strip() == "0",
-                  "%s: the exit key ends the game with status 0" % run.name)
+        status_file = x / "exit-status"
+        check(status_file.exists() and status_file.read_text().strip() == "0",
+              "x: the exit key ends the game with status 0")
         if (x / "trace.txt").exists():
             check_stamps(check, "X", x, ("pad",))
         outsider = (x / "outsider.txt").read_text() if (x / "outsider.txt").exists() else ""

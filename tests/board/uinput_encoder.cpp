@@ -27,16 +27,15 @@
 //   <us> NAME CODE VALUE <returned us>         for every key, button or axis event sent
 //   <us> NAME unplugged | <us> stop PID | <us> cont PID
 // <us> is CLOCK_MONOTONIC in microseconds, read just before the write() that sends the event
-// and its SYN_REPORT (<returned us> once it returned); inside one machine it is the clock evdev stamps events with once the
-// reader asks for it (EVIOCSCLOCKID), so a test can put each stamp the game took beside the
-// moment the event was sent. A bad line is reported on standard error and ends the program with
-// status 1 (a test's script with a typo must fail, not press nothing).
-
-#include <linux/input.h>
-#include <linux/uinput.h>
+// and its SYN_REPORT (<returned us> once it returned); inside one machine it is the clock evdev
+// stamps events with once the reader asks for it (EVIOCSCLOCKID), so a test can put each stamp the
+// game took beside the moment the event was sent. A bad line is reported on standard error and ends
+// the program with status 1 (a test's script with a typo must fail, not press nothing).
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/input.h>
+#include <linux/uinput.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -63,51 +62,127 @@ struct CodeName {
     int code;
 };
 
-#define BW_CODE(c) {#c, c}
+#define BW_CODE(c) \
+    { #c, c }
 // The names tests use; anything else can be given as a number.
 constexpr CodeName kCodes[] = {
-    BW_CODE(KEY_A), BW_CODE(KEY_B), BW_CODE(KEY_C), BW_CODE(KEY_D), BW_CODE(KEY_E),
-    BW_CODE(KEY_F), BW_CODE(KEY_G), BW_CODE(KEY_H), BW_CODE(KEY_I), BW_CODE(KEY_J),
-    BW_CODE(KEY_K), BW_CODE(KEY_L), BW_CODE(KEY_M), BW_CODE(KEY_N), BW_CODE(KEY_O),
-    BW_CODE(KEY_P), BW_CODE(KEY_Q), BW_CODE(KEY_R), BW_CODE(KEY_S), BW_CODE(KEY_T),
-    BW_CODE(KEY_U), BW_CODE(KEY_V), BW_CODE(KEY_W), BW_CODE(KEY_X), BW_CODE(KEY_Y),
-    BW_CODE(KEY_Z), BW_CODE(KEY_0), BW_CODE(KEY_1), BW_CODE(KEY_2), BW_CODE(KEY_3),
-    BW_CODE(KEY_4), BW_CODE(KEY_5), BW_CODE(KEY_6), BW_CODE(KEY_7), BW_CODE(KEY_8),
-    BW_CODE(KEY_9), BW_CODE(KEY_F1), BW_CODE(KEY_F2), BW_CODE(KEY_F3), BW_CODE(KEY_F4),
-    BW_CODE(KEY_F5), BW_CODE(KEY_F6), BW_CODE(KEY_F7), BW_CODE(KEY_F8), BW_CODE(KEY_F9),
-    BW_CODE(KEY_F10), BW_CODE(KEY_F11), BW_CODE(KEY_F12), BW_CODE(KEY_ESC),
-    BW_CODE(KEY_ENTER), BW_CODE(KEY_SPACE), BW_CODE(KEY_TAB), BW_CODE(KEY_BACKSPACE),
-    BW_CODE(KEY_UP), BW_CODE(KEY_DOWN), BW_CODE(KEY_LEFT), BW_CODE(KEY_RIGHT),
-    BW_CODE(KEY_LEFTSHIFT), BW_CODE(KEY_RIGHTSHIFT), BW_CODE(KEY_LEFTCTRL),
-    BW_CODE(KEY_RIGHTCTRL), BW_CODE(KEY_LEFTALT), BW_CODE(KEY_RIGHTALT),
+    BW_CODE(KEY_A),
+    BW_CODE(KEY_B),
+    BW_CODE(KEY_C),
+    BW_CODE(KEY_D),
+    BW_CODE(KEY_E),
+    BW_CODE(KEY_F),
+    BW_CODE(KEY_G),
+    BW_CODE(KEY_H),
+    BW_CODE(KEY_I),
+    BW_CODE(KEY_J),
+    BW_CODE(KEY_K),
+    BW_CODE(KEY_L),
+    BW_CODE(KEY_M),
+    BW_CODE(KEY_N),
+    BW_CODE(KEY_O),
+    BW_CODE(KEY_P),
+    BW_CODE(KEY_Q),
+    BW_CODE(KEY_R),
+    BW_CODE(KEY_S),
+    BW_CODE(KEY_T),
+    BW_CODE(KEY_U),
+    BW_CODE(KEY_V),
+    BW_CODE(KEY_W),
+    BW_CODE(KEY_X),
+    BW_CODE(KEY_Y),
+    BW_CODE(KEY_Z),
+    BW_CODE(KEY_0),
+    BW_CODE(KEY_1),
+    BW_CODE(KEY_2),
+    BW_CODE(KEY_3),
+    BW_CODE(KEY_4),
+    BW_CODE(KEY_5),
+    BW_CODE(KEY_6),
+    BW_CODE(KEY_7),
+    BW_CODE(KEY_8),
+    BW_CODE(KEY_9),
+    BW_CODE(KEY_F1),
+    BW_CODE(KEY_F2),
+    BW_CODE(KEY_F3),
+    BW_CODE(KEY_F4),
+    BW_CODE(KEY_F5),
+    BW_CODE(KEY_F6),
+    BW_CODE(KEY_F7),
+    BW_CODE(KEY_F8),
+    BW_CODE(KEY_F9),
+    BW_CODE(KEY_F10),
+    BW_CODE(KEY_F11),
+    BW_CODE(KEY_F12),
+    BW_CODE(KEY_ESC),
+    BW_CODE(KEY_ENTER),
+    BW_CODE(KEY_SPACE),
+    BW_CODE(KEY_TAB),
+    BW_CODE(KEY_BACKSPACE),
+    BW_CODE(KEY_UP),
+    BW_CODE(KEY_DOWN),
+    BW_CODE(KEY_LEFT),
+    BW_CODE(KEY_RIGHT),
+    BW_CODE(KEY_LEFTSHIFT),
+    BW_CODE(KEY_RIGHTSHIFT),
+    BW_CODE(KEY_LEFTCTRL),
+    BW_CODE(KEY_RIGHTCTRL),
+    BW_CODE(KEY_LEFTALT),
+    BW_CODE(KEY_RIGHTALT),
     // The joystick range: what a USB arcade encoder reports.
-    BW_CODE(BTN_TRIGGER), BW_CODE(BTN_THUMB), BW_CODE(BTN_THUMB2), BW_CODE(BTN_TOP),
-    BW_CODE(BTN_TOP2), BW_CODE(BTN_PINKIE), BW_CODE(BTN_BASE), BW_CODE(BTN_BASE2),
-    BW_CODE(BTN_BASE3), BW_CODE(BTN_BASE4), BW_CODE(BTN_BASE5), BW_CODE(BTN_BASE6),
+    BW_CODE(BTN_TRIGGER),
+    BW_CODE(BTN_THUMB),
+    BW_CODE(BTN_THUMB2),
+    BW_CODE(BTN_TOP),
+    BW_CODE(BTN_TOP2),
+    BW_CODE(BTN_PINKIE),
+    BW_CODE(BTN_BASE),
+    BW_CODE(BTN_BASE2),
+    BW_CODE(BTN_BASE3),
+    BW_CODE(BTN_BASE4),
+    BW_CODE(BTN_BASE5),
+    BW_CODE(BTN_BASE6),
     BW_CODE(BTN_DEAD),
     // The gamepad range.
-    BW_CODE(BTN_SOUTH), BW_CODE(BTN_EAST), BW_CODE(BTN_NORTH), BW_CODE(BTN_WEST),
-    BW_CODE(BTN_TL), BW_CODE(BTN_TR), BW_CODE(BTN_TL2), BW_CODE(BTN_TR2),
-    BW_CODE(BTN_SELECT), BW_CODE(BTN_START), BW_CODE(BTN_MODE), BW_CODE(BTN_THUMBL),
+    BW_CODE(BTN_SOUTH),
+    BW_CODE(BTN_EAST),
+    BW_CODE(BTN_NORTH),
+    BW_CODE(BTN_WEST),
+    BW_CODE(BTN_TL),
+    BW_CODE(BTN_TR),
+    BW_CODE(BTN_TL2),
+    BW_CODE(BTN_TR2),
+    BW_CODE(BTN_SELECT),
+    BW_CODE(BTN_START),
+    BW_CODE(BTN_MODE),
+    BW_CODE(BTN_THUMBL),
     BW_CODE(BTN_THUMBR),
     // Axes (for "axis").
-    BW_CODE(ABS_X), BW_CODE(ABS_Y), BW_CODE(ABS_HAT0X), BW_CODE(ABS_HAT0Y),
+    BW_CODE(ABS_X),
+    BW_CODE(ABS_Y),
+    BW_CODE(ABS_HAT0X),
+    BW_CODE(ABS_HAT0Y),
 };
 #undef BW_CODE
 
 constexpr int kKeyboardKeys[] = {
-    KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I, KEY_J, KEY_K, KEY_L, KEY_M,
-    KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R, KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z,
-    KEY_0, KEY_1, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6, KEY_7, KEY_8, KEY_9, KEY_F1, KEY_F2,
-    KEY_F3, KEY_F4, KEY_F5, KEY_F6, KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11, KEY_F12,
-    KEY_ESC, KEY_ENTER, KEY_SPACE, KEY_TAB, KEY_BACKSPACE, KEY_UP, KEY_DOWN, KEY_LEFT,
-    KEY_RIGHT, KEY_LEFTSHIFT, KEY_RIGHTSHIFT, KEY_LEFTCTRL, KEY_RIGHTCTRL, KEY_LEFTALT,
-    KEY_RIGHTALT, KEY_MINUS, KEY_EQUAL, KEY_COMMA, KEY_DOT, KEY_SLASH, KEY_SEMICOLON,
-    KEY_APOSTROPHE, KEY_LEFTBRACE, KEY_RIGHTBRACE, KEY_BACKSLASH, KEY_GRAVE, KEY_CAPSLOCK,
-    KEY_HOME, KEY_END, KEY_PAGEUP, KEY_PAGEDOWN, KEY_INSERT, KEY_DELETE,
+    KEY_A,         KEY_B,       KEY_C,         KEY_D,          KEY_E,          KEY_F,
+    KEY_G,         KEY_H,       KEY_I,         KEY_J,          KEY_K,          KEY_L,
+    KEY_M,         KEY_N,       KEY_O,         KEY_P,          KEY_Q,          KEY_R,
+    KEY_S,         KEY_T,       KEY_U,         KEY_V,          KEY_W,          KEY_X,
+    KEY_Y,         KEY_Z,       KEY_0,         KEY_1,          KEY_2,          KEY_3,
+    KEY_4,         KEY_5,       KEY_6,         KEY_7,          KEY_8,          KEY_9,
+    KEY_F1,        KEY_F2,      KEY_F3,        KEY_F4,         KEY_F5,         KEY_F6,
+    KEY_F7,        KEY_F8,      KEY_F9,        KEY_F10,        KEY_F11,        KEY_F12,
+    KEY_ESC,       KEY_ENTER,   KEY_SPACE,     KEY_TAB,        KEY_BACKSPACE,  KEY_UP,
+    KEY_DOWN,      KEY_LEFT,    KEY_RIGHT,     KEY_LEFTSHIFT,  KEY_RIGHTSHIFT, KEY_LEFTCTRL,
+    KEY_RIGHTCTRL, KEY_LEFTALT, KEY_RIGHTALT,  KEY_MINUS,      KEY_EQUAL,      KEY_COMMA,
+    KEY_DOT,       KEY_SLASH,   KEY_SEMICOLON, KEY_APOSTROPHE, KEY_LEFTBRACE,  KEY_RIGHTBRACE,
+    KEY_BACKSLASH, KEY_GRAVE,   KEY_CAPSLOCK,  KEY_HOME,       KEY_END,        KEY_PAGEUP,
+    KEY_PAGEDOWN,  KEY_INSERT,  KEY_DELETE,
 };
 
-constexpr int kGamepadButtons[] = {BTN_SOUTH, BTN_EAST,   BTN_NORTH, BTN_WEST,  BTN_TL,
+constexpr int kGamepadButtons[] = {BTN_SOUTH, BTN_EAST,   BTN_NORTH, BTN_WEST,   BTN_TL,
                                    BTN_TR,    BTN_TL2,    BTN_TR2,   BTN_SELECT, BTN_START,
                                    BTN_MODE,  BTN_THUMBL, BTN_THUMBR};
 
@@ -162,7 +237,8 @@ void SetUpAxis(int fd, int code, int min, int max) {
     abs.absinfo.minimum = min;
     abs.absinfo.maximum = max;
     abs.absinfo.value = (min + max) / 2;
-    if (ioctl(fd, UI_ABS_SETUP, &abs) < 0) Fail(std::string("UI_ABS_SETUP: ") + std::strerror(errno));
+    if (ioctl(fd, UI_ABS_SETUP, &abs) < 0)
+        Fail(std::string("UI_ABS_SETUP: ") + std::strerror(errno));
 }
 
 // The eventN that evdev made for the uinput device inputN, as sysfs lists it; waits up to five
@@ -173,7 +249,8 @@ std::string WaitForEventNode(const std::string& sysname) {
         if (DIR* d = opendir(dir.c_str())) {
             std::string node;
             while (dirent* e = readdir(d))
-                if (std::strncmp(e->d_name, "event", 5) == 0) node = std::string("/dev/input/") + e->d_name;
+                if (std::strncmp(e->d_name, "event", 5) == 0)
+                    node = std::string("/dev/input/") + e->d_name;
             closedir(d);
             struct stat st {};
             if (!node.empty() && stat(node.c_str(), &st) == 0) return node;
@@ -202,7 +279,8 @@ void Create(const std::string& kind, const std::string& name) {
     } else {
         Ioctl(fd, UI_SET_EVBIT, EV_ABS, "UI_SET_EVBIT");
         if (kind == "pad") {
-            for (int b = BTN_TRIGGER; b <= BTN_DEAD; ++b) Ioctl(fd, UI_SET_KEYBIT, b, "UI_SET_KEYBIT");
+            for (int b = BTN_TRIGGER; b <= BTN_DEAD; ++b)
+                Ioctl(fd, UI_SET_KEYBIT, b, "UI_SET_KEYBIT");
             SetUpAxis(fd, ABS_X, 0, 255);
             SetUpAxis(fd, ABS_Y, 0, 255);
             setup.id.product = kProductPad;
@@ -216,7 +294,8 @@ void Create(const std::string& kind, const std::string& name) {
         SetUpAxis(fd, ABS_HAT0Y, -1, 1);
     }
     std::snprintf(setup.name, sizeof setup.name, "%s", name.c_str());
-    if (ioctl(fd, UI_DEV_SETUP, &setup) < 0) Fail(std::string("UI_DEV_SETUP: ") + std::strerror(errno));
+    if (ioctl(fd, UI_DEV_SETUP, &setup) < 0)
+        Fail(std::string("UI_DEV_SETUP: ") + std::strerror(errno));
     Ioctl(fd, UI_DEV_CREATE, 0, "UI_DEV_CREATE");
     char sysname[64] = {};
     if (ioctl(fd, UI_GET_SYSNAME(sizeof sysname), sysname) < 0)

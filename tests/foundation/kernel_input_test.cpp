@@ -44,7 +44,8 @@ TEST(KernelDevices, KindsComeFromTheCapabilities) {
     // An AT keyboard as a 64-bit kernel lists it.
     const DeviceCapabilities keyboard{
         ParseCapabilityBits("120013"),
-        ParseCapabilityBits("402000000 3803078f800d001 feffffdfffefffff fffffffffffffffe"), {},
+        ParseCapabilityBits("402000000 3803078f800d001 feffffdfffefffff fffffffffffffffe"),
+        {},
         {}};
     struct Case {
         const char* what;
@@ -65,7 +66,8 @@ TEST(KernelDevices, KindsComeFromTheCapabilities) {
         {"keyboard and pad in one", Caps({EV_KEY}, {KEY_5, KEY_1, BTN_SOUTH}),
          kKeyboardDevice | kPadDevice},
         {"power button", Caps({EV_SYN, EV_KEY}, {KEY_POWER}), 0},
-        {"touchpad without buttons of its own", Caps({EV_KEY, EV_ABS}, {BTN_TOUCH}, {}, {ABS_X}), 0},
+        {"touchpad without buttons of its own", Caps({EV_KEY, EV_ABS}, {BTN_TOUCH}, {}, {ABS_X}),
+         0},
         {"buttons but no key events", Caps({EV_SYN}, {KEY_A}), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(KindsOf(c.caps), c.kinds) << c.what;
@@ -82,17 +84,17 @@ TEST(KernelDevices, JoystickButtonsAreNumberedAsSdlNumbersThem) {
     // From BTN_JOYSTICK up first, then the codes below it (keys and BTN_MISC's 0 to 9).
     const auto order = JoystickButtonOrder(
         ParseCapabilityBits(Bitmap({KEY_A, BTN_0, BTN_SOUTH, BTN_TRIGGER, BTN_TRIGGER_HAPPY1})));
-    EXPECT_EQ(order, (std::vector<std::uint16_t>{BTN_TRIGGER, BTN_SOUTH, BTN_TRIGGER_HAPPY1,
-                                                 KEY_A, BTN_0}));
+    EXPECT_EQ(order, (std::vector<std::uint16_t>{BTN_TRIGGER, BTN_SOUTH, BTN_TRIGGER_HAPPY1, KEY_A,
+                                                 BTN_0}));
 }
 
 TEST(KernelDevices, KeysAndButtonsAsTheGameNamesThem) {
     struct Case {
         std::uint16_t code;
         std::int16_t key;
-    } keys[] = {{KEY_A, 'A'}, {KEY_Q, 'Q'},   {KEY_L, 'L'},     {KEY_5, '5'},    {KEY_0, '0'},
-                {KEY_ESC, 27}, {KEY_F2, 113}, {KEY_ENTER, 13},  {KEY_SPACE, 32}, {KEY_LEFTCTRL, 17},
-                {KEY_UP, 38},  {KEY_KP5, 101}, {KEY_POWER, 0}, {KEY_MAX, 0}};
+    } keys[] = {{KEY_A, 'A'},  {KEY_Q, 'Q'},   {KEY_L, 'L'},    {KEY_5, '5'},    {KEY_0, '0'},
+                {KEY_ESC, 27}, {KEY_F2, 113},  {KEY_ENTER, 13}, {KEY_SPACE, 32}, {KEY_LEFTCTRL, 17},
+                {KEY_UP, 38},  {KEY_KP5, 101}, {KEY_POWER, 0},  {KEY_MAX, 0}};
     for (const Case& c : keys) EXPECT_EQ(VirtualKeyFromKernel(c.code), c.key) << c.code;
     EXPECT_EQ(VirtualKeyFromKernel(0xffff), 0);
     EXPECT_EQ(MouseButtonFromKernel(BTN_LEFT), 0);
@@ -208,8 +210,7 @@ TEST(KernelStamps, AnOverflowVoidsPadPressesInItsGapAndNoLonger) {
     EXPECT_TRUE(rig.log.LostNear("/dev/input/event3", 61'000));
     EXPECT_FALSE(rig.log.LostNear("/dev/input/event3", 49'000));
     EXPECT_FALSE(rig.log.LostNear("/dev/input/event1", 61'000));
-    EXPECT_FALSE(
-        rig.log.LostNear("/dev/input/event3", 60'000 + KernelInputLog::kKeepUs + 1));
+    EXPECT_FALSE(rig.log.LostNear("/dev/input/event3", 60'000 + KernelInputLog::kKeepUs + 1));
 }
 
 TEST(KernelStamps, WhatNobodyClaimsIsForgottenAndAGoneDeviceTakesItsChanges) {

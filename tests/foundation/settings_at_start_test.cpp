@@ -291,6 +291,8 @@ TEST(SettingsFileRead, AFileThatCannotBeReadIsReadAsMissingWithItsReason) {
     } cases[] = {
         {"no file", temp.Path() / "bwd.cfg", "No such file or directory"},
         {"a folder", temp.Folder("folder.cfg"), "Is a directory"},
+        // Opened without waiting for a writer that never comes.
+        {"a FIFO", temp.Fifo("fifo.cfg"), "it is a FIFO, not a plain file"},
     };
     for (const auto& c : cases) {
         const SettingsReading reading = ReadSettingsFile(c.path);

@@ -2,6 +2,7 @@
 // A fresh folder under the system's temporary folder, removed with everything in it (write bits
 // given back first, so read-only test folders go too).
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,12 @@ public:
     // Makes the folder (and its parents) below this one and returns its path.
     std::filesystem::path Folder(const std::filesystem::path& relative) const {
         std::filesystem::create_directories(path_ / relative);
+        return path_ / relative;
+    }
+    // Makes a FIFO below this one and returns its path.
+    std::filesystem::path Fifo(const std::filesystem::path& relative) const {
+        std::filesystem::create_directories((path_ / relative).parent_path());
+        ::mkfifo((path_ / relative).c_str(), 0644);
         return path_ / relative;
     }
     // Writes a file below this one and returns its path.

@@ -448,6 +448,29 @@ TEST(History, ALinkIsFollowedAndTheModeKept) {
 
 // Rows that could not be written (here the folder cannot be made: a file is in its place)
 // are kept and go in, in order and whole, with the first row that can be written.
+// A draws.csv that is a FIFO swallows nothing: it is named once, the rows are held, and they go
+// in once it is a file again. (Written into the pipe, they vanished, and a full pipe held the
+// writer and the lock for good.)
+TEST(History, AFifoIsNamedAndItsRowsHeldUntilItIsAFile) {
+    TempFolder folder;
+    const auto file = folder.Path() / kHistoryFileName;
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    std::vector<std::string> said;
+    RecordsDesk desk({}, file, [&](const std::string& m) { said.push_back(m); });
+    for (int round = 1; round <= 3; ++round) {
+        if (round == 3) fs::remove(file);
+        desk.OnDraw(DrawResult{round, 1, 100.0 + round, 90, DrawRank::Fast},
+                    "2025-06-01T10:00:0" + std::to_string(round));
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(file.string()), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("FIFO"), std::string::npos) << said[0];
+    EXPECT_EQ(ReadFile(file), kHeader +
+                                  "2025-06-01T10:00:01,1,1,101.0,90.00,fast,sound\n"
+                                  "2025-06-01T10:00:02,1,2,102.0,90.00,fast,sound\n"
+                                  "2025-06-01T10:00:03,1,3,103.0,90.00,fast,sound\n");
+}
+
 TEST(History, RowsThatCouldNotBeWrittenGoInLater) {
     TempFolder folder;
     const auto blocker = folder.File("state", "x");

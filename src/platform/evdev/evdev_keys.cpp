@@ -8,6 +8,8 @@
 namespace bw {
 namespace {
 
+// A table, four to a line.
+// clang-format off
 constexpr std::pair<std::uint16_t, std::int16_t> kKeys[] = {
     {KEY_BACKSPACE, 8},     {KEY_TAB, 9},          {KEY_ENTER, 13},       {KEY_KPENTER, 13},
     {KEY_LEFTSHIFT, 16},    {KEY_RIGHTSHIFT, 16},  {KEY_LEFTCTRL, 17},    {KEY_RIGHTCTRL, 17},
@@ -34,6 +36,7 @@ constexpr std::pair<std::uint16_t, std::int16_t> kKeys[] = {
     {KEY_F1, 112}, {KEY_F2, 113}, {KEY_F3, 114}, {KEY_F4, 115}, {KEY_F5, 116}, {KEY_F6, 117},
     {KEY_F7, 118}, {KEY_F8, 119}, {KEY_F9, 120}, {KEY_F10, 121}, {KEY_F11, 122}, {KEY_F12, 123},
 };
+// clang-format on
 
 // The table by code, made once.
 const std::array<std::int16_t, KEY_MAX + 1>& KeyTable() {

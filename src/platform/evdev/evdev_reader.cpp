@@ -153,7 +153,7 @@ bool EvdevReader::TryOpen(const std::string& name, bool atStart) {
             if (access_.refused++ == 0) {
                 // The group that may read it; a node only root may read (no udev to give it
                 // its group) names none.
-                struct stat st{};
+                struct stat st {};
                 if (stat(path.c_str(), &st) == 0 && st.st_gid != 0 && (st.st_mode & S_IRGRP))
                     if (const group* g = getgrgid(st.st_gid)) access_.group = g->gr_name;
             }
@@ -172,10 +172,11 @@ bool EvdevReader::TryOpen(const std::string& name, bool atStart) {
     device.kinds = kinds;
     char deviceName[256] = {};
     if (ioctl(fd, EVIOCGNAME(sizeof deviceName - 1), deviceName) >= 0) device.name = deviceName;
-    device.id = log_.AddDevice(KernelDevice{.path = path,
-                                            .name = device.name,
-                                            .kinds = kinds,
-                                            .joystickButtons = JoystickButtonOrder(capabilities.key)});
+    device.id =
+        log_.AddDevice(KernelDevice{.path = path,
+                                    .name = device.name,
+                                    .kinds = kinds,
+                                    .joystickButtons = JoystickButtonOrder(capabilities.key)});
     Resync(device, MonotonicUs());
     if (atStart) ++access_.readable;
     open_.push_back(std::move(device));
@@ -254,11 +255,11 @@ void EvdevReader::ReadFrom(Open& device) {
                     log_.Dropped(device.id, device.lastReportUs, atUs);
                     Resync(device, atUs);
                     if (!overflowSaid_.exchange(true))
-                        std::fprintf(stderr,
-                                     "brasswood: %s: the kernel's queue of its input overflowed; "
-                                     "the presses made then do not count\n",
-                                     device.name.empty() ? device.path.c_str()
-                                                         : device.name.c_str());
+                        std::fprintf(
+                            stderr,
+                            "brasswood: %s: the kernel's queue of its input overflowed; "
+                            "the presses made then do not count\n",
+                            device.name.empty() ? device.path.c_str() : device.name.c_str());
                 } else {
                     for (const KernelChange& change : device.packet) log_.Add(change);
                 }
@@ -270,9 +271,11 @@ void EvdevReader::ReadFrom(Open& device) {
                 auto held = std::find(device.held.begin(), device.held.end(), e.code);
                 if (e.value == 1 && held == device.held.end()) device.held.push_back(e.code);
                 if (e.value == 0 && held != device.held.end()) device.held.erase(held);
-                device.packet.push_back({device.id, KernelChange::Type::Key, e.code, e.value, atUs});
+                device.packet.push_back(
+                    {device.id, KernelChange::Type::Key, e.code, e.value, atUs});
             } else if (e.type == EV_ABS && (device.kinds & kPadDevice)) {
-                device.packet.push_back({device.id, KernelChange::Type::Abs, e.code, e.value, atUs});
+                device.packet.push_back(
+                    {device.id, KernelChange::Type::Abs, e.code, e.value, atUs});
             }
         }
     }

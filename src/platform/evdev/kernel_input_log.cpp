@@ -98,9 +98,8 @@ std::optional<std::int64_t> KernelInputLog::TakeKeyNear(std::uint16_t code, bool
     return std::nullopt;
 }
 
-std::optional<std::int64_t> KernelInputLog::TakePadButton(const std::string& path,
-                                                          int buttonIndex, bool down,
-                                                          std::int64_t readUs) {
+std::optional<std::int64_t> KernelInputLog::TakePadButton(const std::string& path, int buttonIndex,
+                                                          bool down, std::int64_t readUs) {
     std::lock_guard lock(mutex_);
     const KernelDevice* d = FindPath(path);
     if (d == nullptr) return std::nullopt;
@@ -124,8 +123,7 @@ std::optional<std::int64_t> KernelInputLog::TakePadAxis(const std::string& path,
     const KernelDevice* d = FindPath(path);
     if (d == nullptr) return std::nullopt;
     for (KernelChange& c : changes_) {
-        if (c.device != d->id || c.taken || c.type != KernelChange::Type::Abs ||
-            c.timeUs > readUs)
+        if (c.device != d->id || c.taken || c.type != KernelChange::Type::Abs || c.timeUs > readUs)
             continue;
         c.taken = true;
         return c.timeUs;
@@ -153,8 +151,9 @@ void KernelInputLog::TakeKeysAndButtons(std::vector<KernelChange>& out) {
         out.push_back(c);
     }
     // Two devices are read one after the other: their changes meet here in the kernel's order.
-    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                     [](const KernelChange& a, const KernelChange& b) { return a.timeUs < b.timeUs; });
+    std::stable_sort(
+        out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+        [](const KernelChange& a, const KernelChange& b) { return a.timeUs < b.timeUs; });
 }
 
 bool KernelInputLog::WaitForMore(std::int64_t timeoutUs) {

@@ -123,9 +123,10 @@ void SdlEventSource::TimeInputByKernel(std::string& whyNot) {
             ? "keys and mouse buttons keep the X server's time, pads are timed when the game "
               "reads them"
             : "their presses are timed when the game reads them";
-    whyNot = std::to_string(access.refused) + " of the input devices in /dev/input cannot be read: " +
-             fallback + "; for the kernel's time of every press add this user to the group " +
-             group + " (sudo adduser $USER " + group + ") and log in again";
+    whyNot = std::to_string(access.refused) +
+             " of the input devices in /dev/input cannot be read: " + fallback +
+             "; for the kernel's time of every press add this user to the group " + group +
+             " (sudo adduser $USER " + group + ") and log in again";
 }
 
 const std::string& SdlEventSource::PathOf(SDL_JoystickID which) {
@@ -138,28 +139,47 @@ const std::string& SdlEventSource::PathOf(SDL_JoystickID which) {
 
 SdlEventSource::PadStamp SdlEventSource::StampPad(const SDL_Event& e, std::int64_t readUs) {
     const SDL_JoystickID which = WhichPad(e);
-    if (IsMappedPadInput(e.type)) {
-        // A mapped controller's event follows the raw joystick event it was made from.
-        const auto last = lastPadStamp_.find(which);
-        return last != lastPadStamp_.end() ? last->second : PadStamp{readUs};
-    }
-    PadStamp stamp{readUs};
     const std::string& path = PathOf(which);
-    if (kernelReader_ && !path.empty() && kernelLog_.HoldsPath(path)) {
-        const auto take = [&]() {
-            return e.type == SDL_JOYBUTTONDOWN || e.type == SDL_JOYBUTTONUP
-                       ? kernelLog_.TakePadButton(path, e.jbutton.button,
-                                                  e.type == SDL_JOYBUTTONDOWN, readUs)
-                       : kernelLog_.TakePadAxis(path, readUs);
-        };
-        auto kernelUs = take();
-        if (!kernelUs && kernelLog_.WaitForMore(kCatchUpUs)) kernelUs = take();
-        if (kernelUs)
-            stamp = {*kernelUs, StampSource::Kernel};
-        else if (kernelLog_.LostNear(path, readUs))
-            stamp.lost = true;
+    if (!kernelReader_ || path.empty() || !kernelLog_.HoldsPath(path)) return {readUs};
+    // A mapped controller's event claims the change it was made from itself (SDL queues it
+    // before the raw joystick event, which then claims nothing).
+    SDL_GameController* controller = SDL_GameControllerFromInstanceID(which);
+    if (controller != nullptr && IsPadInput(e.type)) return {readUs};
+    // A button's change, found by SDL's number of the button, or an axis's or hat's.
+    int button = -1;
+    bool down = false;
+    const auto boundButton = [&](const SDL_GameControllerButtonBind& bind) {
+        if (bind.bindType == SDL_CONTROLLER_BINDTYPE_BUTTON) button = bind.value.button;
+    };
+    switch (e.type) {
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            button = e.jbutton.button;
+            down = e.type == SDL_JOYBUTTONDOWN;
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            boundButton(SDL_GameControllerGetBindForButton(
+                controller, static_cast<SDL_GameControllerButton>(e.cbutton.button)));
+            down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            break;
+        case SDL_CONTROLLERAXISMOTION:  // a trigger may be a button to the kernel
+            boundButton(SDL_GameControllerGetBindForAxis(
+                controller, static_cast<SDL_GameControllerAxis>(e.caxis.axis)));
+            down = e.caxis.value > 0;
+            break;
+        default:
+            break;
     }
-    lastPadStamp_[which] = stamp;
+    const auto take = [&]() {
+        return button >= 0 ? kernelLog_.TakePadButton(path, button, down, readUs)
+                           : kernelLog_.TakePadAxis(path, readUs);
+    };
+    auto kernelUs = take();
+    if (!kernelUs && kernelLog_.WaitForMore(kCatchUpUs)) kernelUs = take();
+    if (kernelUs) return {*kernelUs, StampSource::Kernel};
+    PadStamp stamp{readUs};
+    stamp.lost = kernelLog_.LostNear(path, readUs);
     return stamp;
 }
 
@@ -232,10 +252,7 @@ bool SdlEventSource::Poll(InputEvent& event) {
             serverTimes_.Note(e);
             continue;
         }
-        if (e.type == SDL_JOYDEVICEREMOVED) {
-            padPaths_.erase(e.jdevice.which);
-            lastPadStamp_.erase(e.jdevice.which);
-        }
+        if (e.type == SDL_JOYDEVICEREMOVED) padPaths_.erase(e.jdevice.which);
         PadStamp pad{now};
         if (IsPadInput(e.type) || IsMappedPadInput(e.type)) pad = StampPad(e, now);
         if (pad.lost) continue;

@@ -57,10 +57,10 @@ private:
     SdlControllers controllers_;
     KernelInputLog kernelLog_;
     std::unique_ptr<EvdevReader> kernelReader_;  // null without kernel devices
-    bool console_ = false;                        // no display server between the devices and us
-    std::int16_t consoleModifiers_[3] = {};       // Shift, Ctrl, Alt keys held, on a console
+    bool console_ = false;                       // no display server between the devices and us
+    std::int16_t consoleModifiers_[3] = {};      // Shift, Ctrl, Alt keys held, on a console
     std::unordered_map<SDL_JoystickID, std::string> padPaths_;
-    std::unordered_map<SDL_JoystickID, PadStamp> lastPadStamp_;  // of its last raw event
+
     std::vector<InputEvent> pending_;  // events not yet taken, oldest first
     std::size_t nextPending_ = 0;
 };

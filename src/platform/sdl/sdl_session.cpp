@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/driver_chatter.h"
-
 #include <cstdlib>
 #include <filesystem>
+
+#include "platform/sdl/driver_chatter.h"
 
 namespace bw {
 namespace {

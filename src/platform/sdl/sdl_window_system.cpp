@@ -11,8 +11,8 @@
 #include "platform/sdl/driver_chatter.h"
 #include "platform/sdl/gl_context_fallback.h"
 #include "platform/sdl/sdl_event_source.h"
-#include "platform/sdl/sdl_window.h"
 #include "platform/sdl/sdl_session.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/sdl/x11_monitor_watch.h"
 
 namespace bw {
