@@ -89,12 +89,24 @@ def desktop_pictures(game_dir, shots_dir):
     return attract, dial
 
 
-def same_picture(desktop, es, what, most_apart):
-    """Checks that two screenshots agree within 1 per channel but for a share of pixels."""
+# The attract prompt's band (its picture spans 0.85 to 0.9 of the height): the prompt blinks on
+# a 450 ms timer, and a look up to 0.8 s after "ready" may fall on either phase of it.
+PROMPT_BAND = (0.83, 0.92)
+
+
+def same_picture(desktop, es, what, most_apart, skip_band=None):
+    """Checks that two screenshots agree within 1 per channel but for a share of pixels, the
+    rows of skip_band (shares of the height) left out."""
     if desktop is None:
         check(False, "%s: the desktop path's picture was taken" % what)
         return
-    apart = h.changed_fraction(desktop, es, threshold=1)
+    if skip_band:
+        top, bottom = (0, 0, W, H * skip_band[0]), (0, H * skip_band[1], W, H)
+        apart = (h.changed_fraction(desktop, es, threshold=1, box=top) * skip_band[0] +
+                 h.changed_fraction(desktop, es, threshold=1, box=bottom) * (1 - skip_band[1])) \
+            / (skip_band[0] + 1 - skip_band[1])
+    else:
+        apart = h.changed_fraction(desktop, es, threshold=1)
     check(apart <= most_apart,
           "%s drawn through OpenGL ES matches the desktop path's within 1 per channel "
           "(%.4f %% of the pixels apart, at most %.2f %%)" % (what, apart * 100, most_apart * 100))
@@ -133,7 +145,7 @@ def main(game_dir, shots_dir):
               and "no OpenGL 3.3 core context" in said[0],
               "without desktop OpenGL 3.3 the game draws through OpenGL ES and says so in one "
               "line (%s)" % said)
-        same_picture(desktop_attract, es_attract, "attract mode", 0.0)
+        same_picture(desktop_attract, es_attract, "attract mode", 0.0, PROMPT_BAND)
         _, logo = g.screenshot_until(os.path.join(shots_dir, "attract.png"),
                                      lambda shot: logos_shown(g, shot), lambda v: v > 0.9, 5.0)
         check(logo > 0.9, "attract mode shows both logo halves (%.2f)" % logo)
