@@ -18,6 +18,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/clock.h"
+
 namespace bw {
 namespace {
 
@@ -45,12 +47,6 @@ bool IsEventNode(const std::string& name) {
 
 std::int64_t StampUs(const input_event& e) {
     return static_cast<std::int64_t>(e.input_event_sec) * 1'000'000 + e.input_event_usec;
-}
-
-std::int64_t MonotonicUs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
 }
 
 }  // namespace
@@ -177,7 +173,7 @@ bool EvdevReader::TryOpen(const std::string& name, bool atStart) {
                                     .name = device.name,
                                     .kinds = kinds,
                                     .joystickButtons = JoystickButtonOrder(capabilities.key)});
-    Resync(device, MonotonicUs());
+    Resync(device, SteadyClock().NowUs());
     if (atStart) ++access_.readable;
     open_.push_back(std::move(device));
     return true;

@@ -75,12 +75,6 @@ bool KernelInputLog::HoldsPath(const std::string& path) const {
     return FindPath(path) != nullptr;
 }
 
-std::optional<KernelDevice> KernelInputLog::DeviceAt(const std::string& path) const {
-    std::lock_guard lock(mutex_);
-    if (const KernelDevice* d = FindPath(path)) return *d;
-    return std::nullopt;
-}
-
 std::optional<std::int64_t> KernelInputLog::TakeKeyNear(std::uint16_t code, bool down,
                                                         std::int64_t aroundUs,
                                                         std::int64_t slackUs) {

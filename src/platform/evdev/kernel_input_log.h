@@ -60,7 +60,6 @@ public:
     // --- the frame loop's side --------------------------------------------------------------
     bool HoldsKinds(unsigned kinds) const;
     bool HoldsPath(const std::string& path) const;
-    std::optional<KernelDevice> DeviceAt(const std::string& path) const;
 
     // A key or button of a keyboard or mouse that another source reported at aroundUs (the X
     // server's time, which follows the kernel's by a little): the oldest unclaimed change with
